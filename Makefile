@@ -1,0 +1,41 @@
+# VxLib: the two everyday commands are `make run` and `make test`.
+
+JOBS        ?= $(shell nproc)
+TEST_DIR    := build/test
+RELEASE_DIR := build/release
+VXGRID      := $(RELEASE_DIR)/apps/vxgrid/vxgrid
+
+.PHONY: all deps test run bench release clean
+
+all: release
+
+deps:
+	@bash scripts/install-deps.sh
+
+# Debug build with AddressSanitizer and UndefinedBehaviorSanitizer, every test.
+test: deps
+	cmake -S . -B $(TEST_DIR) -DCMAKE_BUILD_TYPE=Debug -DVX_SANITIZE=ON -DVX_BUILD_TESTS=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+release:
+	cmake -S . -B $(RELEASE_DIR) -DCMAKE_BUILD_TYPE=Release -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCH=ON
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+run: deps release
+	@if [ -x $(VXGRID) ]; then \
+	  $(VXGRID) $(ARGS); \
+	else \
+	  echo "The libraries are built; the vxgrid application does not exist yet."; \
+	fi
+
+bench: deps release
+	@set -e; found=0; \
+	for b in $(RELEASE_DIR)/bench/bench_*; do \
+	  [ -x "$$b" ] || continue; found=1; \
+	  echo "== $$b"; "$$b" $(BENCH_ARGS); \
+	done; \
+	if [ $$found -eq 0 ]; then echo "No benchmarks yet."; fi
+
+clean:
+	rm -rf build

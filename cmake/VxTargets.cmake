@@ -1,0 +1,103 @@
+# Helpers shared by every folder's CMakeLists.txt.
+
+set(VX_WARNING_FLAGS -Wall -Wextra)
+if(VX_WERROR)
+  list(APPEND VX_WARNING_FLAGS -Werror)
+endif()
+
+# vx_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# Creates the library vx_<name> with the alias vx::<name>, includes by path
+# from the repository root and installs the folder's headers.
+function(vx_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  set(target vx_${name})
+  add_library(${target} ${ARG_SOURCES})
+  add_library(vx::${name} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${name} POSITION_INDEPENDENT_CODE ON)
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/vxlib>)
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_options(${target} PRIVATE ${VX_WARNING_FLAGS})
+  if(ARG_DEPS)
+    target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
+  endif()
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/
+    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vxlib/${rel}
+    FILES_MATCHING PATTERN "*.h")
+  install(TARGETS ${target} EXPORT VxLibTargets
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  set_property(GLOBAL APPEND PROPERTY VX_LIBRARIES ${target})
+endfunction()
+
+# vx::vxlib links every run-time library.
+function(vx_add_umbrella_target)
+  get_property(libs GLOBAL PROPERTY VX_LIBRARIES)
+  add_library(vx_vxlib INTERFACE)
+  add_library(vx::vxlib ALIAS vx_vxlib)
+  set_target_properties(vx_vxlib PROPERTIES EXPORT_NAME vxlib)
+  target_link_libraries(vx_vxlib INTERFACE ${libs})
+  install(TARGETS vx_vxlib EXPORT VxLibTargets)
+endfunction()
+
+function(vx_install_package)
+  include(CMakePackageConfigHelpers)
+  set(cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/VxLib)
+  # The exported targets name the pkg-config imported targets; the config
+  # file finds them again on the consumer's machine.
+  get_property(modules GLOBAL PROPERTY VX_PKG_MODULES)
+  set(VX_CONFIG_DEPS "")
+  if(modules)
+    list(REMOVE_DUPLICATES modules)
+  endif()
+  foreach(entry IN LISTS modules)
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 module)
+    list(REMOVE_AT parts 0)
+    list(JOIN parts " " names)
+    string(APPEND VX_CONFIG_DEPS "pkg_check_modules(${module} REQUIRED IMPORTED_TARGET ${names})\n")
+  endforeach()
+  install(EXPORT VxLibTargets NAMESPACE vx:: DESTINATION ${cmakedir})
+  configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/VxLibConfig.cmake.in
+    ${PROJECT_BINARY_DIR}/VxLibConfig.cmake INSTALL_DESTINATION ${cmakedir})
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/VxLibConfigVersion.cmake
+    COMPATIBILITY SameMajorVersion)
+  install(FILES ${PROJECT_BINARY_DIR}/VxLibConfig.cmake ${PROJECT_BINARY_DIR}/VxLibConfigVersion.cmake
+    DESTINATION ${cmakedir})
+
+  # pkg-config: libraries in link order, highest layer first.
+  get_property(libs GLOBAL PROPERTY VX_LIBRARIES)
+  get_property(pc_requires GLOBAL PROPERTY VX_PC_REQUIRES)
+  list(REVERSE libs)
+  set(VX_PC_LIBS "")
+  foreach(lib IN LISTS libs)
+    string(APPEND VX_PC_LIBS " -l${lib}")
+  endforeach()
+  if(pc_requires)
+    list(REMOVE_DUPLICATES pc_requires)
+    list(JOIN pc_requires " " VX_PC_REQUIRES)
+  else()
+    set(VX_PC_REQUIRES "")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/vxlib.pc.in ${PROJECT_BINARY_DIR}/vxlib.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/vxlib.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endfunction()
+
+# vx_pkg_config(<target> <MODULE> <pkg-config names...>)
+# Links a system library found through pkg-config and records it for the
+# installed package's config file and vxlib.pc.
+function(vx_pkg_config target module)
+  find_package(PkgConfig REQUIRED)
+  if(NOT TARGET PkgConfig::${module})
+    pkg_check_modules(${module} REQUIRED IMPORTED_TARGET GLOBAL ${ARGN})
+  endif()
+  target_link_libraries(${target} PUBLIC PkgConfig::${module})
+  set_property(GLOBAL APPEND PROPERTY VX_PC_REQUIRES ${ARGN})
+  list(JOIN ARGN "|" names)
+  set_property(GLOBAL APPEND PROPERTY VX_PKG_MODULES "${module}|${names}")
+endfunction()
