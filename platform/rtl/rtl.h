@@ -5,4 +5,5 @@
 #include "platform/rtl/events.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/finally.h"
+#include "platform/rtl/object.h"
 #include "platform/rtl/sets.h"
