@@ -6,4 +6,5 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/resources.h"
 #include "platform/rtl/sets.h"

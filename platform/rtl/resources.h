@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+// Named resources compiled into the program: bitmaps, form texts. Names are
+// case-insensitive ("DBGARROWVX"). The data must outlive the program (string
+// literals and static arrays do).
+void RegisterResource(std::string_view name, std::string_view data);
+
+// The data registered under name, or nothing.
+std::optional<std::string_view> FindResource(std::string_view name);
+
+// Every registered name, in registration order.
+std::vector<std::string> ResourceNames();
+
+}  // namespace vx
