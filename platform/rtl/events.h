@@ -6,6 +6,8 @@
 
 namespace vx {
 
+class TObject;
+
 template <typename Signature>
 class TEvent;
 
@@ -59,5 +61,8 @@ private:
     Function FFunction;
     std::string FHandlerName;
 };
+
+// The plain notification: who changed.
+using TNotifyEvent = TEvent<void(TObject* sender)>;
 
 }  // namespace vx

@@ -35,6 +35,8 @@ VX_DECLARE_EXCEPTION(EOverflow, Exception);
 VX_DECLARE_EXCEPTION(EIntOverflow, Exception);
 VX_DECLARE_EXCEPTION(ERangeError, Exception);
 VX_DECLARE_EXCEPTION(EOutOfResources, Exception);
+// A file could not be read or written; the message names the file.
+VX_DECLARE_EXCEPTION(EInOutError, Exception);
 
 // Silent exception: aborts an operation without an error message.
 class EAbort : public Exception {
