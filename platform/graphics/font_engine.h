@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/graphics/gdi.h"
+
+namespace vx {
+
+// Metrics of a font in whole pixels.
+struct TFontMetrics {
+    int Height = 0;  // Ascent + Descent: the line height
+    int Ascent = 0;
+    int Descent = 0;
+    int InternalLeading = 0;
+    int ExternalLeading = 0;
+    int AveCharWidth = 0;
+    int MaxCharWidth = 0;
+    int Overhang = 0;
+};
+
+// Measures and draws runs of text (one line, no control characters) in a
+// font. The text layout (line breaking, alignment, tabs, ellipsis) is the
+// drawing functions' own, over these measurements.
+class IFontEngine {
+public:
+    virtual ~IFontEngine() = default;
+
+    // "pango" or "fixed".
+    virtual std::string Name() const = 0;
+    virtual TFontMetrics Metrics(HFONT font) = 0;
+    // The advance width of text in pixels.
+    virtual int TextWidth(HFONT font, std::string_view text) = 0;
+    // The number of bytes of the longest prefix of text, ending at a
+    // character boundary, whose width is at most maxWidth.
+    virtual std::size_t FitText(HFONT font, std::string_view text, int maxWidth);
+    // Draws text with its baseline's left end at (x, baseline) of cr (whose
+    // clip and transformation apply) in colour rgb (0x00BBGGRR).
+    virtual void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+                          COLORREF rgb) = 0;
+    // Forgets cached measurements and shaped runs.
+    virtual void ClearCache() {}
+};
+
+// Metrics fixed by the size alone, for exact tests and as a fallback:
+// line height H = round(Size × 4 / 3) + 2 (Size 8 gives 13), ascent H − 3,
+// descent 3, no leading, every character advances round(H × 7 / 13), no
+// overhang. A positive font Height is taken as H itself. Glyphs come from a
+// small built-in bitmap font scaled to the cell.
+class FixedFontEngine : public IFontEngine {
+public:
+    std::string Name() const override { return "fixed"; }
+    TFontMetrics Metrics(HFONT font) override;
+    int TextWidth(HFONT font, std::string_view text) override;
+    std::size_t FitText(HFONT font, std::string_view text, int maxWidth) override;
+    void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+                  COLORREF rgb) override;
+
+    static int LineHeight(HFONT font);
+    static int CharWidth(HFONT font);
+};
+
+// Fonts found through fontconfig, shaped by HarfBuzz, antialiased glyphs
+// through cairo. Shaped glyph runs and their widths are cached per font and
+// string, so a string is shaped once and then drawn with cairo_show_glyphs.
+class PangoFontEngine : public IFontEngine {
+public:
+    PangoFontEngine();
+    ~PangoFontEngine() override;
+
+    std::string Name() const override { return "pango"; }
+    TFontMetrics Metrics(HFONT font) override;
+    int TextWidth(HFONT font, std::string_view text) override;
+    std::size_t FitText(HFONT font, std::string_view text, int maxWidth) override;
+    void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+                  COLORREF rgb) override;
+    void ClearCache() override;
+
+    // Number of shaped runs held; the cache forgets the oldest beyond Limit.
+    std::size_t CachedRuns() const;
+    void SetCacheLimit(std::size_t limit);
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> FImpl;
+};
+
+// The engine the drawing functions use. Chosen on first use: the one set by
+// SetFontEngine, else "fixed" when the environment variable VX_FONT_ENGINE
+// is "fixed", else Pango.
+IFontEngine& GetFontEngine();
+void SetFontEngine(std::shared_ptr<IFontEngine> engine);
+// "fixed" or "pango"; nullptr for an unknown name.
+std::shared_ptr<IFontEngine> CreateFontEngine(std::string_view name);
+
+}  // namespace vx
