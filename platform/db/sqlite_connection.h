@@ -1,0 +1,149 @@
+#pragma once
+
+// TSQLiteConnection: one SQLite database file (or ":memory:") as a
+// component, with transactions, a busy timeout, the catalogue (tables and
+// their columns) and statements with bound parameters. The SQLite datasets
+// (platform/db/sqlite_dataset.h) run their statements through it.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/classes/component.h"
+#include "platform/db/sqlite_statement.h"
+#include "platform/rtl/events.h"
+#include "platform/rtl/variant.h"
+
+struct sqlite3;
+
+namespace vx {
+
+class TSQLiteDataSet;
+
+// One column of a table or view as the catalogue describes it.
+struct TSQLiteColumnInfo {
+    std::string Name;            // as declared
+    std::string DeclaredType;    // as declared ("VARCHAR(40)", "" when none)
+    bool NotNull = false;
+    bool HasDefault = false;
+    std::string DefaultValue;    // the default's SQL text
+    int PrimaryKey = 0;          // 1-based position in the primary key; 0 = not in it
+    bool Generated = false;      // a generated (computed) column
+    bool Hidden = false;         // a hidden column of a virtual table
+    bool RowidAlias = false;     // the INTEGER PRIMARY KEY that is the rowid
+};
+
+// A table or view as the catalogue describes it.
+struct TSQLiteTableInfo {
+    std::string Name;            // as stored in the schema
+    bool IsView = false;
+    bool WithoutRowid = false;
+    std::vector<TSQLiteColumnInfo> Columns;
+    std::vector<int> PrimaryKey; // indexes into Columns, in key order
+    // The name that reaches the rowid ("rowid", else "_rowid_", else "oid":
+    // the first that no column shadows); "" when rows have no rowid (views,
+    // WITHOUT ROWID tables, or all three names taken by columns).
+    std::string RowidName;
+
+    // The column's index by name, ignoring ASCII case; -1 when absent.
+    int FindColumn(std::string_view name) const;
+    // The column by name; raises EDatabaseError "Column 'X' not found in
+    // table 'T'" when absent.
+    const TSQLiteColumnInfo& ColumnByName(std::string_view name) const;
+    // Rows of a table can be addressed by the rowid (tables that are not
+    // WITHOUT ROWID and not views).
+    bool HasRowid() const { return !RowidName.empty(); }
+};
+
+using TSQLiteNotifyEvent = TEvent<void(TObject* sender)>;
+
+class TSQLiteConnection : public TComponent {
+public:
+    explicit TSQLiteConnection(TComponent* owner = nullptr);
+    ~TSQLiteConnection() override;
+
+    // A file path, or ":memory:". Changing it closes the connection.
+    const std::string& GetDatabaseName() const { return FDatabaseName; }
+    void SetDatabaseName(const std::string& value);
+
+    bool GetConnected() const { return FDb != nullptr; }
+    void SetConnected(bool value);
+    void Open();
+    // Closes the datasets that use the connection, then the database.
+    void Close();
+
+    // Opens the file read-only; set before connecting (a connected
+    // connection is reopened).
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+
+    // How long a statement waits for another connection's lock before it
+    // fails with "database is locked"; milliseconds, default 5000.
+    int GetBusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int milliseconds);
+
+    // Creates the file when it does not exist (default true); without it,
+    // opening a missing file raises.
+    bool GetCreateIfMissing() const { return FCreateIfMissing; }
+    void SetCreateIfMissing(bool value) { FCreateIfMissing = value; }
+
+    // Explicit transactions. StartTransaction inside a transaction raises;
+    // Commit and Rollback without one raise.
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const;
+
+    // The user's tables and views, sorted by name (SQLite's own tables left
+    // out).
+    std::vector<std::string> Tables();
+    // The columns of a table or view; raises EDatabaseError "Table 'X' not
+    // found" when there is none by that name.
+    std::vector<TSQLiteColumnInfo> Columns(std::string_view table);
+    // The whole catalogue entry of a table or view, read afresh.
+    TSQLiteTableInfo TableInfo(std::string_view table);
+    // The stored name of the table or view (matching ignores ASCII case,
+    // as SQLite does); raises EDatabaseError when there is none.
+    std::string CheckTableName(std::string_view table);
+    bool TableExists(std::string_view table);
+
+    // Runs sql (one or more statements when params is empty; exactly one
+    // when it has parameters) with params bound to ?1.., and returns the
+    // number of rows the last statement changed.
+    std::int64_t ExecSQL(std::string_view sql, const std::vector<TVariant>& params = {});
+    // The value of the first column of the first row (Null when none).
+    TVariant QueryValue(std::string_view sql, const std::vector<TVariant>& params = {});
+    std::int64_t LastInsertRowId() const;
+    std::int64_t ChangesCount() const;
+
+    // Prepares one statement on the open connection.
+    TSQLiteStatement Prepare(std::string_view sql);
+
+    // The open database handle; raises EDatabaseError when not connected.
+    sqlite3* Handle() const;
+
+    TSQLiteNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
+
+    // Datasets register themselves so that closing the connection closes
+    // them first.
+    void RegisterDataSet(TSQLiteDataSet* dataset);
+    void UnregisterDataSet(TSQLiteDataSet* dataset);
+
+protected:
+    void Loaded() override;
+
+private:
+    void CheckConnected() const;
+    void ReopenIfConnected();
+
+    std::string FDatabaseName;
+    sqlite3* FDb = nullptr;
+    bool FReadOnly = false;
+    bool FCreateIfMissing = true;
+    bool FStreamedConnected = false;
+    int FBusyTimeout = 5000;
+    std::vector<TSQLiteDataSet*> FDataSets;
+};
+
+}  // namespace vx
