@@ -1,0 +1,10 @@
+#pragma once
+
+// Data access: the dataset engine, fields, data sources and links, and the
+// concrete datasets.
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
+#include "platform/db/dbtypes.h"
+#include "platform/db/fields.h"
+#include "platform/db/filterexpr.h"
+#include "platform/db/memdataset.h"
