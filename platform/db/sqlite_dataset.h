@@ -1,0 +1,256 @@
+#pragma once
+
+// The SQLite datasets: TSQLiteTable (a table or view by name) and
+// TSQLiteQuery (an SQL SELECT with parameters), both lazy: they read only
+// the records the data links' windows need, a page at a time.
+//
+// A table is paged by keyset: its order (IndexFieldNames) followed by the
+// primary key or the rowid is a total order, a bookmark encodes a record's
+// values of those columns, and the next page is "the rows after this key".
+// Opening reads one page, whatever the table's size; RecordCount counts
+// once when asked and is then kept up to date by the dataset's own inserts
+// and deletes. Record numbers (IsSequenced) are off by default; with
+// Sequenced on they are computed incrementally.
+//
+// A query is paged by position (its rows in the order the SQL gives them).
+// A query that selects from one table including its key writes back to
+// that table; any other query is read-only.
+//
+// Names (table, columns, IndexFieldNames, MasterFields, filter fields) are
+// checked against the catalogue and quoted; every value is bound.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/sqlite_connection.h"
+#include "platform/db/sqlite_keyset.h"
+
+namespace vx {
+
+// What the SQLite datasets share: the connection, paging, reading and
+// writing records.
+class TSQLiteDataSet : public TDataSet {
+public:
+    explicit TSQLiteDataSet(TComponent* owner);
+    ~TSQLiteDataSet() override;
+
+    TSQLiteConnection* GetConnection() const { return FConnection; }
+    void SetConnection(TSQLiteConnection* value);
+
+    // Records cannot be written through the dataset.
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value);
+    bool GetCanModify() const override;
+
+    // With Sequenced on, records have numbers (RecNo) and the dataset
+    // reports IsSequenced; numbers follow moves incrementally and cost a
+    // count only after a jump. Off by default.
+    bool GetSequenced() const { return FSequenced; }
+    void SetSequenced(bool value);
+
+    bool IsSequenced() const override;
+    // Counted on first use (a query of the database), then kept up to date.
+    int GetRecordCount() const override;
+
+    // Rows read per page (default 64; at least 1).
+    int GetPageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+
+    // Statements that read rows since the dataset was opened (for tests
+    // and tuning: opening and browsing must stay cheap).
+    std::int64_t GetReadStatements() const { return FReadStatements; }
+    std::int64_t GetRowsRead() const { return FRowsRead; }
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // Called by the connection when it goes away.
+    void ConnectionDestroyed();
+
+protected:
+    // One read record as the page cache keeps it.
+    struct TRow {
+        TSQLiteKey Key;
+        TBookmark Bookmark;
+        std::vector<TFieldValue> Values;
+        std::int64_t RecNo = 0;  // 0 = not known
+    };
+
+    // How fields map to the statement's columns and to a table.
+    struct TColumnMap {
+        std::string Column;       // the table's column ("" for an expression)
+        bool Writable = false;
+    };
+
+    // --- what the two kinds of dataset provide
+    // Prepares the source (the select list, FROM and the fixed conditions),
+    // filling FieldDefs when fillDefs.
+    virtual void PrepareSource(bool fillDefs) = 0;
+
+    // --- the cursor interface
+    void InternalInitFieldDefs() override;
+    void InternalOpen() override;
+    void InternalClose() override;
+    int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
+                           TRecordBuffer* const* buffers) override;
+    bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
+    int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+    void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
+    void InternalDelete(const TRecordBuffer& record) override;
+    void InternalRefresh() override;
+    int InternalGetRecNo(const TRecordBuffer& record) const override;
+    int InternalGetRecordCount() const override;
+    bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;
+    bool InternalAppliesFilter() const override { return FAppliesFilter; }
+    void InternalFilterChanged() override;
+    bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
+                        TLocateOptions options, TBookmark& found) override;
+
+    // --- helpers for the two kinds
+    TSQLiteConnection& Connection() const;
+    void CheckConnection() const;
+    // Fills FieldDefs from a prepared statement's columns, with the
+    // catalogue's column of each where it has one (nullptr otherwise).
+    void DefsFromStatement(TSQLiteStatement& stmt, const std::vector<const TSQLiteColumnInfo*>& columns);
+    // Forgets every cached row and count.
+    void InvalidateCache();
+    // The order changed: new bookmarks, the window re-read around the
+    // current record.
+    void OrderChanged();
+
+    // The source, set by PrepareSource.
+    bool FKeysetMode = true;          // keyset paging (else by position)
+    std::string FSelectList;          // the fields' columns, then the key's
+    std::string FFrom;                // "FROM ..." (a table, or the query as a subquery)
+    TSQLiteBuilder FFixedWhere;       // conditions of the source itself (may be empty)
+    TSQLiteKeyset FKeyset;            // keyset mode: order columns, then identity
+    std::size_t FIdentityColumns = 0; // the last columns of FKeyset that identify a row
+    int FKeyColumnsInSelect = 0;      // position of the first key column in the select list
+    std::vector<TColumnMap> FColumns; // per field definition
+    std::string FWriteTable;          // the table written to; "" = read-only source
+    std::vector<std::string> FIdentityNames;  // key columns in the written table
+    std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
+    bool FRowidIdentity = false;      // identity is the rowid (no primary key)
+    std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
+
+private:
+    void BuildWhere();
+    TSQLiteStatement& Statement(const std::string& sql);
+    TRow ReadRow(TSQLiteStatement& stmt, std::int64_t position) const;
+    void ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
+    void BindValue(TSQLiteStatement& stmt, int index, int def, const TFieldValue& value) const;
+    TBookmark MakeBookmark(const TSQLiteKey& key) const;
+    // The key a bookmark encodes, in the current order (a bookmark of an
+    // earlier order is re-keyed through its identity); false when it names
+    // no record.
+    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key);
+    // Reads up to limit rows after (or before) key, nearest first.
+    std::vector<TRow> FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
+    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
+    TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
+    void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
+    int FindCached(const TBookmark& origin) const;
+    void StoreRows(std::vector<TRow>& rows, bool forward, bool fromEdge, bool reachedEnd);
+    void TrimCache(bool keepFront);
+    std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
+    void Fill(const TRow& row, TRecordBuffer& buffer) const;
+    void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
+    void Savepoint(const char* action);
+
+    TSQLiteConnection* FConnection = nullptr;
+    bool FReadOnly = false;
+    bool FSequenced = false;
+    int FPageSize = 64;
+    std::uint8_t FGeneration = 0;     // changes with the order: old bookmarks are re-keyed
+
+    TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
+    bool FAppliesFilter = true;
+
+    std::deque<TRow> FCache;          // consecutive rows in dataset order
+    bool FCacheAtStart = false;       // FCache.front() is the first row
+    bool FCacheAtEnd = false;         // FCache.back() is the last row
+    mutable int FCacheHint = -1;      // index of the last row served
+    mutable std::int64_t FRecordCount = -1;
+
+    std::map<std::string, TSQLiteStatement> FStatements;
+    mutable std::int64_t FReadStatements = 0;
+    std::int64_t FRowsRead = 0;
+};
+
+// A table or view by name, in the order of IndexFieldNames, editable by its
+// primary key or rowid.
+class TSQLiteTable : public TSQLiteDataSet {
+public:
+    explicit TSQLiteTable(TComponent* owner = nullptr);
+    ~TSQLiteTable() override;
+
+    // Checked against the catalogue when the dataset opens: EDatabaseError
+    // "Table 'X' not found".
+    const std::string& GetTableName() const { return FTableName; }
+    void SetTableName(const std::string& value);
+
+    // The order: column names separated by ';', each optionally followed by
+    // " DESC" (or " ASC"); the key is appended so the order is total. An
+    // unknown column raises EDatabaseError and keeps the old order.
+    const std::string& GetIndexFieldNames() const { return FIndexFieldNames; }
+    void SetIndexFieldNames(const std::string& value);
+
+protected:
+    void PrepareSource(bool fillDefs) override;
+
+private:
+    void BuildKeyset(const TSQLiteTableInfo& info, const std::string& indexFieldNames, TSQLiteKeyset& keyset);
+
+    std::string FTableName;
+    std::string FIndexFieldNames;
+};
+
+// One parameter of a query: named (":name", "@name", "$name") or
+// positional ("?", "?NNN").
+struct TSQLiteParam {
+    std::string Name;  // without its prefix; "" for a positional parameter
+    TVariant Value;
+};
+
+// An SQL SELECT with named and positional parameters. Writes back to its
+// table when it selects from one table and includes its primary key (or
+// rowid); otherwise read-only.
+class TSQLiteQuery : public TSQLiteDataSet {
+public:
+    explicit TSQLiteQuery(TComponent* owner = nullptr);
+    ~TSQLiteQuery() override;
+
+    const std::string& GetSQL() const { return FSQL; }
+    // Closes the query and forgets the parameters' values.
+    void SetSQL(const std::string& value);
+
+    // The value of a named parameter (created on first use).
+    TVariant& ParamByName(std::string_view name);
+    // The value of the positional parameter index (1-based: ?1 or the
+    // index-th "?").
+    TVariant& Param(int index);
+    void ClearParams();
+    int GetParamCount() const { return static_cast<int>(FParams.size()); }
+    const std::vector<TSQLiteParam>& GetParams() const { return FParams; }
+
+    // Runs a statement that returns no rows (INSERT, UPDATE, ...) with the
+    // parameters; returns the rows it changed.
+    std::int64_t ExecSQL();
+
+protected:
+    void PrepareSource(bool fillDefs) override;
+
+private:
+    std::string CleanSQL() const;
+    void BindParams(TSQLiteStatement& stmt, std::vector<TVariant>* values) const;
+
+    std::string FSQL;
+    std::vector<TSQLiteParam> FParams;
+};
+
+}  // namespace vx

@@ -1,0 +1,250 @@
+#include "platform/db/sqlite_filter.h"
+
+#include <sqlite3.h>
+
+#include "platform/rtl/formatting.h"
+#include "platform/rtl/sysutils.h"
+
+namespace vx {
+
+namespace {
+
+bool IsNumericType(TFieldType t) {
+    switch (t) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: return true;
+    default: return false;
+    }
+}
+
+bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
+
+bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFmtMemo; }
+
+[[noreturn]] void InvalidValue(const TVariant& value, const char* what) {
+    throw EDatabaseError("Invalid filter expression: '" + VarToStr(value) + "' is not a valid " + what);
+}
+
+// A literal as the field it is compared with stores it.
+TSQLiteValue ConstantFor(const TVariant& value, TFieldType type) {
+    if (value.IsClear()) return {};
+    if (IsNumericType(type) && value.VarType() == varString) {
+        std::int64_t i;
+        double d;
+        std::string text = Trim(value.AsString());
+        if (TryStrToInt64(text, i)) return TSQLiteValue::FromInt(i);
+        if (TryStrToFloat(text, d)) return TSQLiteValue::FromVariant(TVariant(d));
+        InvalidValue(value, "number");
+    }
+    if (type == ftBoolean) {
+        if (value.VarType() == varString) {
+            std::string text = Trim(value.AsString());
+            if (SameText(text, "true")) return TSQLiteValue::FromInt(1);
+            if (SameText(text, "false")) return TSQLiteValue::FromInt(0);
+            InvalidValue(value, "Boolean value");
+        }
+        return TSQLiteValue::FromInt(value.AsBoolean() ? 1 : 0);
+    }
+    if (IsDateType(type)) {
+        TDateTime d = 0;
+        if (value.VarType() == varString) {
+            std::string text = Trim(value.AsString());
+            if (!TryISOToDateTime(text, d) && !TryStrToDateTime(text, d)) InvalidValue(value, "date");
+        } else if (value.IsNumeric()) {
+            d = value.AsDateTime();
+        } else {
+            InvalidValue(value, "date");
+        }
+        TSQLiteValue v;
+        v.Type = svtText;
+        if (type == ftTime) v.Str = TimeToISO(d);
+        else if (type == ftDate || TimeOf(d) == 0) v.Str = DateToISO(d);
+        else v.Str = DateTimeToISO(d);
+        return v;
+    }
+    if (IsTextType(type) && value.VarType() != varString) {
+        TSQLiteValue v;
+        v.Type = svtText;
+        v.Str = value.AsString();
+        return v;
+    }
+    return TSQLiteValue::FromVariant(value);
+}
+
+const char* OpText(TFilterCompareOp op) {
+    switch (op) {
+    case fcEqual: return " = ";
+    case fcNotEqual: return " <> ";
+    case fcLess: return " < ";
+    case fcLessEqual: return " <= ";
+    case fcGreater: return " > ";
+    case fcGreaterEqual: return " >= ";
+    }
+    return " = ";
+}
+
+class TFilterTranslator {
+public:
+    TFilterTranslator(TSQLiteBuilder& sql, const TSQLiteFilterResolver& resolve, TFilterOptions options)
+        : FSQL(sql), FResolve(resolve), FCaseInsensitive(options.Contains(foCaseInsensitive)),
+          FPartial(!options.Contains(foNoPartialCompare)) {}
+
+    void Node(const TFilterNode& node) {
+        switch (node.Kind) {
+        case fnAnd:
+        case fnOr:
+            FSQL << "(";
+            Node(*node.Left);
+            FSQL << (node.Kind == fnAnd ? " AND " : " OR ");
+            Node(*node.Right);
+            FSQL << ")";
+            break;
+        case fnNot:
+            // A comparison with NULL is false, and so "not" of it is true:
+            // the unknown of SQL becomes false before it is negated.
+            FSQL << "(NOT coalesce(";
+            Node(*node.Left);
+            FSQL << ", 0))";
+            break;
+        case fnIsNull:
+            FSQL << "(";
+            Operand(*node.Left, ftUnknown);
+            FSQL << (node.Negated ? " IS NOT NULL)" : " IS NULL)");
+            break;
+        case fnLike: Like(node); break;
+        case fnCompare: Compare(node); break;
+        case fnField: {
+            FSQL << "(coalesce(";
+            Operand(node, ftUnknown);
+            FSQL << ", 0) <> 0)";
+            break;
+        }
+        case fnConstant:
+            FSQL << (node.Value.IsClear() || !node.Value.AsBoolean() ? "0" : "1");
+            break;
+        }
+    }
+
+private:
+    TFieldType TypeOf(const TFilterNode& node) {
+        return node.Kind == fnField ? FResolve(node.FieldName).DataType : ftUnknown;
+    }
+
+    void Operand(const TFilterNode& node, TFieldType otherType) {
+        if (node.Kind == fnField) {
+            FSQL << QuoteIdentifier(FResolve(node.FieldName).ColumnName);
+        } else if (node.Kind == fnConstant) {
+            FSQL.Param(ConstantFor(node.Value, otherType));
+        } else {
+            throw EDatabaseError("Invalid filter expression: a comparison needs a field or a value on each side");
+        }
+    }
+
+    void Compare(const TFilterNode& node) {
+        const TFilterNode& left = *node.Left;
+        const TFilterNode& right = *node.Right;
+        TFieldType lt = TypeOf(left), rt = TypeOf(right);
+        // "x = null" and "x <> null" test for null; other comparisons with
+        // null are false.
+        const TFilterNode* nullSide = left.Kind == fnConstant && left.Value.IsClear()    ? &left
+                                      : right.Kind == fnConstant && right.Value.IsClear() ? &right
+                                                                                         : nullptr;
+        if (nullSide) {
+            const TFilterNode& other = nullSide == &left ? right : left;
+            if (node.Op == fcEqual || node.Op == fcNotEqual) {
+                FSQL << "(";
+                Operand(other, ftUnknown);
+                FSQL << (node.Op == fcEqual ? " IS NULL)" : " IS NOT NULL)");
+            } else {
+                FSQL << "0";
+            }
+            return;
+        }
+        bool textual = IsTextType(lt) || IsTextType(rt);
+        // 'abc*' compared for equality with a text field: a prefix test.
+        const TFilterNode* fieldSide = left.Kind == fnField ? &left : (right.Kind == fnField ? &right : nullptr);
+        const TFilterNode* constSide = left.Kind == fnConstant ? &left : (right.Kind == fnConstant ? &right : nullptr);
+        if (FPartial && textual && fieldSide && constSide && (node.Op == fcEqual || node.Op == fcNotEqual) &&
+            constSide->Value.VarType() == varString) {
+            std::string text = constSide->Value.AsString();
+            if (!text.empty() && text.back() == '*') {
+                text.pop_back();
+                TSQLiteValue prefix;
+                prefix.Type = svtText;
+                prefix.Str = text;
+                FSQL << (node.Op == fcEqual ? "(" : "(NOT coalesce(");
+                FSQL << "substr(";
+                Operand(*fieldSide, ftUnknown);
+                FSQL << ", 1, length(";
+                FSQL.Param(prefix);
+                FSQL << ")) = ";
+                FSQL.Param(prefix);
+                if (FCaseInsensitive) FSQL << " COLLATE vx_nocase";
+                FSQL << (node.Op == fcEqual ? ")" : ", 0))");
+                return;
+            }
+        }
+        FSQL << "(";
+        Operand(left, rt);
+        FSQL << OpText(node.Op);
+        Operand(right, lt);
+        if (textual && FCaseInsensitive) FSQL << " COLLATE vx_nocase";
+        FSQL << ")";
+    }
+
+    void Like(const TFilterNode& node) {
+        TFieldType lt = TypeOf(*node.Left);
+        FSQL << (node.Negated ? "(NOT coalesce(" : "(");
+        FSQL << "vx_like(";
+        Operand(*node.Left, ftString);
+        FSQL << ", ";
+        Operand(*node.Right, IsTextType(lt) ? lt : ftString);
+        FSQL << (FCaseInsensitive ? ", 1)" : ", 0)");
+        FSQL << (node.Negated ? ", 0))" : ")");
+    }
+
+    TSQLiteBuilder& FSQL;
+    const TSQLiteFilterResolver& FResolve;
+    bool FCaseInsensitive;
+    bool FPartial;
+};
+
+void LikeFunction(sqlite3_context* context, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    auto text = [](sqlite3_value* v) {
+        const unsigned char* s = sqlite3_value_text(v);
+        return std::string_view(s ? reinterpret_cast<const char*>(s) : "",
+                                static_cast<std::size_t>(sqlite3_value_bytes(v)));
+    };
+    bool ci = sqlite3_value_int(argv[2]) != 0;
+    sqlite3_result_int(context, MatchLikePattern(text(argv[0]), text(argv[1]), ci) ? 1 : 0);
+}
+
+int NoCaseCollation(void*, int n1, const void* s1, int n2, const void* s2) {
+    return AnsiCompareText(std::string_view(static_cast<const char*>(s1), static_cast<std::size_t>(n1)),
+                           std::string_view(static_cast<const char*>(s2), static_cast<std::size_t>(n2)));
+}
+
+}  // namespace
+
+void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLiteFilterResolver& resolve,
+                     TFilterOptions options) {
+    TFilterTranslator(sql, resolve, options).Node(node);
+}
+
+void RegisterSQLiteFilterFunctions(sqlite3* db) {
+    sqlite3_create_function(db, "vx_like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, LikeFunction,
+                            nullptr, nullptr);
+    sqlite3_create_collation(db, "vx_nocase", SQLITE_UTF8, nullptr, NoCaseCollation);
+}
+
+}  // namespace vx

@@ -1,0 +1,41 @@
+#pragma once
+
+// Turns a parsed filter expression (platform/db/filterexpr.h) into an
+// SQLite WHERE condition. Field names are resolved by the caller (who checks
+// them against the catalogue) and quoted; every literal is bound as a
+// parameter. The condition selects exactly the records the engine's own
+// evaluation accepts: comparisons with NULL are false also under "not",
+// "like" and case-insensitive comparisons use the engine's own matching
+// (through SQL functions registered on the connection).
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/db/dbtypes.h"
+#include "platform/db/filterexpr.h"
+#include "platform/db/sqlite_keyset.h"
+
+struct sqlite3;
+
+namespace vx {
+
+// What the translation needs to know of a field the filter names.
+struct TSQLiteFilterColumn {
+    std::string ColumnName;  // the column in the table, as the catalogue spells it
+    TFieldType DataType = ftString;
+};
+
+// Returns the column for a field name, or raises EDatabaseError when the
+// dataset has no such field (or the field is not a table column).
+using TSQLiteFilterResolver = std::function<TSQLiteFilterColumn(std::string_view fieldName)>;
+
+// Appends the condition for node to sql.
+void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLiteFilterResolver& resolve,
+                     TFilterOptions options);
+
+// Registers the functions and the collation the translated conditions use
+// (vx_like, vx_nocase). Called by the connection when it opens.
+void RegisterSQLiteFilterFunctions(sqlite3* db);
+
+}  // namespace vx
