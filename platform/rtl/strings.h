@@ -191,9 +191,9 @@ public:
     void Assign(const TStrings& source) override;
 
     int IndexOf(const std::string& s) const override;
-    // Binary search of a sorted list: true when s is present; index is its
-    // first position, or where it would be inserted. On an unsorted list
-    // raises EStringListError.
+    // Binary search (the strings must be in order, as a sorted list keeps
+    // them): true when s is present; index is its first position, or where
+    // it would be inserted.
     bool Find(const std::string& s, int& index) const;
 
     // Stable; objects travel with their strings.
