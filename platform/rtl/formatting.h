@@ -73,7 +73,8 @@ enum TFloatFormat : std::uint8_t { ffGeneral, ffExponent, ffFixed, ffNumber, ffC
 // a value that rounds to zero uses the zero section when there is one.
 // An empty format gives FloatToStrF(value, ffGeneral, 15, 0).
 // Rounding is to the nearest decimal, halves away from zero, on the
-// shortest decimal text of the value (0.125 to two decimals gives 0.13).
+// shortest decimal text of the value taken to 15 significant digits (0.125
+// to two decimals gives 0.13, and 0.1 + 0.2 counts as 0.3).
 std::string FormatFloat(std::string_view format, double value,
                         const TFormatSettings& settings = FormatSettings);
 std::string FormatCurr(std::string_view format, double value,

@@ -8,9 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <numeric>
-#include <sstream>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/finally.h"
@@ -275,12 +273,20 @@ void TStrings::SetCommaText(std::string_view text) {
 }
 
 void TStrings::LoadFromFile(const std::string& fileName) {
-    std::ifstream in(fileName, std::ios::binary);
-    if (!in) FileError("Cannot open file", fileName, errno);
-    std::ostringstream data;
-    data << in.rdbuf();
-    if (in.bad()) FileError("Cannot read file", fileName, errno);
-    std::string text = std::move(data).str();
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) FileError("Cannot open file", fileName, errno);
+    TFinally closeFile([fd] { ::close(fd); });
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            FileError("Cannot read file", fileName, errno);  // a directory fails here too
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
     if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
     SetText(text);
 }

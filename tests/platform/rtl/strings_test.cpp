@@ -258,6 +258,8 @@ TEST_F(StringListFile, FailuresNameTheFileAndKeepTheOldContents) {
         EXPECT_NE(e.Message().find("missing.txt"), std::string::npos);
     }
     list.Add("kept");
+    EXPECT_THROW(list.LoadFromFile(FDir.string()), EInOutError);  // a directory is not a text file
+    EXPECT_EQ(list.GetCount(), 1);
     EXPECT_THROW(list.SaveToFile((FDir / "no" / "such" / "dir.txt").string()), EInOutError);
     EXPECT_EQ(list.GetCount(), 1);
 }
