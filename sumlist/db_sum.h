@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/classes/classes.h"
+#include "platform/classes/collection.h"
+#include "platform/classes/typinfo.h"
 #include "sumlist/raw_value.h"
 
 namespace vx {
@@ -14,6 +15,7 @@ class TDBSumListProducer;
 
 // What an item computes: the sum of a field, or the number of records.
 enum TGroupOperation : std::uint8_t { goSum, goCount };
+VX_ENUM(TGroupOperation, goSum, goCount)
 
 // One sum or count of a sum list. Its values are raw values (value × 10000).
 class TDBSum : public TCollectionItem {
@@ -55,7 +57,8 @@ private:
     TRawValue FSumValue = 0;
 };
 
-// The items of a producer. Every change of its items (batched by
+// The items of a producer, whose owner (GetOwner, from which the designer
+// builds the name path) is the producer. Every change of its items (batched by
 // BeginUpdate/EndUpdate into one) reaches the producer's Update.
 class TDBSumCollection : public TCollection {
 public:
@@ -75,8 +78,7 @@ public:
     TDBSumListProducer* GetProducer() const { return FProducer; }
 
 protected:
-    // The producer (the designer builds the name path from it).
-    TPersistent* GetOwner() const override;
+    // Every change of the items recalculates the producer's values.
     void Update(TCollectionItem* item) override;
 
 private:

@@ -7,8 +7,8 @@
 
 #include <memory>
 
-#include "platform/classes/classes.h"
-#include "platform/db/db.h"
+#include "platform/classes/component.h"
+#include "platform/db/dataset.h"
 #include "sumlist/db_sum_list_producer.h"
 
 namespace vx {
@@ -62,8 +62,11 @@ public:
     const TNotifyEvent& GetOnRecalcAll() const;
     void SetOnRecalcAll(TNotifyEvent value);
 
-protected:
+    // The component's end of loading, then the producer's: hooks the
+    // dataset and runs the first recalculation.
     void Loaded() override;
+    // Freeing the dataset first sets DataSet to nil, which unhooks it while
+    // it still exists.
     void Notification(TComponent* component, TOperation operation) override;
 
 private:

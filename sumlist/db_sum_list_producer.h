@@ -23,11 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes/classes.h"
-#include "platform/db/db.h"
+#include "platform/classes/component.h"
+#include "platform/db/dataset.h"
+#include "platform/db/datasource.h"
 #include "sumlist/db_sum.h"
 
 namespace vx {
+
+class TPropInfo;
 
 class TDBSumListProducer : public TPersistent {
 public:
@@ -147,9 +150,10 @@ public:
     void DataSetAfterCancel(TDataSet* dataSet);
     void MasterDataSetAfterScroll(TDataSet* dataSet);
 
-protected:
     // The owner component.
     TPersistent* GetOwner() const override;
+
+protected:
     // For subclasses that sum also in the form designer.
     void SetDesignTimeWork(bool value) { FDesignTimeWork = value; }
 
@@ -164,6 +168,13 @@ private:
     };
 
     bool OwnerLoading() const;
+    // DataSet is not sequenced and VirtualRecords is set.
+    bool KeepsVirtualRecords() const;
+    // Calls work(item, field) for every live item in index order; field is
+    // the summed field (FieldByName, which raises for an unknown name), or
+    // nullptr for a count.
+    template <typename Work>
+    void ForEachLiveItem(Work&& work);
     void HookMaster();
     void UnhookMaster();
     void FindMaster();

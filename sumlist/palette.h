@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/classes/classes.h"
+#include "platform/classes/component.h"
 
 namespace vx {
 
