@@ -581,7 +581,10 @@ std::string TimeToISO(TDateTime value) {
     int h, mi, s, ms;
     DecodeTime(value, h, mi, s, ms);
     std::string out = Pad(h, 2) + ":" + Pad(mi, 2) + ":" + Pad(s, 2);
-    if (ms != 0) out += "." + Pad(ms, 3);
+    if (ms != 0) {
+        out += '.';
+        out += Pad(ms, 3);
+    }
     return out;
 }
 

@@ -105,8 +105,10 @@ std::string GroupThousands(const std::string& digits, char separator) {
 std::string ExponentText(int exponent, int minDigits, bool alwaysSign) {
     std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
     if (static_cast<int>(digits.size()) < minDigits) digits.insert(0, static_cast<std::size_t>(minDigits) - digits.size(), '0');
-    if (exponent < 0) return "-" + digits;
-    return alwaysSign ? "+" + digits : digits;
+    std::string out;
+    if (exponent < 0) out += '-';
+    else if (alwaysSign) out += '+';
+    return out += digits;
 }
 
 // "-" unless the (rounded) value is zero.
@@ -120,7 +122,7 @@ std::string NonFinite(double value) {
 // Digits in fixed notation with exactly decimals fraction digits.
 std::string FixedText(const TDecimal& d, int decimals, bool thousands, const TFormatSettings& settings) {
     std::string integer = IntegerDigits(d);
-    if (integer.empty()) integer = "0";
+    if (integer.empty()) integer.push_back('0');
     std::string out = thousands ? GroupThousands(integer, settings.ThousandSeparator) : integer;
     if (decimals > 0) {
         out += settings.DecimalSeparator;
@@ -403,7 +405,9 @@ std::string FormatFloat(std::string_view format, double value, const TFormatSett
         s = Analyse(!section(2).empty() ? section(2) : section(0));
     }
     std::string text = FormatSection(s, d, settings);
-    return minus ? "-" + text : text;
+    if (!minus) return text;
+    std::string out = "-";
+    return out += text;
 }
 
 std::string FormatCurr(std::string_view format, double value, const TFormatSettings& settings) {
@@ -426,7 +430,8 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
             if (d.Exponent > precision && format != ffCurrency) return GeneralText(d, precision, 0, settings);
             const std::string amount = FixedText(d, digits, format != ffFixed, settings);
             if (format == ffCurrency) return CurrencyText(amount, d.Negative && !d.IsZero(), settings);
-            return Sign(d) + amount;
+            std::string out = Sign(d);
+            return out += amount;
         }
         case ffGeneral:
         default: return GeneralText(d, precision, digits, settings);
@@ -442,7 +447,8 @@ std::string CurrToStr(double value, const TFormatSettings& settings) {
     TDecimal d = ToDecimal(value);
     RoundToDecimals(d, 4);
     const int decimals = std::max(0, static_cast<int>(d.Digits.size()) - d.Exponent);
-    return Sign(d) + FixedText(d, decimals, false, settings);
+    std::string out = Sign(d);
+    return out += FixedText(d, decimals, false, settings);
 }
 
 std::string CurrToStrF(double value, TFloatFormat format, int digits, const TFormatSettings& settings) {

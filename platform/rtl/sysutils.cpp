@@ -613,7 +613,7 @@ std::string Format(std::string_view fmt, std::initializer_list<TFormatArg> args)
             std::size_t end = i;
             while (end < fmt.size() && fmt[end] >= '0' && fmt[end] <= '9') ++end;
             if (end > i && end < fmt.size() && fmt[end] == ':') {
-                int index;
+                int index = 0;
                 readNumber(index);
                 ++i;
                 next = static_cast<std::size_t>(index);
@@ -646,7 +646,8 @@ std::string Format(std::string_view fmt, std::initializer_list<TFormatArg> args)
                                          : UIntToStr64(arg.AsUInt());
                 if (precision > static_cast<int>(digits.size()))
                     digits.insert(0, static_cast<std::size_t>(precision) - digits.size(), '0');
-                text = negative ? "-" + digits : digits;
+                if (negative) text.push_back('-');
+                text += digits;
                 break;
             }
             case 'u':
