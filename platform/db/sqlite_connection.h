@@ -19,7 +19,17 @@ struct sqlite3;
 
 namespace vx {
 
-class TSQLiteDataSet;
+// What the connection tells the datasets that use it.
+class ISQLiteConnectionClient {
+public:
+    // The connection is about to close: close too.
+    virtual void ConnectionClosing() = 0;
+    // The connection is being destroyed: forget it.
+    virtual void ConnectionDestroyed() = 0;
+
+protected:
+    ~ISQLiteConnectionClient() = default;
+};
 
 // One column of a table or view as the catalogue describes it.
 struct TSQLiteColumnInfo {
@@ -127,8 +137,8 @@ public:
 
     // Datasets register themselves so that closing the connection closes
     // them first.
-    void RegisterDataSet(TSQLiteDataSet* dataset);
-    void UnregisterDataSet(TSQLiteDataSet* dataset);
+    void RegisterClient(ISQLiteConnectionClient* client);
+    void UnregisterClient(ISQLiteConnectionClient* client);
 
 protected:
     void Loaded() override;
@@ -143,7 +153,7 @@ private:
     bool FCreateIfMissing = true;
     bool FStreamedConnected = false;
     int FBusyTimeout = 5000;
-    std::vector<TSQLiteDataSet*> FDataSets;
+    std::vector<ISQLiteConnectionClient*> FClients;
 };
 
 }  // namespace vx

@@ -32,7 +32,9 @@ bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFm
 }
 
 // A literal as the field it is compared with stores it.
-TSQLiteValue ConstantFor(const TVariant& value, TFieldType type) {
+}  // namespace
+
+TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
     if (value.IsClear()) return {};
     if (IsNumericType(type) && value.VarType() == varString) {
         std::int64_t i;
@@ -76,6 +78,8 @@ TSQLiteValue ConstantFor(const TVariant& value, TFieldType type) {
     }
     return TSQLiteValue::FromVariant(value);
 }
+
+namespace {
 
 const char* OpText(TFilterCompareOp op) {
     switch (op) {
@@ -140,7 +144,7 @@ private:
         if (node.Kind == fnField) {
             FSQL << QuoteIdentifier(FResolve(node.FieldName).ColumnName);
         } else if (node.Kind == fnConstant) {
-            FSQL.Param(ConstantFor(node.Value, otherType));
+            FSQL.Param(SQLiteValueForField(node.Value, otherType));
         } else {
             throw EDatabaseError("Invalid filter expression: a comparison needs a field or a value on each side");
         }

@@ -30,6 +30,11 @@ struct TSQLiteFilterColumn {
 // dataset has no such field (or the field is not a table column).
 using TSQLiteFilterResolver = std::function<TSQLiteFilterColumn(std::string_view fieldName)>;
 
+// A value as a field of type stores it: text read as a number for numeric
+// fields, as a date for date fields (ISO text), "true"/"false" as 1/0 for
+// Boolean fields. Raises EDatabaseError for a text that does not convert.
+TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type);
+
 // Appends the condition for node to sql.
 void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLiteFilterResolver& resolve,
                      TFilterOptions options);
