@@ -17,7 +17,7 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_SOURCE} -B ${CONSUMER_BUILD}
     "-DCMAKE_CXX_FLAGS=${CONSUMER_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CONSUMER_FLAGS}")
 run(${CMAKE_COMMAND} --build ${CONSUMER_BUILD})
 run(${CONSUMER_BUILD}/consumer)
-if(NOT last_output MATCHES "ok")
+if(NOT last_output MATCHES "1,234.50")
   message(FATAL_ERROR "consumer printed: ${last_output}")
 endif()
 

@@ -4,7 +4,6 @@
 #include <iostream>
 
 int main() {
-    vx::RegisterResource("CONSUMER", "ok");
-    std::cout << vx::FindResource("consumer").value() << "\n";
+    std::cout << vx::FormatFloat("#,##0.00", 1234.5) << "\n";
     return 0;
 }
