@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -12,11 +14,16 @@ namespace vx {
 class TCollection;
 
 // An element of a TCollection. Creating an item with a collection appends
-// it there; destroying it removes it. Changes are reported through Changed.
+// it there (silently: TCollection::Add reports the addition once the item
+// is whole); destroying it (delete, or through the collection) removes it
+// and reports a change of all items. Changes are reported through Changed.
 class TCollectionItem : public TPersistent {
 public:
     explicit TCollectionItem(TCollection* collection);
     ~TCollectionItem() override;
+
+    // `delete item` tells the collection while the item is still whole.
+    static void operator delete(TCollectionItem* item, std::destroying_delete_t);
 
     TCollection* GetCollection() const { return FCollection; }
     // Moves the item to another collection (nullptr: to none).
@@ -24,8 +31,8 @@ public:
 
     // The position in the collection; -1 without one.
     int GetIndex() const;
-    // Moves the item to that position (clamped to the collection) and
-    // reports a change of all items.
+    // Moves the item to that position and reports a change of all items;
+    // EListError for a position outside the collection.
     virtual void SetIndex(int value);
 
     // A number unique within the collection, kept for the item's life.
@@ -124,9 +131,9 @@ protected:
 private:
     friend class TCollectionItem;
     void InsertItem(TCollectionItem* item);
-    void RemoveItem(TCollectionItem* item);
+    // Takes item out of the list (telling Notify while it is whole).
+    void ExtractItem(TCollectionItem* item, TCollectionNotification action);
     void MoveItem(TCollectionItem* item, int index);
-    void ItemChanged(TCollectionItem* item);
 
     TCollectionItemClass FItemClass;
     TPersistent* FOwner;

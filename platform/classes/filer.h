@@ -118,17 +118,20 @@ public:
     void DefineBinaryProperty(const std::string& name, TStreamProc readData,
                               TStreamProc writeData, bool hasData) override;
 
-    // "TPF0", then root with its properties and children.
+    // "TPF0", then root with its properties and children; with an
+    // ancestor, only what differs from it (and from its children).
     void WriteDescendent(TComponent* root, TComponent* ancestor);
-    void WriteRootComponent(TComponent* root);
-    // One component (header, properties, children) below the root.
+    void WriteRootComponent(TComponent* root) { WriteDescendent(root, nullptr); }
+    // One component: header, properties, children (TComponent::WriteState).
     void WriteComponent(TComponent* component);
+    // What WriteState writes: the properties, then the children.
+    void WriteData(TComponent* component);
     // The published and defined properties of instance, as the stored
     // rules (and the ancestor) say.
-    void WriteProperties(const TPersistent* instance);
+    void WriteProperties(TPersistent* instance);
     // vaCollection, then each item's properties in a list; compared item
     // by item with the ancestor collection when there is one.
-    void WriteCollection(const TCollection* collection);
+    void WriteCollection(TCollection* collection);
 
     // Values.
     void WriteSignature();
@@ -145,7 +148,8 @@ public:
     // value × 10000 as a 64-bit integer.
     void WriteCurrency(double value);
     void WriteDate(double value);
-    // vaString, vaLString or (non-ASCII) vaUTF8String.
+    // vaString, vaLString or (non-ASCII) vaUTF8String. Text that is not
+    // UTF-8 raises EWriteError.
     void WriteString(std::string_view value);
     void WriteUTF8Str(std::string_view value);
     // An identifier; "nil", "True" and "False" become their own tags.
@@ -154,22 +158,19 @@ public:
     void WriteSet(const std::vector<std::string>& members);
     void WriteBinary(std::string_view data);
     void WriteValue(TValueType value);
-    // A short string (length byte); longer names raise EWriteError.
+    // A short string (length byte); longer ones raise EWriteError.
     void WriteStr(std::string_view value);
+    // The property's name, prefixed by the path of the nested object being
+    // written ("Title.Caption").
     void WritePropName(std::string_view name);
 
     std::int64_t GetPosition() const { return FStream.GetPosition(); }
 
 private:
-    struct State;
-    void WriteComponentHeader(TComponent* component, TFilerFlags flags, int childPos);
-    void WriteChildren(TComponent* component);
-    void WriteProperty(const TPersistent* instance, const TPropInfo* prop);
-    void WriteNested(const std::string& path, TPersistent* object, TPersistent* ancestor);
-    void WriteCollectionItems(const TCollection* collection, const TCollection* ancestor);
-    void WriteStrings(const std::string& path, const TStrings* strings);
+    void WriteProperty(TPersistent* instance, const TPropInfo* prop);
+    void WriteStrings(const std::string& name, const TStrings* strings);
     std::string ReferenceName(const TComponent* component) const;
-    void WriteBuffer(const void* data, std::size_t size);
+    void WriteBytes(const void* data, std::size_t size);
 
     std::string FPropPath;  // dotted prefix of nested properties
     TComponent* FRootAncestor = nullptr;
@@ -190,8 +191,10 @@ public:
     // when given, else into a new component of the stream's class (which
     // must be registered). Fix-ups and Loaded follow. Returns the root.
     TComponent* ReadRootComponent(TComponent* root);
-    // Clears collection and reads its items (after vaCollection was read
-    // by the caller, as DefineProperties handlers do, or including it).
+    // What ReadState reads: the properties, then the children.
+    void ReadData(TComponent* component);
+    // Reads a collection's items into collection (cleared first), inside
+    // one update bracket. The vaCollection tag may have been read already.
     void ReadCollection(TCollection* collection);
 
     // Values. A value of another kind raises EReadError.
@@ -208,13 +211,17 @@ public:
     double ReadFloat();
     double ReadCurrency();
     double ReadDate();
-    // Any of the string tags; the text is checked to be UTF-8.
+    // Any of the string tags; the text must be UTF-8.
     std::string ReadString();
     std::string ReadIdent();
     std::vector<std::string> ReadSet();
     std::string ReadBinary();
     // A short string (length byte).
     std::string ReadStr();
+    // A component's header: flags, child position (-1 when none), class
+    // name and component name.
+    void ReadComponentHeader(TFilerFlags& flags, int& childPos, std::string& className,
+                             std::string& name);
     // Skips one value of any kind.
     void SkipValue();
 
@@ -227,40 +234,43 @@ public:
     // byte N)".
     [[noreturn]] void Error(const std::string& message) const;
 
-    // Maps byte offsets of the stream to something the user knows (the
-    // text converter maps them to lines): given an offset, "line 12".
+    // Names a byte offset of the stream for error messages (the text
+    // converter names the line the byte came from).
     using TPositionNamer = std::function<std::string(std::int64_t offset)>;
     void SetPositionNamer(TPositionNamer namer) { FPositionNamer = std::move(namer); }
 
 private:
-    struct Fixup;
-    TComponent* ReadComponent(TComponent* parent);
-    void ReadComponentHeader(TFilerFlags& flags, int& childPos, std::string& className,
-                             std::string& name);
-    void ReadProperties(TPersistent* instance);
+    struct Fixup {
+        TPersistent* Instance;
+        const TPropInfo* Prop;
+        std::string Name;
+        std::string ClassName;
+        std::int64_t Position;
+    };
+    TComponent* ReadChild(TComponent* parent);
     void ReadProperty(TPersistent* instance);
     void ReadPropValue(TPersistent* instance, const TPropInfo* prop);
     void ReadStrings(TStrings* strings);
-    void ReadCollectionItems(TCollection* collection);
+    void ReadValueText(TValueType type, std::string& text);
+    std::int64_t ReadIntValue(TValueType type);
+    double ReadFloatValue(TValueType type);
     void FixupReferences();
     void ReadBytes(void* data, std::int64_t count);
-    std::int64_t ReadLength(std::int64_t size);
-    std::string ReadChars(std::int64_t count);
-    void CheckDepth();
+    std::int64_t CheckedLength(std::int64_t length, int unit);
+    void Unwind() noexcept;
 
     TComponent* FOwner = nullptr;
     TComponent* FParent = nullptr;
-    std::vector<TComponent*> FLoaded;    // every component read, in order
-    std::vector<TComponent*> FCreated;   // the ones this reader created
+    std::vector<TComponent*> FLoaded;   // every component read, in order
+    std::vector<TComponent*> FCreated;  // the ones this reader created
     std::vector<Fixup> FFixups;
     // Where errors point: the class and property being read.
     std::string FErrorClass;
     std::string FErrorProperty;
     std::int64_t FValueStart = 0;
     int FDepth = 0;
-    // Properties found by DefineProperties while looking for one.
+    // The defined property looked for while DefineProperties runs.
     std::string FPropName;
-    bool FCanHandleExcepts = false;
     bool FDefinedFound = false;
     TPositionNamer FPositionNamer;
 };
@@ -282,7 +292,7 @@ VX_DECLARE_EXCEPTION(EResNotFound, Exception);
 TComponent* ReadComponentRes(std::string_view resourceName, TComponent* instance);
 
 // True when the two collections have the same streamed contents.
-bool CollectionsEqual(const TCollection* c1, const TCollection* c2,
+bool CollectionsEqual(TCollection* c1, TCollection* c2,
                       TComponent* owner1 = nullptr, TComponent* owner2 = nullptr);
 
 }  // namespace vx

@@ -52,6 +52,7 @@
 #include "platform/classes/collection.h"
 #include "platform/classes/component.h"
 #include "platform/classes/persistent.h"
+#include "platform/classes/streams.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"

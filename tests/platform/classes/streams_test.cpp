@@ -1,0 +1,150 @@
+#include "platform/classes/streams.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir : public testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/vx_streams_XXXXXX";
+        FDir = ::mkdtemp(pattern);
+    }
+    void TearDown() override { fs::remove_all(FDir); }
+    std::string Path(const std::string& name) const { return (FDir / name).string(); }
+    static std::string Contents(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    fs::path FDir;
+};
+
+TEST(MemoryStream, ReadsWritesAndSeeks) {
+    TMemoryStream s;
+    s.WriteBuffer("hello world");
+    EXPECT_EQ(s.GetSize(), 11);
+    s.Seek(-5, soEnd);
+    char buf[8] = {};
+    EXPECT_EQ(s.Read(buf, 8), 5);
+    EXPECT_EQ(std::string(buf, 5), "world");
+    s.SetPosition(0);
+    s.WriteBuffer("J", 1);
+    EXPECT_EQ(s.DataString(), "Jello world");
+    s.SetPosition(20);  // past the end: a write fills the gap
+    s.WriteBuffer("!", 1);
+    EXPECT_EQ(s.GetSize(), 21);
+    EXPECT_THROW(s.Seek(-1, soBeginning), EStreamError);
+    s.SetSize(5);
+    EXPECT_EQ(s.GetPosition(), 5);
+    EXPECT_EQ(s.DataString(), "Jello");
+}
+
+TEST(MemoryStream, ReadBufferPastTheEndIsAReadError) {
+    TMemoryStream s("abc");
+    char buf[4];
+    EXPECT_THROW(s.ReadBuffer(buf, 4), EReadError);
+}
+
+TEST(MemoryStream, CopyFromCopiesAllOrACount) {
+    TMemoryStream source("0123456789");
+    TMemoryStream dest;
+    EXPECT_EQ(dest.CopyFrom(source, 0), 10);
+    EXPECT_EQ(dest.DataString(), "0123456789");
+    source.SetPosition(2);
+    TMemoryStream part;
+    part.CopyFrom(source, 3);
+    EXPECT_EQ(part.DataString(), "234");
+    EXPECT_THROW(part.CopyFrom(source, 100), EReadError);
+}
+
+TEST_F(TempDir, FileStreamCreatesAndReadsBack) {
+    const std::string path = Path("a.bin");
+    {
+        TFileStream out(path, fmCreate);
+        out.WriteBuffer("data");
+        EXPECT_EQ(out.GetSize(), 4);
+    }
+    EXPECT_EQ(Contents(path), "data");
+    TFileStream in(path, fmOpenRead);
+    char buf[4];
+    in.ReadBuffer(buf, 4);
+    EXPECT_EQ(std::string(buf, 4), "data");
+    EXPECT_EQ(in.Read(buf, 4), 0);
+    EXPECT_THROW(in.WriteBuffer("x", 1), EWriteError);
+}
+
+TEST_F(TempDir, OpenAndCreateErrorsNameTheFile) {
+    const std::string missing = Path("missing.bin");
+    try {
+        TFileStream in(missing, fmOpenRead);
+        FAIL();
+    } catch (const EFOpenError& e) {
+        EXPECT_NE(e.Message().find("Cannot open file \"" + missing + "\"."), std::string::npos) << e.Message();
+    }
+    const std::string bad = Path("no/such/dir.bin");
+    try {
+        TFileStream out(bad, fmCreate);
+        FAIL();
+    } catch (const EFCreateError& e) {
+        EXPECT_NE(e.Message().find("Cannot create file \"" + bad + "\"."), std::string::npos) << e.Message();
+    }
+}
+
+TEST_F(TempDir, AFailedSaveKeepsTheOldFile) {
+    const std::string path = Path("columns.dat");
+    { std::ofstream(path) << "old contents"; }
+    try {
+        TFileStream out(path, fmCreate);
+        out.WriteBuffer("new, but half");
+        throw std::runtime_error("the writer failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(Contents(path), "old contents");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"columns.dat"}));  // no temporary left
+}
+
+TEST_F(TempDir, ASaveReplacesTheFileAndFollowsALink) {
+    const std::string target = Path("real.ini");
+    const std::string link = Path("link.ini");
+    { std::ofstream(target) << "old"; }
+    fs::create_symlink(target, link);
+    TMemoryStream data("new");
+    data.SaveToFile(link);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(target), "new");
+    TMemoryStream loaded;
+    loaded.LoadFromFile(link);
+    EXPECT_EQ(loaded.DataString(), "new");
+}
+
+TEST_F(TempDir, OpenForWritingChangesTheFileInPlace) {
+    const std::string path = Path("w.bin");
+    { std::ofstream(path) << "abcdef"; }
+    {
+        TFileStream f(path, fmOpenReadWrite);
+        f.Seek(2, soBeginning);
+        f.WriteBuffer("XY", 2);
+        f.SetSize(5);
+    }
+    EXPECT_EQ(Contents(path), "abXYe");
+}
+
+}  // namespace
+}  // namespace vx
