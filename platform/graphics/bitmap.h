@@ -59,7 +59,6 @@ public:
     TNotifyEvent OnChange;
 
 private:
-    class TBitmapCanvas;
     void Replace(std::shared_ptr<TSurface> surface);
 
     std::shared_ptr<TSurface> FSurface;
@@ -67,8 +66,9 @@ private:
     std::unique_ptr<TCanvas> FCanvas;
 };
 
-// Pixels decoded from BMP or PNG data (0xAARRGGBB, not premultiplied:
-// fully opaque for BMP). Raises EInvalidGraphic for anything else.
+// Pixels decoded from BMP or PNG data as a surface keeps them (0xAARRGGBB,
+// premultiplied alpha; BMP pixels are opaque). Raises EInvalidGraphic for
+// anything else.
 struct TDecodedImage {
     int Width = 0;
     int Height = 0;

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "tests/platform/graphics/pixels.h"
+
+namespace vx {
+namespace {
+
+// The Pango engine with the packaged DejaVu fonts.
+class PangoText : public testing::Test {
+protected:
+    void SetUp() override {
+        engine = std::make_shared<PangoFontEngine>();
+        SetFontEngine(engine);
+        data.Name = "DejaVu Sans";
+        data.Height = -12;
+        font = CreateFontIndirect(data);
+    }
+    void TearDown() override { SetFontEngine(nullptr); }
+    std::shared_ptr<PangoFontEngine> engine;
+    TFontData data;
+    HFONT font = nullptr;
+};
+
+TEST_F(PangoText, MetricsAreWholePixelsAndTheLineHoldsAscentAndDescent) {
+    TFontMetrics m = engine->Metrics(font);
+    EXPECT_EQ(m.Height, m.Ascent + m.Descent);
+    EXPECT_GE(m.Height, 13);
+    EXPECT_LE(m.Height, 16);
+    EXPECT_GT(m.AveCharWidth, 4);
+    EXPECT_LT(m.AveCharWidth, 9);
+    EXPECT_GE(m.MaxCharWidth, m.AveCharWidth);
+    EXPECT_EQ(m.InternalLeading, m.Height - 12);
+}
+
+TEST_F(PangoText, WidthsAddUpAndFittingAgreesWithThem) {
+    int w = engine->TextWidth(font, "0");
+    EXPECT_GT(w, 0);
+    // Digits advance by whole pixels, so ten of them are ten times one.
+    EXPECT_EQ(engine->TextWidth(font, "0000000000"), 10 * w);
+    EXPECT_GT(engine->TextWidth(font, "WWW"), engine->TextWidth(font, "iii"));
+    std::string text = "Customer 00012";
+    int full = engine->TextWidth(font, text);
+    EXPECT_EQ(engine->FitText(font, text, full), text.size());
+    std::size_t part = engine->FitText(font, text, full / 2);
+    EXPECT_GT(part, 0u);
+    EXPECT_LT(part, text.size());
+    EXPECT_LE(engine->TextWidth(font, text.substr(0, part)), full / 2);
+    EXPECT_GT(engine->TextWidth(font, text.substr(0, part + 1)), full / 2);
+    EXPECT_EQ(engine->FitText(font, text, -1), 0u);
+}
+
+TEST_F(PangoText, NonAsciiTextIsShapedAndCutOnlyBetweenCharacters) {
+    std::string text = "Корень — 12";  // Cyrillic and an em dash
+    int full = engine->TextWidth(font, text);
+    EXPECT_GT(full, 40);
+    for (int w = 0; w < full; w += 3) {
+        std::size_t fit = engine->FitText(font, text, w);
+        ASSERT_LE(fit, text.size());
+        if (fit < text.size()) {
+            EXPECT_NE(static_cast<unsigned char>(text[fit]) & 0xC0, 0x80) << w;
+        }
+    }
+}
+
+TEST_F(PangoText, ShapedRunsAreCachedPerFontAndString) {
+    engine->ClearCache();
+    engine->TextWidth(font, "abc");
+    engine->TextWidth(font, "abc");
+    std::size_t runs = engine->CachedRuns();
+    engine->TextWidth(font, "abcd");
+    EXPECT_EQ(engine->CachedRuns(), runs + 1);
+    engine->SetCacheLimit(3);
+    for (int i = 0; i < 10; ++i) engine->TextWidth(font, std::to_string(i));
+    EXPECT_LE(engine->CachedRuns(), 3u + 1);
+    engine->ClearCache();
+    EXPECT_EQ(engine->CachedRuns(), 0u);
+}
+
+TEST_F(PangoText, DrawnGlyphsStayInsideTheirLineAndTakeTheTextColour) {
+    TDeviceContext dc(200, 40);
+    SelectObject(&dc, font);
+    SetBkMode(&dc, TRANSPARENT);
+    SetTextColor(&dc, clBlack);
+    TRect r = Rect(10, 10, 190, 40);
+    DrawText(&dc, "Hello, World", r, DT_LEFT);
+    TRect ink = test::InkBounds(&dc, Rect(0, 0, 200, 40), clWhite);
+    TSize size;
+    GetTextExtentPoint(&dc, "Hello, World", size);
+    EXPECT_GE(ink.Left, 10);
+    EXPECT_LE(ink.Left, 12);
+    EXPECT_LE(ink.Right, 10 + size.cx + 1);
+    EXPECT_GE(ink.Right, 10 + size.cx - 3);
+    EXPECT_GE(ink.Top, 10);
+    EXPECT_LE(ink.Bottom, 10 + size.cy);
+    int dark = 0;
+    for (int y = ink.Top; y < ink.Bottom; ++y)
+        for (int x = ink.Left; x < ink.Right; ++x) {
+            COLORREF c = GetPixel(&dc, x, y);
+            dark += GetRValue(c) < 100 && GetGValue(c) < 100 && GetBValue(c) < 100;
+        }
+    EXPECT_GT(dark, 20) << "the stems are dark";
+    // Antialiased: some pixels are neither black nor white.
+    int grey = 0;
+    for (int y = ink.Top; y < ink.Bottom; ++y)
+        for (int x = ink.Left; x < ink.Right; ++x) {
+            COLORREF c = GetPixel(&dc, x, y);
+            grey += c != COLORREF(clBlack) && c != COLORREF(clWhite);
+        }
+    EXPECT_GT(grey, 0);
+}
+
+TEST_F(PangoText, TheEnvironmentChoosesTheFixedEngine) {
+    SetFontEngine(nullptr);
+    // Tests run with VX_FONT_ENGINE=fixed.
+    EXPECT_EQ(GetFontEngine().Name(), "fixed");
+    EXPECT_EQ(CreateFontEngine("pango")->Name(), "pango");
+    EXPECT_EQ(CreateFontEngine("other"), nullptr);
+}
+
+}  // namespace
+}  // namespace vx
