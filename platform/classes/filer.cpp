@@ -239,11 +239,11 @@ void TWriter::WriteProperties(TPersistent* instance) {
     instance->DefineProperties(*this);
 }
 
-std::string TWriter::ReferenceName(const TComponent* component) const {
+std::string TWriter::ReferenceName(const TComponent* component, const TComponent* lookupRoot) {
     if (!component || component->GetName().empty()) return {};
-    if (component == FLookupRoot) return component->GetName();
+    if (component == lookupRoot) return component->GetName();
     const TComponent* owner = component->GetOwner();
-    if (owner == FLookupRoot) return component->GetName();
+    if (owner == lookupRoot) return component->GetName();
     if (owner && !owner->GetName().empty()) return owner->GetName() + "." + component->GetName();
     return {};
 }
@@ -326,9 +326,10 @@ void TWriter::WriteProperty(TPersistent* instance, const TPropInfo* prop) {
     TObject* ancestorObject = ancestor ? prop->GetObject(ancestor) : nullptr;
     switch (type.ClassKind) {
         case ckComponent: {
-            const std::string reference = ReferenceName(dynamic_cast<TComponent*>(object));
+            const std::string reference = ReferenceName(dynamic_cast<TComponent*>(object), FLookupRoot);
             if (ancestor) {
-                if (reference == ReferenceName(dynamic_cast<TComponent*>(ancestorObject))) return;
+                // The ancestor refers within its own root.
+                if (reference == ReferenceName(dynamic_cast<TComponent*>(ancestorObject), FRootAncestor)) return;
             } else if (reference.empty()) {
                 return;
             }
@@ -428,10 +429,13 @@ TValueType TReader::ReadValue() {
 }
 
 TValueType TReader::NextValue() {
+    // A peek: component headers start with flag bytes that are no tag.
     const std::int64_t position = GetPosition();
-    const TValueType value = ReadValue();
+    std::uint8_t byte = 0;
+    FValueStart = position;
+    ReadBytes(&byte, 1);
     FStream.SetPosition(position);
-    return value;
+    return static_cast<TValueType>(byte);
 }
 
 bool TReader::EndOfList() { return NextValue() == vaNull; }

@@ -169,7 +169,8 @@ public:
 private:
     void WriteProperty(TPersistent* instance, const TPropInfo* prop);
     void WriteStrings(const std::string& name, const TStrings* strings);
-    std::string ReferenceName(const TComponent* component) const;
+    // How a reference to component is written, seen from lookupRoot.
+    static std::string ReferenceName(const TComponent* component, const TComponent* lookupRoot);
     void WriteBytes(const void* data, std::size_t size);
 
     std::string FPropPath;  // dotted prefix of nested properties

@@ -352,7 +352,9 @@ private:
             } else {
                 break;
             }
-            // A '+' at the end of a line continues the string.
+            // Pieces written together form one string; '+' joins pieces
+            // across blanks and lines.
+            if (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) continue;
             const std::size_t save = FPos;
             const int saveLine = FLine;
             SkipBlanks();
@@ -362,7 +364,6 @@ private:
                 if (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) continue;
                 Error("A string was expected after '+'");
             }
-            if (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) continue;
             FPos = save;
             FLine = saveLine;
             break;

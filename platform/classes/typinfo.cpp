@@ -244,13 +244,13 @@ TTypeInfo MakeEnumTypeInfo(const char* name, const char* memberList,
                            std::initializer_list<std::int64_t> values) {
     TTypeInfo t;
     t.Kind = tkEnumeration;
-    t.Name = name;
+    t.Name = UnqualifiedName(name);
     t.OrdType = otUByte;
     std::vector<std::string> names;
     std::string_view list(memberList);
     while (!list.empty()) {
         const auto comma = list.find(',');
-        names.push_back(Trim(list.substr(0, comma)));
+        names.push_back(UnqualifiedName(Trim(list.substr(0, comma))));
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
     }

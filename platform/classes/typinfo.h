@@ -134,8 +134,8 @@ TTypeInfo MakeIntegerTypeInfo(std::string name, const TTypeInfo& base,
                               bool (*intToIdent)(std::int64_t, std::string&),
                               bool (*identToInt)(std::string_view, std::int64_t&));
 
-// Declares an enumeration's member names for streams, after the enum, in
-// namespace vx; members listed in ordinal order:
+// Declares an enumeration's member names for streams, right after the enum
+// in the enum's own namespace; members listed in ordinal order:
 //     enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
 //     VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)
 #define VX_ENUM(Enum, ...)                                                                  \
