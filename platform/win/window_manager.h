@@ -176,7 +176,10 @@ private:
         std::uint64_t Due = 0;
         std::uint64_t Serial = 0;  // arming order, ties of equal due times
     };
+public:
     struct TScrollTrack;
+
+private:
 
     TWnd* Find(HWND wnd) const;
     TWnd& Get(HWND wnd) const;  // throws for an invalid handle
@@ -217,7 +220,7 @@ private:
 
     HWND HitTestWindow(TPoint screen) const;
     void RouteMouse(UINT kind, TPoint screen, TShiftState shift);
-    bool HandleScrollBarMouse(TWnd* w, UINT kind, TPoint screen, int hit);
+    void HandleScrollBarMouse(TWnd* w, UINT kind, TPoint screen, int hit);
     void ScrollTrackStep();
     void EndScrollTrack();
     void Enqueue(const MSG& msg, bool input, bool front = false);

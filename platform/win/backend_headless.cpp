@@ -1,0 +1,61 @@
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/win/backend.h"
+
+namespace vx {
+
+namespace {
+
+bool ParseSize(const char* text, int& w, int& h) {
+    if (!text) return false;
+    return std::sscanf(text, "%dx%d", &w, &h) == 2 && w > 0 && h > 0;
+}
+
+}  // namespace
+
+THeadlessBackend::THeadlessBackend() {
+    int w = 1280;
+    int h = 800;
+    ParseSize(std::getenv("VX_DESKTOP"), w, h);
+    FDesktop = Rect(0, 0, w, h);
+    FWorkArea = FDesktop;
+}
+
+THeadlessBackend::THeadlessBackend(int width, int height)
+    : FDesktop(Rect(0, 0, width, height)), FWorkArea(FDesktop) {}
+
+void THeadlessBackend::SetDesktop(const TRect& desktop, const TRect& workArea) {
+    FDesktop = desktop;
+    FWorkArea = workArea;
+}
+
+bool DisplayAvailable() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver) {
+        std::string d = driver;
+        if (d == "dummy" || d == "offscreen") return false;
+    }
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (display && *display) || (wayland && *wayland);
+}
+
+std::unique_ptr<IBackend> CreateDefaultBackend() {
+    const char* choice = std::getenv("VX_BACKEND");
+    std::string c = choice ? choice : "";
+    if (c == "headless") return std::make_unique<THeadlessBackend>();
+    if (c == "sdl") return CreateSdlBackend();
+    if (DisplayAvailable()) {
+        try {
+            return CreateSdlBackend();
+        } catch (const Exception&) {
+            // No usable display after all: run without windows.
+        }
+    }
+    return std::make_unique<THeadlessBackend>();
+}
+
+}  // namespace vx

@@ -1,0 +1,404 @@
+// The SDL2 backend: an SDL window per visible top-level window.
+
+#include <SDL.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/win/backend.h"
+#include "platform/win/window_manager.h"
+
+namespace vx {
+
+namespace {
+
+int VirtualKey(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return VK_A + (sc - SDL_SCANCODE_A);
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return VK_0 + 1 + (sc - SDL_SCANCODE_1);
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return VK_F1 + (sc - SDL_SCANCODE_F1);
+    if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_9) return VK_NUMPAD0 + 1 + (sc - SDL_SCANCODE_KP_1);
+    switch (sc) {
+        case SDL_SCANCODE_0: return VK_0;
+        case SDL_SCANCODE_KP_0: return VK_NUMPAD0;
+        case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return VK_RETURN;
+        case SDL_SCANCODE_ESCAPE: return VK_ESCAPE;
+        case SDL_SCANCODE_BACKSPACE: return VK_BACK;
+        case SDL_SCANCODE_TAB: return VK_TAB;
+        case SDL_SCANCODE_SPACE: return VK_SPACE;
+        case SDL_SCANCODE_MINUS: return VK_OEM_MINUS;
+        case SDL_SCANCODE_EQUALS: return VK_OEM_PLUS;
+        case SDL_SCANCODE_LEFTBRACKET: return VK_OEM_4;
+        case SDL_SCANCODE_RIGHTBRACKET: return VK_OEM_6;
+        case SDL_SCANCODE_BACKSLASH: return VK_OEM_5;
+        case SDL_SCANCODE_SEMICOLON: return VK_OEM_1;
+        case SDL_SCANCODE_APOSTROPHE: return VK_OEM_7;
+        case SDL_SCANCODE_GRAVE: return VK_OEM_3;
+        case SDL_SCANCODE_COMMA: return VK_OEM_COMMA;
+        case SDL_SCANCODE_PERIOD: return VK_OEM_PERIOD;
+        case SDL_SCANCODE_SLASH: return VK_OEM_2;
+        case SDL_SCANCODE_CAPSLOCK: return VK_CAPITAL;
+        case SDL_SCANCODE_INSERT: return VK_INSERT;
+        case SDL_SCANCODE_HOME: return VK_HOME;
+        case SDL_SCANCODE_PAGEUP: return VK_PRIOR;
+        case SDL_SCANCODE_DELETE: return VK_DELETE;
+        case SDL_SCANCODE_END: return VK_END;
+        case SDL_SCANCODE_PAGEDOWN: return VK_NEXT;
+        case SDL_SCANCODE_RIGHT: return VK_RIGHT;
+        case SDL_SCANCODE_LEFT: return VK_LEFT;
+        case SDL_SCANCODE_DOWN: return VK_DOWN;
+        case SDL_SCANCODE_UP: return VK_UP;
+        case SDL_SCANCODE_KP_DIVIDE: return VK_DIVIDE;
+        case SDL_SCANCODE_KP_MULTIPLY: return VK_MULTIPLY;
+        case SDL_SCANCODE_KP_MINUS: return VK_SUBTRACT;
+        case SDL_SCANCODE_KP_PLUS: return VK_ADD;
+        case SDL_SCANCODE_KP_PERIOD: return VK_DECIMAL;
+        case SDL_SCANCODE_LCTRL: case SDL_SCANCODE_RCTRL: return VK_CONTROL;
+        case SDL_SCANCODE_LSHIFT: case SDL_SCANCODE_RSHIFT: return VK_SHIFT;
+        case SDL_SCANCODE_LALT: case SDL_SCANCODE_RALT: return VK_MENU;
+        case SDL_SCANCODE_APPLICATION: return VK_APPS;
+        default: return 0;
+    }
+}
+
+SDL_SystemCursor SdlCursor(int id) {
+    switch (id) {
+        case IDC_IBEAM: return SDL_SYSTEM_CURSOR_IBEAM;
+        case IDC_WAIT: case IDC_SQLWAIT: return SDL_SYSTEM_CURSOR_WAIT;
+        case IDC_APPSTARTING: return SDL_SYSTEM_CURSOR_WAITARROW;
+        case IDC_CROSS: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+        case IDC_SIZENWSE: return SDL_SYSTEM_CURSOR_SIZENWSE;
+        case IDC_SIZENESW: return SDL_SYSTEM_CURSOR_SIZENESW;
+        case IDC_SIZEWE: case IDC_HSPLIT: return SDL_SYSTEM_CURSOR_SIZEWE;
+        case IDC_SIZENS: case IDC_VSPLIT: return SDL_SYSTEM_CURSOR_SIZENS;
+        case IDC_SIZEALL: case IDC_DRAG: case IDC_MULTIDRAG: return SDL_SYSTEM_CURSOR_SIZEALL;
+        case IDC_NO: case IDC_NODROP: return SDL_SYSTEM_CURSOR_NO;
+        case IDC_HAND: return SDL_SYSTEM_CURSOR_HAND;
+        default: return SDL_SYSTEM_CURSOR_ARROW;
+    }
+}
+
+std::u32string Utf8ToU32(const char* s) {
+    std::u32string out;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(s);
+    while (*p) {
+        char32_t cp = *p;
+        int extra = cp < 0x80 ? 0 : (cp >> 5) == 6 ? 1 : (cp >> 4) == 14 ? 2 : (cp >> 3) == 30 ? 3 : -1;
+        if (extra < 0) {
+            ++p;
+            out.push_back(0xFFFD);
+            continue;
+        }
+        if (extra) cp &= 0x3F >> extra;
+        ++p;
+        for (int i = 0; i < extra && *p; ++i, ++p) cp = (cp << 6) | (*p & 0x3F);
+        out.push_back(cp);
+    }
+    return out;
+}
+
+class TSdlBackend : public IBackend {
+public:
+    TSdlBackend() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            throw EOutOfResources(std::string("SDL video could not start: ") + SDL_GetError());
+        SDL_StopTextInput();
+    }
+    ~TSdlBackend() override {
+        for (auto& [h, w] : FWindows) Destroy(w);
+        FWindows.clear();
+        for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    std::string Name() const override { return "sdl"; }
+
+    TRect DesktopRect() const override {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(0, &r) != 0) return Rect(0, 0, 1024, 768);
+        return Bounds(r.x, r.y, r.w, r.h);
+    }
+    TRect WorkArea() const override {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0) return DesktopRect();
+        return Bounds(r.x, r.y, r.w, r.h);
+    }
+
+    void ShowTopLevel(const TTopLevelInfo& info) override {
+        auto it = FWindows.find(info.Handle);
+        if (it != FWindows.end()) {
+            SDL_ShowWindow(it->second.Window);
+            UpdateTopLevel(info);
+            return;
+        }
+        Uint32 flags = SDL_WINDOW_HIDDEN;
+        if (info.Popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
+        else if (info.Style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+        TOsWindow w;
+        w.Window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
+                                    std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()), flags);
+        if (!w.Window) return;
+        w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
+        if (!w.Renderer) w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
+        w.Width = std::max(1, info.Bounds.Width());
+        w.Height = std::max(1, info.Bounds.Height());
+        MakeTexture(w);
+        FIds[SDL_GetWindowID(w.Window)] = info.Handle;
+        FWindows[info.Handle] = w;
+        SDL_ShowWindow(w.Window);
+        if (!info.Popup) SDL_RaiseWindow(w.Window);
+    }
+
+    void UpdateTopLevel(const TTopLevelInfo& info) override {
+        auto it = FWindows.find(info.Handle);
+        if (it == FWindows.end()) return;
+        TOsWindow& w = it->second;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(w.Window, &x, &y);
+        if (x != info.Bounds.Left || y != info.Bounds.Top)
+            SDL_SetWindowPosition(w.Window, info.Bounds.Left, info.Bounds.Top);
+        int width = std::max(1, info.Bounds.Width());
+        int height = std::max(1, info.Bounds.Height());
+        if (width != w.Width || height != w.Height) {
+            SDL_SetWindowSize(w.Window, width, height);
+            w.Width = width;
+            w.Height = height;
+            MakeTexture(w);
+        }
+        SDL_SetWindowTitle(w.Window, info.Caption.c_str());
+    }
+
+    void HideTopLevel(HWND wnd) override {
+        auto it = FWindows.find(wnd);
+        if (it != FWindows.end()) SDL_HideWindow(it->second.Window);
+    }
+
+    void DestroyTopLevel(HWND wnd) override {
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end()) return;
+        FIds.erase(SDL_GetWindowID(it->second.Window));
+        Destroy(it->second);
+        FWindows.erase(it);
+    }
+
+    void Present(HWND wnd, const TSurface& surface, const TRegion&) override {
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end()) return;
+        TOsWindow& w = it->second;
+        if (surface.Width() != w.Width || surface.Height() != w.Height) {
+            w.Width = surface.Width();
+            w.Height = surface.Height();
+            MakeTexture(w);
+        }
+        if (!w.Texture) return;
+        SDL_UpdateTexture(w.Texture, nullptr, surface.Row(0), surface.Stride());
+        SDL_RenderClear(w.Renderer);
+        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
+        SDL_RenderPresent(w.Renderer);
+    }
+
+    bool ReadBack(HWND wnd, std::unique_ptr<TSurface>& out) override {
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end() || !it->second.Texture) return false;
+        TOsWindow& w = it->second;
+        // Draw the frame again and read it before presenting: the back
+        // buffer is undefined after a present.
+        SDL_RenderClear(w.Renderer);
+        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
+        out = std::make_unique<TSurface>(w.Width, w.Height);
+        out->Flush();
+        bool ok = SDL_RenderReadPixels(w.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->Row(0),
+                                       out->Stride()) == 0;
+        out->MarkDirty();
+        SDL_RenderPresent(w.Renderer);
+        return ok;
+    }
+
+    bool PumpEvents(int timeoutMs) override {
+        SDL_Event e;
+        if (timeoutMs > 0) {
+            if (SDL_WaitEventTimeout(&e, timeoutMs)) Handle(e);
+        }
+        while (SDL_PollEvent(&e)) Handle(e);
+        return true;
+    }
+
+    void SetCursorShape(int id) override {
+        SDL_SystemCursor shape = SdlCursor(id);
+        auto it = FCursors.find(shape);
+        if (it == FCursors.end()) it = FCursors.emplace(shape, SDL_CreateSystemCursor(shape)).first;
+        if (it->second) SDL_SetCursor(it->second);
+    }
+
+    void SetCursorPos(TPoint p) override { SDL_WarpMouseGlobal(p.X, p.Y); }
+
+    void SetClipboardText(const std::string& text) override { SDL_SetClipboardText(text.c_str()); }
+    std::string GetClipboardText() const override {
+        char* t = SDL_GetClipboardText();
+        std::string s = t ? t : "";
+        SDL_free(t);
+        return s;
+    }
+    bool HasClipboardText() const override { return SDL_HasClipboardText() == SDL_TRUE; }
+
+    void StartTextInput(const TRect& r) override {
+        SDL_Rect sr{r.Left, r.Top, std::max(1, r.Width()), std::max(1, r.Height())};
+        SDL_SetTextInputRect(&sr);
+        if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+    }
+    void StopTextInput() override {
+        if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    }
+
+private:
+    struct TOsWindow {
+        SDL_Window* Window = nullptr;
+        SDL_Renderer* Renderer = nullptr;
+        SDL_Texture* Texture = nullptr;
+        int Width = 0;
+        int Height = 0;
+    };
+
+    void MakeTexture(TOsWindow& w) {
+        if (w.Texture) SDL_DestroyTexture(w.Texture);
+        w.Texture = w.Renderer ? SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888,
+                                                   SDL_TEXTUREACCESS_STREAMING, w.Width, w.Height)
+                               : nullptr;
+    }
+
+    static void Destroy(TOsWindow& w) {
+        if (w.Texture) SDL_DestroyTexture(w.Texture);
+        if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+        if (w.Window) SDL_DestroyWindow(w.Window);
+        w = TOsWindow{};
+    }
+
+    HWND WindowOf(Uint32 id) const {
+        auto it = FIds.find(id);
+        return it == FIds.end() ? nullptr : it->second;
+    }
+
+    TPoint ScreenPoint(Uint32 windowId, int x, int y) const {
+        for (const auto& [h, w] : FWindows) {
+            if (SDL_GetWindowID(w.Window) != windowId) continue;
+            int wx = 0, wy = 0;
+            SDL_GetWindowPosition(w.Window, &wx, &wy);
+            return {wx + x, wy + y};
+        }
+        return {x, y};
+    }
+
+    static TShiftState Modifiers() {
+        SDL_Keymod m = SDL_GetModState();
+        TShiftState s;
+        if (m & KMOD_SHIFT) s += ssShift;
+        if (m & KMOD_CTRL) s += ssCtrl;
+        if (m & KMOD_ALT) s += ssAlt;
+        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+        if (buttons & SDL_BUTTON_LMASK) s += ssLeft;
+        if (buttons & SDL_BUTTON_RMASK) s += ssRight;
+        if (buttons & SDL_BUTTON_MMASK) s += ssMiddle;
+        return s;
+    }
+
+    void Handle(const SDL_Event& e) {
+        if (!FManager) return;
+        switch (e.type) {
+            case SDL_MOUSEMOTION:
+                FManager->InputMouse(WM_MOUSEMOVE, ScreenPoint(e.motion.windowID, e.motion.x, e.motion.y),
+                                     Modifiers());
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                bool down = e.type == SDL_MOUSEBUTTONDOWN;
+                UINT kind = 0;
+                if (e.button.button == SDL_BUTTON_LEFT) kind = down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+                else if (e.button.button == SDL_BUTTON_RIGHT) kind = down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+                else if (e.button.button == SDL_BUTTON_MIDDLE) kind = down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+                if (kind)
+                    FManager->InputMouse(kind, ScreenPoint(e.button.windowID, e.button.x, e.button.y),
+                                         Modifiers());
+                break;
+            }
+            case SDL_MOUSEWHEEL: {
+                int x = 0, y = 0;
+                SDL_GetGlobalMouseState(&x, &y);
+                FManager->InputWheel({x, y}, e.wheel.y * 120, Modifiers());
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                int vk = VirtualKey(e.key.keysym.scancode);
+                if (!vk) break;
+                TShiftState mods = Modifiers() * TShiftState{ssShift, ssCtrl, ssAlt};
+                char32_t ch = 0;
+                std::u32string rest;
+                if (e.type == SDL_KEYDOWN) {
+                    // The text the key types follows it as a separate event.
+                    SDL_PumpEvents();
+                    SDL_Event next;
+                    if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                        next.type == SDL_TEXTINPUT) {
+                        SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+                        std::u32string text = Utf8ToU32(next.text.text);
+                        if (!text.empty()) {
+                            ch = text[0];
+                            rest = text.substr(1);
+                        }
+                    }
+                }
+                FManager->InputKey(e.type == SDL_KEYDOWN, vk, mods, ch);
+                if (!rest.empty()) FManager->InputText(rest);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                FManager->InputText(Utf8ToU32(e.text.text));
+                break;
+            case SDL_TEXTEDITING:
+                if (e.edit.text[0] && !FComposing) {
+                    FComposing = true;
+                    FManager->InputCompositionStart();
+                } else if (!e.edit.text[0]) {
+                    FComposing = false;
+                }
+                break;
+            case SDL_WINDOWEVENT: {
+                HWND wnd = WindowOf(e.window.windowID);
+                if (!wnd) break;
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_MOVED: FManager->InputWindowMoved(wnd, {e.window.data1, e.window.data2}); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        FWindows[wnd].Width = e.window.data1;
+                        FWindows[wnd].Height = e.window.data2;
+                        MakeTexture(FWindows[wnd]);
+                        FManager->InputWindowResized(wnd, e.window.data1, e.window.data2);
+                        break;
+                    case SDL_WINDOWEVENT_CLOSE: FManager->InputCloseRequest(wnd); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED: FManager->InputActivate(wnd, true); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST: FManager->InputActivate(wnd, false); break;
+                    case SDL_WINDOWEVENT_EXPOSED: {
+                        // The OS lost the pixels: present the whole surface again.
+                        TRegion all;
+                        FManager->InvalidateRgn(nullptr, nullptr, false);
+                        break;
+                    }
+                    default: break;
+                }
+                break;
+            }
+            default: break;
+        }
+    }
+
+    std::map<HWND, TOsWindow> FWindows;
+    std::map<Uint32, HWND> FIds;
+    std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
+    bool FComposing = false;
+};
+
+}  // namespace
+
+std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
+
+}  // namespace vx

@@ -1,0 +1,428 @@
+// Update regions, the paint cycle, scrolling window contents, the
+// non-client area (borders and scroll bars), presenting and screenshots.
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/rtl/exceptions.h"
+#include "platform/win/window_private.h"
+
+namespace vx {
+
+namespace {
+
+std::uint32_t Argb(TColor color) {
+    COLORREF c = ColorToRGB(color);
+    return 0xFF000000u | (std::uint32_t(GetRValue(c)) << 16) | (std::uint32_t(GetGValue(c)) << 8) |
+           std::uint32_t(GetBValue(c));
+}
+
+// Copies r of src to (x, y) of dst, clipped to both surfaces.
+void CopyPixels(const TSurface& src, TRect r, TSurface& dst, int x, int y) {
+    TRect clipped;
+    if (!IntersectRect(clipped, r, Rect(0, 0, src.Width(), src.Height()))) return;
+    x += clipped.Left - r.Left;
+    y += clipped.Top - r.Top;
+    for (int row = 0; row < clipped.Height(); ++row) {
+        int dy = y + row;
+        if (dy < 0 || dy >= dst.Height()) continue;
+        const std::uint32_t* s = src.Row(clipped.Top + row);
+        std::uint32_t* d = dst.Row(dy);
+        for (int col = 0; col < clipped.Width(); ++col) {
+            int dx = x + col;
+            if (dx >= 0 && dx < dst.Width()) d[dx] = s[clipped.Left + col];
+        }
+    }
+}
+
+}  // namespace
+
+// --- update regions -----------------------------------------------------------------
+
+bool TWindowManager::InvalidateRgn(HWND wnd, const TRegion* rgn, bool erase) {
+    if (!wnd) {
+        for (TWnd* t : FTopLevels) InvalidateTree(t);
+        return true;
+    }
+    TWnd* w = Find(wnd);
+    if (!w) return false;
+    TRect c = ClientRectInWindow(w);
+    TRegion client(Rect(0, 0, c.Width(), c.Height()));
+    TRegion add = rgn ? *rgn * client : client;
+    if (add.IsEmpty()) return true;
+    w->Update.Union(add);
+    if (erase) w->Erase = true;
+    return true;
+}
+
+bool TWindowManager::ValidateRgn(HWND wnd, const TRegion* rgn) {
+    TWnd* w = Find(wnd);
+    if (!w) return false;
+    if (rgn) w->Update.Subtract(*rgn);
+    else w->Update.Clear();
+    if (w->Update.IsEmpty()) w->Erase = false;
+    return true;
+}
+
+TRegion TWindowManager::GetUpdateRgn(HWND wnd) const {
+    TWnd* w = Find(wnd);
+    return w ? w->Update : TRegion();
+}
+
+bool TWindowManager::UpdateWindow(HWND wnd) {
+    TWnd* w = Find(wnd);
+    if (!w) return false;
+    PaintDirtyFrames();
+    if (w->Update.IsEmpty() || !IsEffectivelyVisible(w)) return true;
+    SendMessage(wnd, WM_PAINT, 0, 0);
+    if ((w = Find(wnd))) w->Update.Clear();
+    return true;
+}
+
+void TWindowManager::MarkDirty(TWnd* top, const TRegion& surfaceRegion) {
+    if (top) top->Dirty.Union(surfaceRegion);
+}
+
+// --- device contexts --------------------------------------------------------------
+
+HDC TWindowManager::BeginPaint(HWND wnd, PAINTSTRUCT& ps) {
+    ps = PAINTSTRUCT{};
+    TWnd* w = Find(wnd);
+    if (!w) return nullptr;
+    TWnd* top = TopLevelOf(w);
+    EnsureSurface(top);
+    TPoint co = ClientOrigin(w);
+    TRegion update = w->Update;
+    bool erase = w->Erase;
+    w->Update.Clear();
+    w->Erase = false;
+    TRegion clip = update;
+    clip.Offset(co.X, co.Y);
+    clip.Intersect(VisibleRegion(w, true));
+    HDC dc = CreateDCForSurface(top->Surface, co, clip);
+    FOpenDCs.push_back(dc);
+    ps.hdc = dc;
+    ps.rcPaint = update.Bounds();
+    ps.fErase = erase;
+    if (erase) ps.fErase = SendMessage(wnd, WM_ERASEBKGND, WPARAM(dc), 0) == 0;
+    return dc;
+}
+
+bool TWindowManager::EndPaint(HWND wnd, const PAINTSTRUCT& ps) {
+    return ReleaseDC(wnd, ps.hdc) != 0;
+}
+
+HDC TWindowManager::GetDC(HWND wnd, bool window) {
+    if (!wnd) {
+        HDC dc = CreateMeasureDC();
+        FOpenDCs.push_back(dc);
+        return dc;
+    }
+    TWnd* w = Find(wnd);
+    if (!w) return nullptr;
+    TWnd* top = TopLevelOf(w);
+    EnsureSurface(top);
+    TPoint origin = window ? SurfaceOrigin(w) : ClientOrigin(w);
+    HDC dc = CreateDCForSurface(top->Surface, origin, VisibleRegion(w, !window));
+    FOpenDCs.push_back(dc);
+    return dc;
+}
+
+int TWindowManager::ReleaseDC(HWND, HDC dc) {
+    auto it = std::find(FOpenDCs.begin(), FOpenDCs.end(), dc);
+    if (it == FOpenDCs.end()) return 0;
+    FOpenDCs.erase(it);
+    for (TWnd* t : FTopLevels) {
+        if (t->Surface && t->Surface == dc->Surface()) {
+            MarkDirty(t, dc->VisibleRegion());
+            break;
+        }
+    }
+    DeleteDC(dc);
+    return 1;
+}
+
+// --- scrolling window contents ------------------------------------------------------
+
+int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* clip,
+                                   TRegion* update, TRect* updateRect, UINT flags) {
+    TWnd* w = Find(wnd);
+    if (update) update->Clear();
+    if (updateRect) *updateRect = {};
+    if (!w) return RGN_ERROR;
+    TRect c = ClientRectInWindow(w);
+    TRect client = Rect(0, 0, c.Width(), c.Height());
+    TRect src = client;
+    if (scroll && !IntersectRect(src, *scroll, client)) return NULLREGION;
+    TRect area = src;
+    if (clip && !IntersectRect(area, src, *clip)) return NULLREGION;
+
+    TPoint co = ClientOrigin(w);
+    TRegion visible = VisibleRegion(w, true);
+    visible.Offset(-co.X, -co.Y);
+    TRegion areaRgn = TRegion(area) * visible;
+    TRegion srcRgn = TRegion(src) * visible;
+    TRegion moved = srcRgn;
+    moved.Offset(dx, dy);
+    moved.Intersect(areaRgn);
+
+    TWnd* top = TopLevelOf(w);
+    if (!moved.IsEmpty() && top->Surface) {
+        TSurface& s = *top->Surface;
+        s.Flush();
+        TRect from = moved.Bounds();
+        OffsetRect(from, co.X - dx, co.Y - dy);
+        std::vector<std::uint32_t> copy(std::size_t(from.Width()) * std::size_t(from.Height()));
+        for (int y = 0; y < from.Height(); ++y) {
+            int sy = from.Top + y;
+            if (sy < 0 || sy >= s.Height()) continue;
+            const std::uint32_t* row = s.Row(sy);
+            for (int x = 0; x < from.Width(); ++x) {
+                int sx = from.Left + x;
+                if (sx >= 0 && sx < s.Width()) copy[std::size_t(y) * std::size_t(from.Width()) + std::size_t(x)] = row[sx];
+            }
+        }
+        for (const TRect& r : moved.Rects()) {
+            for (int y = r.Top; y < r.Bottom; ++y) {
+                int ty = y + co.Y;
+                if (ty < 0 || ty >= s.Height()) continue;
+                std::uint32_t* row = s.Row(ty);
+                int cy = ty - dy - from.Top;
+                for (int x = r.Left; x < r.Right; ++x) {
+                    int tx = x + co.X;
+                    if (tx < 0 || tx >= s.Width()) continue;
+                    int cx = tx - dx - from.Left;
+                    row[tx] = copy[std::size_t(cy) * std::size_t(from.Width()) + std::size_t(cx)];
+                }
+            }
+        }
+        s.MarkDirty();
+        TRegion dirty = moved;
+        dirty.Offset(co.X, co.Y);
+        MarkDirty(top, dirty);
+    }
+
+    TRegion uncovered = areaRgn - moved;
+    // The pending update region inside the area moves with the pixels.
+    TRegion pending = w->Update;
+    TRegion movedPending = pending * TRegion(src);
+    movedPending.Offset(dx, dy);
+    movedPending.Intersect(moved);
+    pending.Subtract(TRegion(area));
+    pending.Union(movedPending);
+    w->Update = pending;
+    if (flags & SW_INVALIDATE) {
+        w->Update.Union(uncovered);
+        if (flags & SW_ERASE) w->Erase = true;
+    }
+    if (update) *update = uncovered;
+    if (updateRect) *updateRect = uncovered.Bounds();
+    if (uncovered.IsEmpty()) return NULLREGION;
+    return uncovered.IsRect() ? SIMPLEREGION : COMPLEXREGION;
+}
+
+// --- scroll bars ---------------------------------------------------------------------
+
+int TWindowManager::SetScrollInfo(HWND wnd, int bar, const SCROLLINFO& info, bool redraw) {
+    TWnd* w = Find(wnd);
+    if (!w || (bar != SB_HORZ && bar != SB_VERT)) return 0;
+    TScrollBarState& s = w->Bars[bar];
+    if (info.fMask & SIF_RANGE) {
+        s.Min = info.nMin;
+        s.Max = info.nMax;
+    }
+    if (info.fMask & SIF_PAGE) s.Page = int(std::min<UINT>(info.nPage, 0x7FFFFFFF));
+    if (info.fMask & SIF_POS) s.Pos = info.nPos;
+    std::int64_t range = std::max<std::int64_t>(0, std::int64_t(s.Max) - s.Min + 1);
+    if (s.Page > range) s.Page = int(range);
+    std::int64_t hi = std::int64_t(s.Max) - std::max(s.Page - 1, 0);
+    if (hi < s.Min) hi = s.Min;
+    s.Pos = int(std::clamp<std::int64_t>(s.Pos, s.Min, hi));
+    bool show = s.Max > s.Min && std::int64_t(s.Page) <= std::int64_t(s.Max) - s.Min;
+    DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    bool shown = (w->Style & bit) != 0;
+    int pos = s.Pos;
+    if (show != shown) UpdateScrollBarVisibility(w, bar, show);
+    else if (redraw) w->FrameDirty = true;
+    return pos;
+}
+
+bool TWindowManager::GetScrollInfo(HWND wnd, int bar, SCROLLINFO& info) const {
+    TWnd* w = Find(wnd);
+    if (!w || (bar != SB_HORZ && bar != SB_VERT)) return false;
+    const TScrollBarState& s = w->Bars[bar];
+    if (info.fMask & SIF_RANGE) {
+        info.nMin = s.Min;
+        info.nMax = s.Max;
+    }
+    if (info.fMask & SIF_PAGE) info.nPage = UINT(s.Page);
+    if (info.fMask & SIF_POS) info.nPos = s.Pos;
+    if (info.fMask & SIF_TRACKPOS) info.nTrackPos = s.Tracking ? s.TrackPos : s.Pos;
+    return true;
+}
+
+bool TWindowManager::ShowScrollBar(HWND wnd, int bar, bool show) {
+    TWnd* w = Find(wnd);
+    if (!w) return false;
+    if (bar == SB_BOTH) {
+        ShowScrollBar(wnd, SB_HORZ, show);
+        return ShowScrollBar(wnd, SB_VERT, show);
+    }
+    if (bar != SB_HORZ && bar != SB_VERT) return false;
+    DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (((w->Style & bit) != 0) != show) UpdateScrollBarVisibility(w, bar, show);
+    return true;
+}
+
+void TWindowManager::UpdateScrollBarVisibility(TWnd* w, int bar, bool show) {
+    DWORD bit = bar == SB_VERT ? WS_VSCROLL : WS_HSCROLL;
+    if (show) w->Style |= bit;
+    else w->Style &= ~bit;
+    w->FrameDirty = true;
+    InvalidateRgn(w->Handle, nullptr, true);
+    // Children clipped by the old client area show again.
+    for (TWnd* c : w->Children) InvalidateTree(c);
+    SendSize(w);
+}
+
+// --- the non-client area ------------------------------------------------------------
+
+void TWindowManager::RedrawFrame(HWND wnd) {
+    if (TWnd* w = Find(wnd)) {
+        w->FrameDirty = true;
+        PaintDirtyFrames();
+    }
+}
+
+void TWindowManager::PaintDirtyFrames() {
+    std::function<void(TWnd*)> walk = [&](TWnd* w) {
+        if (!w->Visible()) return;
+        if (w->FrameDirty) {
+            w->FrameDirty = false;
+            TRect in = NonClientInsets(w);
+            if (in.Left || in.Top || in.Right || in.Bottom) PaintNonClient(w);
+        }
+        for (TWnd* c : w->Children) walk(c);
+    };
+    for (TWnd* t : FTopLevels) walk(t);
+}
+
+void TWindowManager::PaintNonClient(TWnd* w) {
+    TWnd* top = TopLevelOf(w);
+    EnsureSurface(top);
+    TPoint o = SurfaceOrigin(w);
+    TRect client = ClientRectInWindow(w);
+    OffsetRect(client, o.X, o.Y);
+    TRegion region = VisibleRegion(w, false) - TRegion(client);
+    if (region.IsEmpty()) return;
+    HDC dc = CreateDCForSurface(top->Surface, o, region);
+    TRect r = Bounds(0, 0, w->Width(), w->Height());
+    bool osFrame = w->IsTopLevel() && (w->Style & WS_CAPTION) == WS_CAPTION;
+    if ((w->Style & WS_BORDER) && !osFrame) {
+        FrameRect(dc, r, CreateSolidBrush(clWindowFrame));
+        InflateRect(r, -1, -1);
+    }
+    if (w->ExStyle & WS_EX_CLIENTEDGE) {
+        DrawEdge(dc, r, EDGE_SUNKEN, BF_RECT);
+        InflateRect(r, -2, -2);
+    }
+    if (w->Style & WS_VSCROLL) PaintScrollBar(w, dc, SB_VERT);
+    if (w->Style & WS_HSCROLL) PaintScrollBar(w, dc, SB_HORZ);
+    if ((w->Style & WS_VSCROLL) && (w->Style & WS_HSCROLL)) {
+        TRect v = ScrollBarRect(w, SB_VERT);
+        TRect h = ScrollBarRect(w, SB_HORZ);
+        FillRect(dc, Rect(v.Left, h.Top, v.Right, h.Bottom), CreateSolidBrush(clBtnFace));
+    }
+    DeleteDC(dc);
+    MarkDirty(top, region);
+}
+
+void TWindowManager::PaintScrollBar(TWnd* w, HDC dc, int bar) {
+    const TScrollBarState& s = w->Bars[bar];
+    bool vertical = bar == SB_VERT;
+    TBarGeometry g = Geometry(ScrollBarRect(w, bar), vertical, s);
+    auto part = [&](int from, int to) {
+        return vertical ? Rect(g.Bar.Left, g.Bar.Top + from, g.Bar.Right, g.Bar.Top + to)
+                        : Rect(g.Bar.Left + from, g.Bar.Top, g.Bar.Left + to, g.Bar.Bottom);
+    };
+    int pressed = -1;
+    if (FScrollTrack && FScrollTrack->Wnd == w->Handle && FScrollTrack->Bar == bar) pressed = FScrollTrack->Code;
+    // Track.
+    FillRect(dc, part(g.Arrow, g.Length - g.Arrow), CreateSolidBrush(clScrollBar));
+    if (pressed == SB_PAGEUP && g.ThumbLength) FillRect(dc, part(g.Arrow, g.ThumbStart), CreateSolidBrush(clBtnShadow));
+    if (pressed == SB_PAGEDOWN && g.ThumbLength)
+        FillRect(dc, part(g.ThumbStart + g.ThumbLength, g.Length - g.Arrow), CreateSolidBrush(clBtnShadow));
+    // Arrow buttons with their triangles.
+    auto button = [&](TRect r, bool down, int direction) {
+        FillRect(dc, r, CreateSolidBrush(clBtnFace));
+        TRect e = r;
+        if (down) FrameRect(dc, e, CreateSolidBrush(clBtnShadow));
+        else DrawEdge(dc, e, EDGE_RAISED, BF_RECT);
+        int cx = (r.Left + r.Right) / 2 + (down ? 1 : 0);
+        int cy = (r.Top + r.Bottom) / 2 + (down ? 1 : 0);
+        TPoint pts[3];
+        switch (direction) {
+            case 0: pts[0] = {cx - 4, cy + 2}; pts[1] = {cx + 4, cy + 2}; pts[2] = {cx, cy - 2}; break;  // up
+            case 1: pts[0] = {cx - 4, cy - 2}; pts[1] = {cx + 4, cy - 2}; pts[2] = {cx, cy + 2}; break;  // down
+            case 2: pts[0] = {cx + 2, cy - 4}; pts[1] = {cx + 2, cy + 4}; pts[2] = {cx - 2, cy}; break;  // left
+            default: pts[0] = {cx - 2, cy - 4}; pts[1] = {cx - 2, cy + 4}; pts[2] = {cx + 2, cy}; break; // right
+        }
+        HBRUSH oldBrush = SelectObject(dc, CreateSolidBrush(clBtnText));
+        HPEN oldPen = SelectObject(dc, CreatePen(psSolid, 1, clBtnText));
+        Polygon(dc, pts, 3);
+        SelectObject(dc, oldBrush);
+        SelectObject(dc, oldPen);
+    };
+    button(part(0, g.Arrow), pressed == SB_LINEUP, vertical ? 0 : 2);
+    button(part(g.Length - g.Arrow, g.Length), pressed == SB_LINEDOWN, vertical ? 1 : 3);
+    // Thumb.
+    if (g.ThumbLength > 0) {
+        TRect t = part(g.ThumbStart, g.ThumbStart + g.ThumbLength);
+        FillRect(dc, t, CreateSolidBrush(clBtnFace));
+        DrawEdge(dc, t, EDGE_RAISED, BF_RECT);
+    }
+}
+
+// --- presenting and screenshots ------------------------------------------------------
+
+void TWindowManager::PresentAll() {
+    PaintDirtyFrames();
+    for (TWnd* t : FTopLevels) {
+        if (t->Dirty.IsEmpty() || !t->Surface) continue;
+        t->Surface->Flush();
+        if (t->Visible() && t->OnBackend) FBackend->Present(t->Handle, *t->Surface, t->Dirty);
+        t->Dirty.Clear();
+    }
+}
+
+std::unique_ptr<TSurface> TWindowManager::Snapshot(HWND wnd) {
+    TWnd* w = Find(wnd);
+    if (!w) throw EInvalidOperation("Invalid window handle");
+    PaintDirtyFrames();
+    TWnd* top = TopLevelOf(w);
+    EnsureSurface(top);
+    top->Surface->Flush();
+    TPoint o = SurfaceOrigin(w);
+    auto shot = std::make_unique<TSurface>(std::max(1, w->Width()), std::max(1, w->Height()));
+    CopyPixels(*top->Surface, Bounds(o.X, o.Y, w->Width(), w->Height()), *shot, 0, 0);
+    shot->MarkDirty();
+    return shot;
+}
+
+std::unique_ptr<TSurface> TWindowManager::SnapshotDesktop() {
+    PaintDirtyFrames();
+    TRect desk = DesktopRect();
+    auto shot = std::make_unique<TSurface>(std::max(1, desk.Width()), std::max(1, desk.Height()));
+    shot->Fill(Argb(clBackground));
+    shot->Flush();
+    for (TWnd* t : FTopLevels) {
+        if (!t->Visible() || !t->Surface) continue;
+        t->Surface->Flush();
+        CopyPixels(*t->Surface, Rect(0, 0, t->Width(), t->Height()), *shot, t->Bounds.Left - desk.Left,
+                   t->Bounds.Top - desk.Top);
+    }
+    shot->MarkDirty();
+    return shot;
+}
+
+}  // namespace vx

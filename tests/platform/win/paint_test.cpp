@@ -1,0 +1,127 @@
+#include "tests/platform/win/win_fixture.h"
+
+namespace vx::test {
+namespace {
+
+class Paint : public WinFixture {};
+
+TEST_F(Paint, ChildPaintsClippedToItsBoundsAndItsParent) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, Painter(clWhite));
+    HWND parent = Make(top, Bounds(10, 10, 50, 50), WS_VISIBLE, Painter(clBlue));
+    // The child reaches beyond its parent's right and bottom edges.
+    Make(parent, Bounds(30, 30, 40, 40), WS_VISIBLE, Painter(clRed));
+    auto shot = Sim.Screenshot(top);
+    EXPECT_EQ(shot->PixelColor(15, 15), clBlue);
+    EXPECT_EQ(shot->PixelColor(45, 45), clRed);
+    EXPECT_EQ(shot->PixelColor(59, 59), clRed);
+    EXPECT_EQ(shot->PixelColor(61, 61), clWhite);  // outside the parent: not painted by the child
+    EXPECT_EQ(shot->PixelColor(39, 39), clBlue);
+}
+
+TEST_F(Paint, PartialInvalidationRepaintsOnlyThatArea) {
+    TColor color = clBlue;
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, [&](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, ps);
+        FillRect(dc, Rect(0, 0, 100, 100), CreateSolidBrush(color));
+        EndPaint(w, ps);
+        return true;
+    });
+    Sim.ProcessMessages();
+    color = clRed;
+    TRect r = Rect(20, 20, 40, 30);
+    InvalidateRect(top, &r, false);
+    ValidateRect(top, nullptr);
+    InvalidateRect(top, &r, false);
+    TRect inner = Rect(20, 20, 30, 30);
+    ValidateRect(top, &inner);
+    auto shot = Sim.Screenshot(top);
+    EXPECT_EQ(shot->PixelColor(35, 25), clRed);
+    EXPECT_EQ(shot->PixelColor(25, 25), clBlue);  // validated again before painting
+    EXPECT_EQ(shot->PixelColor(50, 50), clBlue);
+    EXPECT_TRUE(GetUpdateRgn(top).IsEmpty());
+}
+
+TEST_F(Paint, UpdateWindowPaintsAtOnceAndEraseUsesTheBackground) {
+    HWND top = Make(nullptr, Bounds(0, 0, 60, 60), WS_VISIBLE, {}, 0, clGreen);
+    EXPECT_FALSE(GetUpdateRgn(top).IsEmpty());
+    UpdateWindow(top);
+    EXPECT_TRUE(GetUpdateRgn(top).IsEmpty());
+    EXPECT_EQ(WindowManager().Snapshot(top)->PixelColor(30, 30), clGreen);
+}
+
+// Paints rows of 10 pixels, each in its own colour, so moved pixels can be told apart.
+TColor RowColor(int row) { return RGB(row * 20, 0, 255 - row * 20); }
+
+TEST_F(Paint, ScrollWindowMovesExactlyTheAreaAndInvalidatesWhatItUncovered) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+        if (m != WM_PAINT) return false;
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, ps);
+        for (int row = 0; row < 10; ++row) FillRect(dc, Rect(0, row * 10, 100, row * 10 + 10), CreateSolidBrush(RowColor(row)));
+        EndPaint(w, ps);
+        return true;
+    });
+    Sim.ProcessMessages();
+    // Scroll up by 20 inside rows 1..9 (y 10..100), clipped to y 10..70.
+    TRect area = Rect(0, 10, 100, 100);
+    TRect clip = Rect(0, 10, 100, 70);
+    TRegion uncovered;
+    int kind = ScrollWindowEx(top, 0, -20, &area, &clip, &uncovered, nullptr, SW_INVALIDATE);
+    // Rows from below the clip fill it completely: nothing is uncovered.
+    EXPECT_EQ(kind, NULLREGION);
+    EXPECT_TRUE(uncovered.IsEmpty());
+    // Pixels moved: y 10 now shows row 3, y 69 shows row 8; outside the clip nothing changed.
+    auto shot = WindowManager().Snapshot(top);
+    EXPECT_EQ(shot->PixelColor(50, 10), RowColor(3));
+    EXPECT_EQ(shot->PixelColor(50, 69), RowColor(8));
+    EXPECT_EQ(shot->PixelColor(50, 75), RowColor(7));
+    EXPECT_EQ(shot->PixelColor(50, 5), RowColor(0));
+    EXPECT_TRUE(GetUpdateRgn(top).IsEmpty());
+
+    // Scrolling down uncovers the top of the area.
+    kind = ScrollWindowEx(top, 0, 20, &area, &clip, &uncovered, nullptr, SW_INVALIDATE);
+    EXPECT_EQ(kind, SIMPLEREGION);
+    EXPECT_EQ(uncovered, TRegion(Rect(0, 10, 100, 30)));
+    EXPECT_EQ(GetUpdateRgn(top), TRegion(Rect(0, 10, 100, 30)));
+    shot = WindowManager().Snapshot(top);
+    EXPECT_EQ(shot->PixelColor(50, 30), RowColor(3));
+}
+
+TEST_F(Paint, ScrollWindowCarriesThePendingUpdateRegionAlong) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, Painter(clWhite));
+    Sim.ProcessMessages();
+    TRect pending = Rect(0, 50, 100, 60);
+    InvalidateRect(top, &pending, false);
+    ScrollWindowEx(top, 0, -10, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    TRegion expected(Rect(0, 40, 100, 50));
+    expected.Union(TRegion(Rect(0, 90, 100, 100)));
+    EXPECT_EQ(GetUpdateRgn(top), expected);
+}
+
+TEST_F(Paint, HidingAChildRepaintsTheParentBehindIt) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, Painter(clWhite));
+    HWND child = Make(top, Bounds(10, 10, 20, 20), WS_VISIBLE, Painter(clRed));
+    EXPECT_EQ(PixelAt(top, 15, 15), clRed);
+    ShowWindow(child, SW_HIDE);
+    EXPECT_EQ(PixelAt(top, 15, 15), clWhite);
+    SetWindowPos(child, nullptr, 50, 50, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    EXPECT_EQ(PixelAt(top, 55, 55), clRed);
+    EXPECT_EQ(PixelAt(top, 15, 15), clWhite);
+}
+
+TEST_F(Paint, DesktopScreenshotStacksWindowsInZOrder) {
+    Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, Painter(clRed));
+    HWND second = Make(nullptr, Bounds(50, 50, 100, 100), WS_VISIBLE, Painter(clBlue));
+    auto desk = Sim.ScreenshotDesktop();
+    EXPECT_EQ(desk->Width(), 800);
+    EXPECT_EQ(desk->PixelColor(75, 75), clBlue);
+    EXPECT_EQ(desk->PixelColor(25, 25), clRed);
+    EXPECT_EQ(desk->PixelColor(300, 300), TColor(ColorToRGB(clBackground)));
+    SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(Sim.ScreenshotDesktop()->PixelColor(75, 75), clRed);
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -1,0 +1,100 @@
+#pragma once
+
+// A headless window system with a manual clock and a simulator, and
+// windows whose procedures log the messages they receive.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/clock.h"
+#include "platform/win/win.h"
+
+namespace vx::test {
+
+struct TLogged {
+    HWND Wnd;
+    UINT Msg;
+    WPARAM W;
+    LPARAM L;
+};
+
+class WinFixture : public testing::Test {
+protected:
+    using THandler = std::function<bool(HWND, UINT, WPARAM, LPARAM, LRESULT&)>;
+
+    // A window that logs every message; handler may answer a message
+    // (return true) before the default procedure does.
+    HWND Make(HWND parent, TRect bounds, DWORD style = WS_VISIBLE, THandler handler = {},
+              DWORD classStyle = 0, TColor background = clWhite, DWORD exStyle = 0) {
+        TCreateWindow p;
+        p.ClassName = "Test";
+        p.Parent = parent;
+        p.Style = style | (parent ? DWORD(WS_CHILD) : DWORD(WS_POPUP));
+        p.ExStyle = exStyle;
+        p.ClassStyle = classStyle;
+        p.X = bounds.Left;
+        p.Y = bounds.Top;
+        p.Width = bounds.Width();
+        p.Height = bounds.Height();
+        p.Background = background;
+        p.WndProc = [this](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            Log.push_back({w, m, wp, lp});
+            auto it = Handlers.find(w);
+            LRESULT r = 0;
+            if (it != Handlers.end() && it->second && it->second(w, m, wp, lp, r)) return r;
+            return DefWindowProc(w, m, wp, lp);
+        };
+        HWND h = CreateWindowEx(p);
+        if (handler) Handlers[h] = std::move(handler);
+        return h;
+    }
+
+    // Messages of one kind (or of every kind in kinds) received by wnd, in order.
+    std::vector<TLogged> Received(HWND wnd, std::vector<UINT> kinds) const {
+        std::vector<TLogged> out;
+        for (const TLogged& l : Log)
+            if ((!wnd || l.Wnd == wnd) && std::find(kinds.begin(), kinds.end(), l.Msg) != kinds.end())
+                out.push_back(l);
+        return out;
+    }
+    std::vector<UINT> Names(HWND wnd, std::vector<UINT> kinds) const {
+        std::vector<UINT> out;
+        for (const TLogged& l : Received(wnd, kinds)) out.push_back(l.Msg);
+        return out;
+    }
+
+    // A paint handler that fills the update area with a colour.
+    static THandler Painter(TColor color) {
+        return [color](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
+            if (m != WM_PAINT) return false;
+            PAINTSTRUCT ps;
+            HDC dc = BeginPaint(w, ps);
+            TRect r;
+            GetClientRect(w, r);
+            FillRect(dc, r, CreateSolidBrush(color));
+            EndPaint(w, ps);
+            return true;
+        };
+    }
+
+    TColor PixelAt(HWND topLevel, int x, int y) {
+        auto shot = Sim.Screenshot(topLevel);
+        return shot->PixelColor(x, y);
+    }
+
+    // The log and the handlers outlive the windows, which are destroyed
+    // with the window system.
+    std::vector<TLogged> Log;
+    std::map<HWND, THandler> Handlers;
+    TManualClock Clock;
+    TClockScope ClockInstalled{Clock};
+    TWindowSystemScope System{std::make_unique<THeadlessBackend>(800, 600)};
+    TSimulator Sim{&Clock};
+};
+
+}  // namespace vx::test
