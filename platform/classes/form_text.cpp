@@ -362,6 +362,7 @@ private:
                 ++FPos;
                 SkipBlanks();
                 if (FPos < FText.size() && (FText[FPos] == '\'' || FText[FPos] == '#')) continue;
+                FTokenLine = FLine;
                 Error("A string was expected after '+'");
             }
             FPos = save;
