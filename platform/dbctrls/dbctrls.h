@@ -1,0 +1,5 @@
+#pragma once
+
+// The data-aware controls of the platform: the lookup list.
+
+#include "platform/dbctrls/dblookup.h"

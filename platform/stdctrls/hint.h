@@ -1,0 +1,103 @@
+#pragma once
+
+// Hints: the small yellow window that shows a control's Hint text after
+// the mouse has rested on it for a moment.
+//
+// A control that wants hints for itself or for parts of it (a tool bar's
+// buttons) tells the hint manager where the mouse is; the manager shows
+// the hint after HintPause milliseconds on the same target, hides it
+// after HintHidePause, when the mouse leaves the target or a button is
+// pressed. A hint shows only for a target whose ShowHint holds (its own,
+// or its parent's while ParentShowHint is on) and whose Hint is not empty;
+// the text is the Hint up to a '|' (the rest is the long hint).
+
+#include <string>
+
+#include "platform/controls/control.h"
+
+namespace vx {
+
+// The short part of a hint (before '|') and the long part (after it, or
+// the whole text without one).
+std::string GetShortHint(const std::string& hint);
+std::string GetLongHint(const std::string& hint);
+// Whether hints show for control: its ShowHint, or its parent's as long
+// as ParentShowHint is on.
+bool ControlShowsHint(const TControl* control);
+
+// The hint's window: a topmost tool window with a thin border, drawn in
+// the hint colours, that never takes the focus.
+class THintWindow : public TCustomControl {
+public:
+    explicit THintWindow(TComponent* owner);
+    ~THintWindow() override;
+
+    // The window size the text needs (at most maxWidth wide, wrapped).
+    TRect CalcHintRect(int maxWidth, const std::string& text);
+    // Shows text in rect (screen coordinates) without activating.
+    void ActivateHint(const TRect& rect, const std::string& text);
+    void ReleaseHint();
+    bool IsShowing() const { return FShowing; }
+    const std::string& GetHintText() const { return FHintText; }
+
+protected:
+    void CreateParams(TCreateParams& params) override;
+    void Paint() override;
+    void WMTimer(TMessage& message);
+    void WMMouseActivate(TMessage& message);
+    VX_MESSAGE_MAP(TCustomControl)
+        VX_MESSAGE(WM_TIMER, WMTimer)
+        VX_MESSAGE(WM_MOUSEACTIVATE, WMMouseActivate)
+    VX_END_MESSAGE_MAP
+
+    std::string FHintText;
+    bool FShowing = false;
+};
+
+// The process's hint logic (one, owned by Application).
+class THintManager : public TComponent {
+public:
+    explicit THintManager(TComponent* owner);
+    ~THintManager() override;
+
+    int GetHintPause() const { return FHintPause; }
+    void SetHintPause(int ms) { FHintPause = ms; }
+    int GetHintHidePause() const { return FHintHidePause; }
+    void SetHintHidePause(int ms) { FHintHidePause = ms; }
+
+    // The mouse is over target (screen point); area is the target's part
+    // in screen coordinates the hint belongs to (empty: target's bounds).
+    // Starts the wait for a new target; nothing for the same one.
+    void MouseOver(TControl* target, TPoint screen, const TRect& area = {});
+    // Hides the hint and forgets the target (a press, a key, leaving).
+    void Cancel();
+
+    // The hint shown now ("" when none) and its target.
+    bool IsHintShowing() const;
+    std::string ShownHint() const;
+    TControl* GetTarget() const { return FTarget; }
+    THintWindow* GetHintWindow() const { return FWindow; }
+
+    void Notification(TComponent* component, TOperation operation) override;
+
+private:
+    friend class THintWindow;
+    enum TState : std::uint8_t { hsIdle, hsWaiting, hsShowing };
+    void Tick();
+    void ShowNow();
+    bool CursorOnTarget() const;
+
+    int FHintPause = 500;
+    int FHintHidePause = 2500;
+    THintWindow* FWindow = nullptr;
+    TControl* FTarget = nullptr;
+    TRect FArea;
+    TPoint FCursor;
+    TState FState = hsIdle;
+    std::uint64_t FSince = 0;
+};
+
+// The process's hint manager (made on first use, owned by Application).
+THintManager* HintManager();
+
+}  // namespace vx
