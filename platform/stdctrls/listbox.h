@@ -52,14 +52,11 @@ enum : DWORD {
 class TCustomListBox;
 
 // The items of a list box: strings with objects. Every change repaints the
-// list box and updates its scroll bar, once per BeginUpdate/EndUpdate.
+// list box and updates its scroll bar (once for a BeginUpdate/EndUpdate).
 class TListBoxStrings : public TStringList {
 public:
     explicit TListBoxStrings(TCustomListBox* listBox) : FListBox(listBox) {}
     TCustomListBox* GetListBox() const { return FListBox; }
-
-protected:
-    void SetUpdateState(bool updating) override;
 
 private:
     TCustomListBox* FListBox;

@@ -82,9 +82,10 @@ public:
     // fills the input positions in order (from the right with '!').
     // Characters a position does not accept leave it blank.
     std::u32string EditTextFromValue(std::u32string_view value) const;
-    // The value of an edit text: literals kept when SaveLiterals (empty
-    // positions as spaces), or only the input characters (empty positions
-    // dropped).
+    // The value of an edit text: empty positions become spaces; with
+    // SaveLiterals the literals stay, without them only the input
+    // characters remain and the spaces at the open end of the field (the
+    // end, or the start with '!') are dropped.
     std::u32string ValueFromEditText(std::u32string_view editText) const;
     // The index of the first required position that is empty in editText;
     // -1 when every required position is filled.

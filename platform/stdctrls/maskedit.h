@@ -42,9 +42,7 @@ public:
     void Reset();
 
 protected:
-    void KeyDown(int& key, TShiftState shift) override;
     void KeyPress(char32_t& key) override;
-    void DoExit() override;
     void EditKeyDown(int key, TShiftState shift) override;
     void EditChar(char32_t ch) override;
 
@@ -58,11 +56,13 @@ protected:
     VX_END_MESSAGE_MAP
 
 private:
-    void MaskedDelete(bool backward);
-    void MaskedType(char32_t ch);
-    void MaskedPaste(const std::u32string& text);
-    // Moves the caret to the nearest input position in direction dir.
-    int SnapToInput(int pos, int dir) const;
+    // Blanks the input positions of [start, end).
+    void BlankRange(int start, int end);
+    void MaskedBackspace();
+    void MaskedDelete();
+    // Puts ch at the first input position at or after the caret; false
+    // when the position does not take it.
+    bool MaskedType(char32_t ch);
 
     std::string FMaskSource;
     TEditMask FMask;
