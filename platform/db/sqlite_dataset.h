@@ -35,7 +35,7 @@ namespace vx {
 
 // What the SQLite datasets share: the connection, paging, reading and
 // writing records.
-class TSQLiteDataSet : public TDataSet {
+class TSQLiteDataSet : public TDataSet, private ISQLiteConnectionClient {
 public:
     explicit TSQLiteDataSet(TComponent* owner);
     ~TSQLiteDataSet() override;
@@ -58,7 +58,7 @@ public:
     // Counted on first use (a query of the database), then kept up to date.
     int GetRecordCount() const override;
 
-    // Rows read per page (default 64; at least 1).
+    // Rows read per page (default 64; 1 to 1024).
     int GetPageSize() const { return FPageSize; }
     void SetPageSize(int value);
 
@@ -69,10 +69,11 @@ public:
 
     void Notification(TComponent* component, TOperation operation) override;
 
-    // Called by the connection when it goes away.
-    void ConnectionDestroyed();
 
 protected:
+    void ConnectionClosing() override { Close(); }
+    void ConnectionDestroyed() override;
+
     // One read record as the page cache keeps it.
     struct TRow {
         TSQLiteKey Key;
@@ -100,6 +101,8 @@ protected:
                            TRecordBuffer* const* buffers) override;
     bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+    // A new record under a master starts with the master's values.
+    void InternalInitRecord(TRecordBuffer& record) override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
@@ -125,6 +128,7 @@ protected:
 
     // The source, set by PrepareSource.
     bool FKeysetMode = true;          // keyset paging (else by position)
+    std::string FFieldColumns;        // the fields' columns
     std::string FSelectList;          // the fields' columns, then the key's
     std::string FFrom;                // "FROM ..." (a table, or the query as a subquery)
     TSQLiteBuilder FFixedWhere;       // conditions of the source itself (may be empty)

@@ -110,11 +110,11 @@ public:
             FSQL << ")";
             break;
         case fnNot:
-            // A comparison with NULL is false, and so "not" of it is true:
-            // the unknown of SQL becomes false before it is negated.
-            FSQL << "(NOT coalesce(";
+            // As in the engine, a comparison with a null is unknown, and
+            // so is its negation: SQL's own logic.
+            FSQL << "(NOT ";
             Node(*node.Left);
-            FSQL << ", 0))";
+            FSQL << ")";
             break;
         case fnIsNull:
             FSQL << "(";
@@ -124,14 +124,20 @@ public:
         case fnLike: Like(node); break;
         case fnCompare: Compare(node); break;
         case fnField: {
-            FSQL << "(coalesce(";
+            FSQL << "(";
             Operand(node, ftUnknown);
-            FSQL << ", 0) <> 0)";
+            FSQL << " <> 0)";
             break;
         }
-        case fnConstant:
-            FSQL << (node.Value.IsClear() || !node.Value.AsBoolean() ? "0" : "1");
+        case fnConstant: {
+            bool truth = false;
+            try {
+                truth = !node.Value.IsClear() && node.Value.AsBoolean();
+            } catch (const Exception&) {
+            }
+            FSQL << (node.Value.IsClear() ? "NULL" : truth ? "1" : "0");
             break;
+        }
         }
     }
 
@@ -171,10 +177,10 @@ private:
             return;
         }
         bool textual = IsTextType(lt) || IsTextType(rt);
-        // 'abc*' compared for equality with a text field: a prefix test.
-        const TFilterNode* fieldSide = left.Kind == fnField ? &left : (right.Kind == fnField ? &right : nullptr);
-        const TFilterNode* constSide = left.Kind == fnConstant ? &left : (right.Kind == fnConstant ? &right : nullptr);
-        if (FPartial && textual && fieldSide && constSide && (node.Op == fcEqual || node.Op == fcNotEqual) &&
+        // field = 'abc*' (or <>) with a text field: a prefix test.
+        const TFilterNode* fieldSide = left.Kind == fnField ? &left : nullptr;
+        const TFilterNode* constSide = right.Kind == fnConstant ? &right : nullptr;
+        if (FPartial && IsTextType(lt) && fieldSide && constSide && (node.Op == fcEqual || node.Op == fcNotEqual) &&
             constSide->Value.VarType() == varString) {
             std::string text = constSide->Value.AsString();
             if (!text.empty() && text.back() == '*') {
@@ -182,7 +188,7 @@ private:
                 TSQLiteValue prefix;
                 prefix.Type = svtText;
                 prefix.Str = text;
-                FSQL << (node.Op == fcEqual ? "(" : "(NOT coalesce(");
+                FSQL << (node.Op == fcEqual ? "(" : "(NOT (");
                 FSQL << "substr(";
                 Operand(*fieldSide, ftUnknown);
                 FSQL << ", 1, length(";
@@ -190,7 +196,7 @@ private:
                 FSQL << ")) = ";
                 FSQL.Param(prefix);
                 if (FCaseInsensitive) FSQL << " COLLATE vx_nocase";
-                FSQL << (node.Op == fcEqual ? ")" : ", 0))");
+                FSQL << (node.Op == fcEqual ? ")" : "))");
                 return;
             }
         }
@@ -204,13 +210,12 @@ private:
 
     void Like(const TFilterNode& node) {
         TFieldType lt = TypeOf(*node.Left);
-        FSQL << (node.Negated ? "(NOT coalesce(" : "(");
+        FSQL << (node.Negated ? "(NOT " : "(");
         FSQL << "vx_like(";
         Operand(*node.Left, ftString);
         FSQL << ", ";
         Operand(*node.Right, IsTextType(lt) ? lt : ftString);
-        FSQL << (FCaseInsensitive ? ", 1)" : ", 0)");
-        FSQL << (node.Negated ? ", 0))" : ")");
+        FSQL << (FCaseInsensitive ? ", 1))" : ", 0))");
     }
 
     TSQLiteBuilder& FSQL;

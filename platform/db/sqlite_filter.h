@@ -4,7 +4,7 @@
 // SQLite WHERE condition. Field names are resolved by the caller (who checks
 // them against the catalogue) and quoted; every literal is bound as a
 // parameter. The condition selects exactly the records the engine's own
-// evaluation accepts: comparisons with NULL are false also under "not",
+// evaluation accepts: a comparison with NULL is unknown, also under "not",
 // "like" and case-insensitive comparisons use the engine's own matching
 // (through SQL functions registered on the connection).
 

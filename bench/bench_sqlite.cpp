@@ -1,0 +1,247 @@
+// The SQLite table's costs against bare SQLite statements that read the same
+// rows, measured in the same run:
+//   ratio_first_window_vs_bare    open a 1,000,000-row table and fill a window of 50
+//   ratio_locate_far_vs_bare      Locate a key near row 900,000 with a window of 50
+//   ratio_scan_vs_step            a full scan with Next against a sqlite3_step loop
+//   ratio_open_10m_vs_1k          opening a 10,000,000-row table against a 1,000-row one
+//   ratio_browse_memory_vs_20mb   memory above the baseline while browsing, per 20 MB
+// The tables are generated once into the temporary folder and kept there for
+// later runs (VX_BENCH_SQLITE_DIR chooses another folder).
+
+#include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/db/datasource.h"
+#include "platform/db/sqlite_dataset.h"
+
+namespace {
+
+using namespace vx;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+std::string BenchFolder() {
+    if (const char* dir = std::getenv("VX_BENCH_SQLITE_DIR")) return dir;
+    return std::filesystem::temp_directory_path().string();
+}
+
+// t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)
+// with rows rows, made once and reused.
+std::string TablePath(int rows) {
+    std::string path = BenchFolder() + "/vx-bench-sqlite-" + std::to_string(rows) + ".db";
+    TSQLiteConnection c(nullptr);
+    c.SetDatabaseName(path);
+    c.Open();
+    if (c.TableExists("t") && c.QueryValue("SELECT max(id) FROM t").AsInt64() == rows) return path;
+    c.ExecSQL("DROP TABLE IF EXISTS t");
+    c.ExecSQL("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)");
+    c.ExecSQL("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
+    c.ExecSQL("BEGIN");
+    c.ExecSQL("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?1) "
+              "INSERT INTO t SELECT x, 'name ' || (x * 7919 % 100003), (x % 100000) / 100.0, x % 97, "
+              "date('2020-01-01', '+' || (x % 1500) || ' days') FROM n",
+              {TVariant(rows)});
+    c.ExecSQL("COMMIT");
+    return path;
+}
+
+struct TBench {
+    explicit TBench(int rows) {
+        Connection.SetDatabaseName(TablePath(rows));
+        Connection.Open();
+    }
+    // Opens the table with a data link that shows 50 records.
+    std::unique_ptr<TSQLiteTable> Open() {
+        auto table = std::make_unique<TSQLiteTable>(nullptr);
+        table->SetConnection(&Connection);
+        table->SetTableName("t");
+        Source.SetDataSet(table.get());
+        table->Open();
+        return table;
+    }
+    TSQLiteConnection Connection{nullptr};
+    TDataSource Source{nullptr};
+    TDataLink Link;
+};
+
+// Reads the five columns of one row the way a bare program would.
+void ReadBareRow(sqlite3_stmt* s) {
+    benchmark::DoNotOptimize(sqlite3_column_int64(s, 0));
+    benchmark::DoNotOptimize(sqlite3_column_text(s, 1));
+    benchmark::DoNotOptimize(sqlite3_column_double(s, 2));
+    benchmark::DoNotOptimize(sqlite3_column_int64(s, 3));
+    benchmark::DoNotOptimize(sqlite3_column_text(s, 4));
+}
+
+// The 50 rows from key on, by keyset: prepare, bind, step, finalize.
+void BareKeysetWindow(sqlite3* db, std::int64_t key) {
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, name, amount, qty, day FROM t WHERE id >= ?1 ORDER BY id LIMIT 50", -1, &s,
+                       nullptr);
+    sqlite3_bind_int64(s, 1, key);
+    while (sqlite3_step(s) == SQLITE_ROW) ReadBareRow(s);
+    sqlite3_finalize(s);
+}
+
+void ReadWindow(TDataSet& ds, TDataLink& link) {
+    int active = link.GetActiveRecord();
+    for (int i = 0; i < link.GetRecordCount(); ++i) {
+        link.SetActiveRecord(i);
+        for (int f = 0; f < ds.GetFieldCount(); ++f) benchmark::DoNotOptimize(ds.GetField(f)->GetAsString());
+    }
+    link.SetActiveRecord(active);
+}
+
+std::int64_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+void BM_FirstWindow(benchmark::State& state) {
+    TBench bench(1000000);
+    sqlite3* db = bench.Connection.Handle();
+    Clock::duration ours{}, bare{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        {
+            auto table = bench.Open();
+            bench.Link.SetDataSource(&bench.Source);
+            bench.Link.SetBufferCount(50);
+            ReadWindow(*table, bench.Link);
+            bench.Link.SetDataSource(nullptr);
+        }
+        auto middle = Clock::now();
+        BareKeysetWindow(db, 1);
+        auto end = Clock::now();
+        ours += middle - start;
+        bare += end - middle;
+    }
+    state.counters["ratio_first_window_vs_bare"] = Seconds(ours) / Seconds(bare);
+    state.counters["ours_us"] = Seconds(ours) * 1e6 / static_cast<double>(state.iterations());
+    state.counters["bare_us"] = Seconds(bare) * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMicrosecond);
+
+void BM_LocateFar(benchmark::State& state) {
+    TBench bench(1000000);
+    sqlite3* db = bench.Connection.Handle();
+    auto table = bench.Open();
+    bench.Link.SetDataSource(&bench.Source);
+    bench.Link.SetBufferCount(50);
+    Clock::duration ours{}, bare{};
+    std::int64_t key = 900000;
+    for (auto _ : state) {
+        // Two far places in turn, so no window is still cached.
+        key = key == 900000 ? 899000 : 900000;
+        auto start = Clock::now();
+        table->Locate("id", TVariant(key), {});
+        ReadWindow(*table, bench.Link);
+        auto middle = Clock::now();
+        BareKeysetWindow(db, key);
+        auto end = Clock::now();
+        ours += middle - start;
+        bare += end - middle;
+    }
+    bench.Link.SetDataSource(nullptr);
+    state.counters["ratio_locate_far_vs_bare"] = Seconds(ours) / Seconds(bare);
+    state.counters["ours_us"] = Seconds(ours) * 1e6 / static_cast<double>(state.iterations());
+    state.counters["bare_us"] = Seconds(bare) * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_LocateFar)->Unit(benchmark::kMicrosecond);
+
+void BM_Scan(benchmark::State& state) {
+    TBench bench(1000000);
+    sqlite3* db = bench.Connection.Handle();
+    auto table = bench.Open();
+    TField* fields[] = {table->FieldByName("id"), table->FieldByName("name"), table->FieldByName("amount"),
+                        table->FieldByName("qty"), table->FieldByName("day")};
+    Clock::duration ours{}, bare{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        for (table->First(); !table->GetEOF(); table->Next()) {
+            benchmark::DoNotOptimize(fields[0]->GetAsLargeInt());
+            benchmark::DoNotOptimize(fields[1]->GetAsString());
+            benchmark::DoNotOptimize(fields[2]->GetAsFloat());
+            benchmark::DoNotOptimize(fields[3]->GetAsInteger());
+            benchmark::DoNotOptimize(fields[4]->GetAsDateTime());
+        }
+        auto middle = Clock::now();
+        sqlite3_stmt* s = nullptr;
+        sqlite3_prepare_v2(db, "SELECT id, name, amount, qty, day FROM t ORDER BY id", -1, &s, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) ReadBareRow(s);
+        sqlite3_finalize(s);
+        auto end = Clock::now();
+        ours += middle - start;
+        bare += end - middle;
+    }
+    state.counters["ratio_scan_vs_step"] = Seconds(ours) / Seconds(bare);
+    state.counters["ours_ms"] = Seconds(ours) * 1e3 / static_cast<double>(state.iterations());
+    state.counters["bare_ms"] = Seconds(bare) * 1e3 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Open10MVs1K(benchmark::State& state) {
+    TBench big(10000000);
+    TBench small(1000);
+    Clock::duration bigTime{}, smallTime{};
+    auto openOnce = [](TBench& bench) {
+        auto start = Clock::now();
+        auto table = bench.Open();
+        bench.Link.SetDataSource(&bench.Source);
+        bench.Link.SetBufferCount(50);
+        ReadWindow(*table, bench.Link);
+        bench.Link.SetDataSource(nullptr);
+        return Clock::now() - start;
+    };
+    for (auto _ : state) {
+        bigTime += openOnce(big);
+        smallTime += openOnce(small);
+    }
+    state.counters["ratio_open_10m_vs_1k"] = Seconds(bigTime) / Seconds(smallTime);
+}
+BENCHMARK(BM_Open10MVs1K)->Unit(benchmark::kMicrosecond);
+
+// Browsing a 10,000,000-row table: pages, jumps, a long scan stretch.
+void BM_BrowseMemory(benchmark::State& state) {
+    TBench bench(10000000);
+    std::int64_t baseline = ResidentBytes();
+    std::int64_t peak = baseline;
+    for (auto _ : state) {
+        auto table = bench.Open();
+        bench.Link.SetDataSource(&bench.Source);
+        bench.Link.SetBufferCount(50);
+        for (int i = 0; i < 2000; ++i) {
+            table->MoveBy(50);
+            ReadWindow(*table, bench.Link);
+        }
+        for (std::int64_t key : {9000000, 5000000, 10, 9999990}) {
+            table->Locate("id", TVariant(key), {});
+            ReadWindow(*table, bench.Link);
+        }
+        table->Last();
+        for (int i = 0; i < 200000; ++i) table->Prior();
+        bench.Link.SetDataSource(nullptr);
+        peak = std::max(peak, ResidentBytes());
+    }
+    double mb = static_cast<double>(peak - baseline) / (1024.0 * 1024.0);
+    state.counters["browse_memory_mb"] = mb;
+    state.counters["ratio_browse_memory_vs_20mb"] = mb / 20.0;
+}
+BENCHMARK(BM_BrowseMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,1357 @@
+#include "platform/db/sqlite_dataset.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/db/sqlite_filter.h"
+#include "platform/rtl/finally.h"
+#include "platform/rtl/sysutils.h"
+
+namespace vx {
+
+namespace {
+
+// Most rows the page cache holds; older ones are dropped as it grows.
+constexpr std::size_t MaxCachedRows = 2048;
+
+// Raised while translating a filter that names a field the database does
+// not hold (a calculated or lookup field): the engine then filters.
+struct TNotTranslatable {};
+
+bool Contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
+
+// The declared length "(n)" of a type such as VARCHAR(40); 0 when none.
+int DeclaredLength(const std::string& declared) {
+    auto open = declared.find('(');
+    if (open == std::string::npos) return 0;
+    int n = 0;
+    for (std::size_t i = open + 1; i < declared.size() && declared[i] >= '0' && declared[i] <= '9'; ++i) {
+        n = n * 10 + (declared[i] - '0');
+        if (n > 65535) return 0;
+    }
+    return n;
+}
+
+// The field type for a declared column type (by SQLite's affinity rules,
+// refined by the usual type names), or from a value's storage class when
+// nothing is declared.
+TFieldType FieldTypeFor(const std::string& declared, TSQLiteValueType sample, bool rowidAlias) {
+    std::string t = UpperCase(Trim(declared));
+    if (rowidAlias) return ftAutoInc;
+    if (t.empty()) {
+        switch (sample) {
+        case svtInteger: return ftLargeint;
+        case svtFloat: return ftFloat;
+        case svtBlob: return ftBlob;
+        default: return ftString;
+        }
+    }
+    if (Contains(t, "BOOL")) return ftBoolean;
+    if (Contains(t, "DATETIME") || Contains(t, "TIMESTAMP")) return ftDateTime;
+    if (Contains(t, "DATE")) return ftDate;
+    if (t == "TIME" || t.starts_with("TIME(")) return ftTime;
+    if (Contains(t, "MONEY") || Contains(t, "CURRENCY")) return ftCurrency;
+    if (Contains(t, "INT")) {
+        if (Contains(t, "BIGINT") || Contains(t, "INT8") || Contains(t, "LARGEINT")) return ftLargeint;
+        if (Contains(t, "SMALLINT") || Contains(t, "TINYINT") || Contains(t, "INT2")) return ftSmallint;
+        return ftInteger;
+    }
+    if (Contains(t, "CLOB") || t == "MEMO" || Contains(t, "LONGTEXT")) return ftMemo;
+    if (Contains(t, "CHAR") || Contains(t, "TEXT")) return ftString;
+    if (Contains(t, "BLOB") || Contains(t, "BINARY")) return ftBlob;
+    if (Contains(t, "REAL") || Contains(t, "FLOA") || Contains(t, "DOUB")) return ftFloat;
+    // NUMERIC, DECIMAL(p,s) and any other name: numeric affinity.
+    return ftFloat;
+}
+
+bool IsIntegerType(TFieldType t) {
+    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
+}
+
+// Days since 1899-12-30 from a Julian day number and from Unix seconds.
+constexpr double JulianDayOfDelphiZero = 2415018.5;
+constexpr double UnixEpochDays = 25569.0;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TSQLiteDataSet
+
+TSQLiteDataSet::TSQLiteDataSet(TComponent* owner) : TDataSet(owner) {}
+
+TSQLiteDataSet::~TSQLiteDataSet() {
+    // Closing needs the derived parts: close here, not in the engine's
+    // destructor.
+    try {
+        Close();
+    } catch (...) {
+    }
+    if (FConnection) FConnection->UnregisterClient(this);
+}
+
+void TSQLiteDataSet::SetConnection(TSQLiteConnection* value) {
+    if (value == FConnection) return;
+    CheckInactive();
+    if (FConnection) {
+        FConnection->UnregisterClient(this);
+        FConnection->RemoveFreeNotification(this);
+    }
+    FConnection = value;
+    if (FConnection) {
+        FConnection->RegisterClient(this);
+        FConnection->FreeNotification(this);
+    }
+}
+
+void TSQLiteDataSet::Notification(TComponent* component, TOperation operation) {
+    TDataSet::Notification(component, operation);
+    if (operation == opRemove && component == FConnection) ConnectionDestroyed();
+}
+
+void TSQLiteDataSet::ConnectionDestroyed() {
+    if (!FConnection) return;
+    try {
+        Close();
+    } catch (...) {
+    }
+    FStatements.clear();
+    FConnection->UnregisterClient(this);
+    FConnection = nullptr;
+}
+
+void TSQLiteDataSet::SetReadOnly(bool value) { FReadOnly = value; }
+
+bool TSQLiteDataSet::GetCanModify() const {
+    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
+           !FIdentityNames.empty();
+}
+
+void TSQLiteDataSet::SetSequenced(bool value) {
+    if (value == FSequenced) return;
+    FSequenced = value;
+    if (GetActive()) Resync(true);
+}
+
+bool TSQLiteDataSet::IsSequenced() const { return FSequenced && GetActive() && FAppliesFilter; }
+
+int TSQLiteDataSet::GetRecordCount() const {
+    if (!GetActive()) return 0;
+    // With the engine filtering, only a scan could tell.
+    if (!FAppliesFilter) return -1;
+    return InternalGetRecordCount();
+}
+
+void TSQLiteDataSet::SetPageSize(int value) { FPageSize = std::clamp(value, 1, static_cast<int>(MaxCachedRows / 2)); }
+
+TSQLiteConnection& TSQLiteDataSet::Connection() const {
+    CheckConnection();
+    return *FConnection;
+}
+
+void TSQLiteDataSet::CheckConnection() const {
+    if (!FConnection) throw EDatabaseError(GetName().empty() ? "The dataset has no connection."
+                                                             : GetName() + ": the dataset has no connection.");
+    if (!FConnection->GetConnected()) FConnection->Open();
+}
+
+TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) {
+    auto it = FStatements.find(sql);
+    if (it != FStatements.end()) {
+        it->second.Reset();
+        it->second.ClearBindings();
+        return it->second;
+    }
+    // Conditions differ with the NULLs in a key: keep the set small.
+    if (FStatements.size() > 48) FStatements.clear();
+    TSQLiteStatement stmt(Connection().Handle(), sql);
+    return FStatements.emplace(sql, std::move(stmt)).first->second;
+}
+
+void TSQLiteDataSet::InvalidateCache() {
+    FCache.clear();
+    FCacheAtStart = FCacheAtEnd = false;
+    FCacheHint = -1;
+    FRecordCount = -1;
+}
+
+void TSQLiteDataSet::OrderChanged() {
+    ++FGeneration;
+    InvalidateCache();
+    FStatements.clear();
+    if (GetActive()) Resync(true);
+}
+
+void TSQLiteDataSet::InternalInitFieldDefs() {
+    CheckConnection();
+    GetFieldDefs().Clear();
+    PrepareSource(true);
+}
+
+void TSQLiteDataSet::InternalOpen() {
+    CheckConnection();
+    PrepareSource(false);
+    InvalidateCache();
+    FReadStatements = 0;
+    FRowsRead = 0;
+    BuildWhere();
+}
+
+void TSQLiteDataSet::InternalClose() {
+    InvalidateCache();
+    FStatements.clear();
+}
+
+void TSQLiteDataSet::InternalRefresh() {
+    InvalidateCache();
+    FStatements.clear();
+}
+
+void TSQLiteDataSet::InternalFilterChanged() {
+    BuildWhere();
+    InvalidateCache();
+    FStatements.clear();
+}
+
+void TSQLiteDataSet::BuildWhere() {
+    FWhere = TSQLiteBuilder();
+    const TFilterNode* filter = GetFilterExpression();
+    bool filterEvent = GetFiltered() && OnFilterRecord.Assigned();
+    if (!FKeysetMode) {
+        // Rows by position: the engine tests them.
+        FAppliesFilter = !filter && !HasMasterRange() && !filterEvent;
+        return;
+    }
+    bool applies = !filterEvent;
+    auto conjoin = [&](const TSQLiteBuilder& part) {
+        if (part.Empty()) return;
+        if (!FWhere.Empty()) FWhere << " AND ";
+        FWhere.Append(part);
+    };
+    conjoin(FFixedWhere);
+    if (HasMasterRange()) {
+        TSQLiteBuilder range;
+        for (const TMasterRangeItem& item : GetMasterRange()) {
+            int def = item.Field->GetFieldNo() - 1;
+            if (def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty()) {
+                applies = false;
+                continue;
+            }
+            if (!range.Empty()) range << " AND ";
+            range << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " = ";
+            // A null master value matches no detail record.
+            range.Param(SQLiteValueForField(item.Value, item.Field->GetDataType()));
+        }
+        conjoin(range);
+    }
+    if (filter) {
+        TSQLiteBuilder condition;
+        TSQLiteFilterResolver resolve = [this](std::string_view name) {
+            TField* field = FindField(name);
+            if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
+            int def = field->GetFieldNo() - 1;
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+                throw TNotTranslatable{};
+            return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Column, field->GetDataType()};
+        };
+        try {
+            TranslateFilter(condition, *filter, resolve, GetFilterOptions());
+            conjoin(condition);
+        } catch (const TNotTranslatable&) {
+            applies = false;
+        }
+    }
+    FAppliesFilter = applies;
+}
+
+// --- reading
+
+void TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const {
+    TSQLiteValueType storage = stmt.ColumnType(column);
+    if (storage == svtNull) {
+        value.Clear();
+        return;
+    }
+    TFieldType type = GetFieldDefs()[def]->GetDataType();
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: value.SetInt(stmt.ColumnInt64(column)); break;
+    case ftBoolean:
+        if (storage == svtText) {
+            std::string_view t = stmt.ColumnTextView(column);
+            value.SetInt(SameText(t, "true") || SameText(t, "t") || SameText(t, "yes") || t == "1" ? 1 : 0);
+        } else {
+            value.SetInt(stmt.ColumnInt64(column) != 0 ? 1 : 0);
+        }
+        break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: value.SetFloat(stmt.ColumnDouble(column)); break;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime d = 0;
+        if (storage == svtText) {
+            if (!TryISOToDateTime(stmt.ColumnTextView(column), d)) {
+                value.Clear();
+                break;
+            }
+        } else if (storage == svtFloat) {
+            d = stmt.ColumnDouble(column) - JulianDayOfDelphiZero;
+        } else if (storage == svtInteger) {
+            d = static_cast<double>(stmt.ColumnInt64(column)) / SecsPerDay + UnixEpochDays;
+        } else {
+            value.Clear();
+            break;
+        }
+        value.SetFloat(d);
+        break;
+    }
+    case ftBlob:
+    case ftGraphic: value.SetStr(stmt.ColumnBlob(column)); break;
+    default: value.SetStr(stmt.ColumnTextView(column)); break;
+    }
+}
+
+TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position) const {
+    TRow row;
+    int defs = GetFieldDefs().GetCount();
+    row.Values.resize(static_cast<std::size_t>(defs));
+    for (int i = 0; i < defs; ++i) ReadValue(stmt, i, i, row.Values[static_cast<std::size_t>(i)]);
+    if (FKeysetMode) {
+        row.Key.reserve(FKeyset.Size());
+        for (std::size_t k = 0; k < FKeyset.Size(); ++k)
+            row.Key.push_back(TSQLiteValue::FromColumn(stmt, FKeyColumnsInSelect + static_cast<int>(k)));
+    } else {
+        row.Key.push_back(TSQLiteValue::FromInt(position));
+        row.RecNo = position;
+    }
+    row.Bookmark = MakeBookmark(row.Key);
+    return row;
+}
+
+void TSQLiteDataSet::Fill(const TRow& row, TRecordBuffer& buffer) const {
+    buffer.Bookmark = row.Bookmark;
+    std::size_t n = std::min(row.Values.size(), buffer.Values.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const TFieldValue& from = row.Values[i];
+        TFieldValue& to = buffer.Values[i];
+        to.Null = from.Null;
+        to.Int = from.Int;
+        to.Str = from.Str;
+    }
+}
+
+TBookmark TSQLiteDataSet::MakeBookmark(const TSQLiteKey& key) const {
+    return static_cast<char>(FGeneration) + EncodeSQLiteKey(key);
+}
+
+TSQLiteKey TSQLiteDataSet::IdentityOf(const TSQLiteKey& key) const {
+    if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
+    return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
+}
+
+void TSQLiteDataSet::IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const {
+    TSQLiteKey padded(FKeyset.Size());
+    std::copy(identity.begin(), identity.end(), padded.end() - static_cast<std::ptrdiff_t>(identity.size()));
+    FKeyset.Equals(sql, padded, FKeyset.Size() - FIdentityColumns);
+}
+
+bool TSQLiteDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
+    if (bookmark.size() < 2) return false;
+    TSQLiteKey decoded = DecodeSQLiteKey(std::string_view(bookmark).substr(1));
+    if (static_cast<std::uint8_t>(bookmark[0]) == FGeneration && decoded.size() == FKeyset.Size()) {
+        key = std::move(decoded);
+        return true;
+    }
+    if (!FKeysetMode) return false;
+    // A bookmark of an earlier order: find the record by its identity.
+    TRow row;
+    if (!FetchByIdentity(IdentityOf(decoded), row, false)) return false;
+    key = std::move(row.Key);
+    return true;
+}
+
+std::vector<TSQLiteDataSet::TRow> TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive,
+                                                            int limit) {
+    std::vector<TRow> rows;
+    if (limit <= 0) return rows;
+    TSQLiteBuilder sql;
+    std::int64_t firstPosition = 0;
+    if (FKeysetMode) {
+        sql << "SELECT " << FSelectList << " " << FFrom;
+        if (!FWhere.Empty() || key) sql << " WHERE ";
+        if (!FWhere.Empty()) sql.Append(FWhere);
+        if (key) {
+            if (!FWhere.Empty()) sql << " AND ";
+            FKeyset.Condition(sql, *key, forward, inclusive);
+        }
+        sql << " ORDER BY " << FKeyset.OrderBy(!forward) << " LIMIT ";
+        sql.Param(TSQLiteValue::FromInt(limit));
+    } else {
+        // Positions are 1-based; the page runs from firstPosition upwards.
+        std::int64_t p = key ? (*key)[0].Int : 0;
+        std::int64_t count = limit;
+        if (forward) {
+            firstPosition = key ? (inclusive ? p : p + 1) : 1;
+        } else {
+            std::int64_t last = key ? (inclusive ? p : p - 1) : CountWhere(nullptr);
+            firstPosition = std::max<std::int64_t>(1, last - limit + 1);
+            count = last - firstPosition + 1;
+            if (count <= 0) return rows;
+        }
+        sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
+        sql.Param(TSQLiteValue::FromInt(count));
+        sql << " OFFSET ";
+        sql.Param(TSQLiteValue::FromInt(firstPosition - 1));
+    }
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+    for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+        sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    while (stmt.Step()) rows.push_back(ReadRow(stmt, firstPosition + static_cast<std::int64_t>(rows.size())));
+    if (!FKeysetMode && !forward) std::reverse(rows.begin(), rows.end());
+    FRowsRead += static_cast<std::int64_t>(rows.size());
+    return rows;
+}
+
+bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
+    if (!FKeysetMode) {
+        std::vector<TRow> rows = FetchPage(&identity, true, true, 1);
+        if (rows.empty()) return false;
+        row = std::move(rows[0]);
+        return true;
+    }
+    TSQLiteBuilder sql;
+    sql << "SELECT " << FSelectList << " " << FFrom << " WHERE ";
+    if (withWhere && !FWhere.Empty()) {
+        sql.Append(FWhere);
+        sql << " AND ";
+    }
+    IdentityCondition(sql, identity);
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    if (!stmt.Step()) return false;
+    row = ReadRow(stmt, 0);
+    ++FRowsRead;
+    return true;
+}
+
+std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    TSQLiteBuilder sql;
+    sql << "SELECT count(*) " << FFrom;
+    if (!FWhere.Empty() || extra) sql << " WHERE ";
+    if (!FWhere.Empty()) sql.Append(FWhere);
+    if (extra) {
+        if (!FWhere.Empty()) sql << " AND ";
+        sql.Append(*extra);
+    }
+    TSQLiteStatement& stmt = self->Statement(sql.SQL());
+    for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+    for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+        sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    return stmt.Step() ? stmt.ColumnInt64(0) : 0;
+}
+
+// --- the page cache
+
+int TSQLiteDataSet::FindCached(const TBookmark& origin) const {
+    if (FCache.empty()) return -1;
+    int n = static_cast<int>(FCache.size());
+    for (int candidate : {FCacheHint, FCacheHint + 1, FCacheHint - 1})
+        if (candidate >= 0 && candidate < n && FCache[static_cast<std::size_t>(candidate)].Bookmark == origin)
+            return candidate;
+    if (origin.size() < 2 || static_cast<std::uint8_t>(origin[0]) != FGeneration) return -1;
+    TSQLiteKey key = DecodeSQLiteKey(std::string_view(origin).substr(1));
+    auto it = std::lower_bound(FCache.begin(), FCache.end(), key,
+                               [&](const TRow& row, const TSQLiteKey& k) { return FKeyset.Compare(row.Key, k) < 0; });
+    if (it != FCache.end() && it->Bookmark == origin) return static_cast<int>(it - FCache.begin());
+    return -1;
+}
+
+void TSQLiteDataSet::TrimCache(bool keepFront) {
+    while (FCache.size() > MaxCachedRows) {
+        if (keepFront) {
+            FCache.pop_back();
+            FCacheAtEnd = false;
+        } else {
+            FCache.pop_front();
+            FCacheAtStart = false;
+            --FCacheHint;
+        }
+    }
+}
+
+void TSQLiteDataSet::StoreRows(std::vector<TRow>& rows, bool forward, bool fromEdge, bool reachedEnd) {
+    // rows are nearest first; the cache is in dataset order.
+    if (forward) {
+        std::int64_t recNo = FCache.empty() ? (fromEdge ? 0 : -1) : FCache.back().RecNo;
+        for (TRow& row : rows) {
+            if (recNo >= 0 && row.RecNo == 0 && FKeysetMode) row.RecNo = recNo > 0 || fromEdge ? recNo + 1 : 0;
+            recNo = row.RecNo > 0 ? row.RecNo : -1;
+            FCache.push_back(std::move(row));
+        }
+        if (reachedEnd) FCacheAtEnd = true;
+        if (fromEdge && FCache.size() == rows.size()) FCacheAtStart = true;
+        TrimCache(false);
+    } else {
+        std::int64_t recNo = FCache.empty() ? -1 : FCache.front().RecNo;
+        for (TRow& row : rows) {
+            if (recNo > 1 && row.RecNo == 0) row.RecNo = recNo - 1;
+            recNo = row.RecNo > 0 ? row.RecNo : -1;
+            FCache.push_front(std::move(row));
+            ++FCacheHint;
+        }
+        if (reachedEnd) FCacheAtStart = true;
+        if (fromEdge && FCache.size() == rows.size()) FCacheAtEnd = true;
+        TrimCache(true);
+    }
+}
+
+int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
+                                       TRecordBuffer* const* buffers) {
+    if (count <= 0) return 0;
+    const bool forward = direction == gdForward;
+    // One page per statement; at most half the cache, so a page never
+    // pushes out the row it continues from.
+    const int limit = std::clamp(count + 1, FPageSize, static_cast<int>(MaxCachedRows / 2));
+    // The cached row that the records follow (forward) or precede; -1 and
+    // FCache.size() stand for the positions before and after the cache.
+    int index;
+    if (origin.empty() && forward && FCacheAtStart) index = -1;
+    else if (origin.empty() && !forward && FCacheAtEnd) index = static_cast<int>(FCache.size());
+    else if (origin.empty()) index = -2;
+    else if ((index = FindCached(origin)) < 0) index = -2;
+    if (index == -2) {
+        // Not cached: read a page from the origin, including it, so that the
+        // next request from it is answered from the cache.
+        TSQLiteKey key;
+        const bool haveKey = !origin.empty();
+        if (haveKey && !KeyOf(origin, key)) return 0;
+        std::vector<TRow> rows = FetchPage(haveKey ? &key : nullptr, forward, haveKey, limit);
+        const bool reachedEnd = static_cast<int>(rows.size()) < limit;
+        const bool originFound = haveKey && !rows.empty() && FKeyset.Compare(rows.front().Key, key) == 0;
+        const int fetched = static_cast<int>(rows.size());
+        FCache.clear();
+        FCacheAtStart = FCacheAtEnd = false;
+        FCacheHint = -1;
+        StoreRows(rows, forward, !haveKey, reachedEnd);
+        if (forward) index = originFound ? 0 : -1;
+        else index = originFound ? fetched - 1 : fetched;
+    }
+    int served = 0;
+    while (served < count) {
+        int next = forward ? index + 1 : index - 1;
+        if (next >= 0 && next < static_cast<int>(FCache.size())) {
+            Fill(FCache[static_cast<std::size_t>(next)], *buffers[served++]);
+            index = next;
+            continue;
+        }
+        if (FCache.empty() || (forward ? FCacheAtEnd : FCacheAtStart)) break;
+        // Extend the cache past its edge.
+        TSQLiteKey edge = forward ? FCache.back().Key : FCache.front().Key;
+        std::vector<TRow> rows = FetchPage(&edge, forward, false, limit);
+        const bool reachedEnd = static_cast<int>(rows.size()) < limit;
+        const bool none = rows.empty();
+        FCacheHint = index;  // StoreRows keeps the hint on the same row
+        StoreRows(rows, forward, false, reachedEnd);
+        index = FCacheHint;
+        if (none) break;
+    }
+    FCacheHint = index;
+    return served;
+}
+
+bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
+    TSQLiteKey key;
+    if (!KeyOf(bookmark, key)) return false;
+    TRow row;
+    if (FKeysetMode) {
+        if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
+    } else if (!FetchByIdentity(key, row, true)) {
+        return false;
+    }
+    Fill(row, buffer);
+    // Keep the cached copy in step with the database.
+    int cached = FindCached(row.Bookmark);
+    if (cached >= 0) {
+        std::int64_t recNo = FCache[static_cast<std::size_t>(cached)].RecNo;
+        FCache[static_cast<std::size_t>(cached)] = std::move(row);
+        FCache[static_cast<std::size_t>(cached)].RecNo = recNo;
+    }
+    return true;
+}
+
+int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+    TSQLiteKey ka = DecodeSQLiteKey(std::string_view(a).substr(1));
+    TSQLiteKey kb = DecodeSQLiteKey(std::string_view(b).substr(1));
+    if (!FKeysetMode) return CompareSQLiteValues(ka.at(0), kb.at(0), scBinary);
+    return FKeyset.Compare(ka, kb);
+}
+
+// --- record numbers and the count
+
+int TSQLiteDataSet::InternalGetRecordCount() const {
+    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+}
+
+int TSQLiteDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
+    if (!FSequenced || record.Bookmark.empty()) return -1;
+    int cached = FindCached(record.Bookmark);
+    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    TSQLiteKey key;
+    if (!self->KeyOf(record.Bookmark, key)) return -1;
+    std::int64_t recNo;
+    if (!FKeysetMode) {
+        recNo = key[0].Int;
+    } else {
+        // A jump: count the records before this one once, then number the
+        // cached neighbours from it.
+        TSQLiteBuilder before;
+        FKeyset.Condition(before, key, false, false);
+        recNo = CountWhere(&before) + 1;
+    }
+    if (cached >= 0) {
+        for (std::size_t i = 0; i < FCache.size(); ++i)
+            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+    }
+    return static_cast<int>(recNo);
+}
+
+bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
+    if (recNo < 1) return false;
+    if (!FCache.empty() && FCache.front().RecNo > 0) {
+        std::int64_t i = recNo - FCache.front().RecNo;
+        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+            return true;
+        }
+    }
+    if (!FKeysetMode) {
+        TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
+        TRow row;
+        if (!FetchByIdentity(key, row, true)) return false;
+        bookmark = row.Bookmark;
+        return true;
+    }
+    TSQLiteBuilder sql;
+    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
+    if (!FWhere.Empty()) {
+        sql << " WHERE ";
+        sql.Append(FWhere);
+    }
+    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
+    sql.Param(TSQLiteValue::FromInt(recNo - 1));
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    if (!stmt.Step()) return false;
+    TSQLiteKey key;
+    for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
+    bookmark = MakeBookmark(key);
+    return true;
+}
+
+// --- searching
+
+bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
+                                    TLocateOptions options, TBookmark& found) {
+    bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
+    for (TField* field : fields) {
+        int def = field->GetFieldNo() - 1;
+        if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+            direct = false;
+    }
+    // Searches the engine must check record by record.
+    if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
+
+    TSQLiteBuilder sql;
+    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
+    if (!FWhere.Empty()) {
+        sql.Append(FWhere);
+        sql << " AND ";
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) sql << " AND ";
+        TField* field = fields[i];
+        std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
+        TFieldType type = field->GetDataType();
+        bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
+        if (values[i].IsClear()) {
+            sql << column << " IS NULL";
+            continue;
+        }
+        TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
+        const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
+        if (text && options.Contains(loPartialKey)) {
+            sql << "substr(" << column << ", 1, length(";
+            sql.Param(value);
+            sql << ")) = ";
+            sql.Param(value);
+            sql << collate;
+        } else {
+            sql << column << " = ";
+            sql.Param(value);
+            sql << collate;
+        }
+    }
+    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    if (!stmt.Step()) return false;
+    TSQLiteKey key;
+    for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
+    found = MakeBookmark(key);
+    return true;
+}
+
+// --- writing
+
+void TSQLiteDataSet::BindValue(TSQLiteStatement& stmt, int index, int def, const TFieldValue& value) const {
+    if (value.Null) {
+        stmt.BindNull(index);
+        return;
+    }
+    switch (GetFieldDefs()[def]->GetDataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+    case ftBoolean: stmt.BindInt64(index, value.Int); break;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD: stmt.BindDouble(index, value.Float); break;
+    case ftDate: stmt.BindText(index, DateToISO(value.Float)); break;
+    case ftTime: stmt.BindText(index, TimeToISO(value.Float)); break;
+    case ftDateTime: stmt.BindText(index, DateTimeToISO(value.Float)); break;
+    case ftBlob:
+    case ftGraphic: stmt.BindBlob(index, value.Str); break;
+    default: stmt.BindText(index, value.Str); break;
+    }
+}
+
+void TSQLiteDataSet::InternalInitRecord(TRecordBuffer& record) {
+    TDataSet::InternalInitRecord(record);
+    if (!HasMasterRange()) return;
+    for (const TMasterRangeItem& item : GetMasterRange()) {
+        int def = item.Field->GetFieldNo() - 1;
+        if (def < 0 || item.Value.IsClear() || def >= static_cast<int>(record.Values.size())) continue;
+        TFieldValue& value = record.Values[static_cast<std::size_t>(def)];
+        TSQLiteValue v = SQLiteValueForField(item.Value, item.Field->GetDataType());
+        switch (v.Type) {
+        case svtInteger:
+            if (item.Field->GetDataType() == ftFloat || item.Field->GetDataType() == ftCurrency ||
+                item.Field->GetDataType() == ftBCD)
+                value.SetFloat(static_cast<double>(v.Int));
+            else value.SetInt(v.Int);
+            break;
+        case svtFloat: value.SetFloat(v.Float); break;
+        case svtText:
+        case svtBlob: {
+            TFieldType t = item.Field->GetDataType();
+            TDateTime d;
+            if ((t == ftDate || t == ftTime || t == ftDateTime) && TryISOToDateTime(v.Str, d)) value.SetFloat(d);
+            else value.SetStr(v.Str);
+            break;
+        }
+        case svtNull: break;
+        }
+    }
+}
+
+static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
+    if (a.Null || b.Null) return a.Null == b.Null;
+    return a.Int == b.Int && a.Str == b.Str;
+}
+
+void TSQLiteDataSet::Savepoint(const char* action) { Connection().ExecSQL(action); }
+
+void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    Savepoint("SAVEPOINT vx_post");
+    bool released = false;
+    TFinally rollback([&] {
+        if (released) return;
+        try {
+            Savepoint("ROLLBACK TO vx_post");
+            Savepoint("RELEASE vx_post");
+        } catch (...) {
+        }
+    });
+    WriteRecord(record, original);
+    Savepoint("RELEASE vx_post");
+    released = true;
+    if (!original && FRecordCount >= 0) ++FRecordCount;
+    std::int64_t count = FRecordCount;
+    InvalidateCache();
+    FRecordCount = count;
+}
+
+void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* original) {
+    TSQLiteConnection& connection = Connection();
+    const int defs = GetFieldDefs().GetCount();
+    std::vector<int> written;
+    for (int i = 0; i < defs; ++i) {
+        const TColumnMap& map = FColumns[static_cast<std::size_t>(i)];
+        if (!map.Writable) continue;
+        const TFieldValue& value = record.Values[static_cast<std::size_t>(i)];
+        if (original ? !SameFieldValue(value, original->Values[static_cast<std::size_t>(i)]) : !value.Null)
+            written.push_back(i);
+    }
+    std::string table = QuoteIdentifier(FWriteTable);
+
+    // The identity of the record as it was (for the UPDATE's WHERE).
+    auto identityFromValues = [&](const TRecordBuffer& r) {
+        TSQLiteKey identity;
+        for (int field : FIdentityFields) {
+            if (field < 0) throw EDatabaseError("The record cannot be identified for writing");
+            TSQLiteStatement dummy;
+            const TFieldValue& v = r.Values[static_cast<std::size_t>(field)];
+            TSQLiteValue sv;
+            if (!v.Null) {
+                TFieldType t = GetFieldDefs()[field]->GetDataType();
+                if (IsIntegerType(t) || t == ftBoolean) sv = TSQLiteValue::FromInt(v.Int);
+                else if (t == ftFloat || t == ftCurrency || t == ftBCD) {
+                    sv.Type = svtFloat;
+                    sv.Float = v.Float;
+                } else if (t == ftDate || t == ftTime || t == ftDateTime) {
+                    sv.Type = svtText;
+                    sv.Str = t == ftDate ? DateToISO(v.Float) : t == ftTime ? TimeToISO(v.Float) : DateTimeToISO(v.Float);
+                } else {
+                    sv.Type = t == ftBlob || t == ftGraphic ? svtBlob : svtText;
+                    sv.Str = v.Str;
+                }
+            }
+            identity.push_back(std::move(sv));
+        }
+        return identity;
+    };
+    auto appendIdentityWhere = [&](TSQLiteBuilder& sql, const TSQLiteKey& identity) {
+        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+            if (k > 0) sql << " AND ";
+            sql << QuoteIdentifier(FIdentityNames[k]);
+            if (identity[k].IsNull()) sql << " IS NULL";
+            else {
+                sql << " = ";
+                sql.Param(identity[k]);
+            }
+        }
+    };
+    auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
+        TSQLiteStatement stmt(connection.Handle(), text);
+        for (std::size_t n = 0; n < written.size(); ++n)
+            BindValue(stmt, static_cast<int>(n) + 1, written[n], record.Values[static_cast<std::size_t>(written[n])]);
+        if (where)
+            for (std::size_t i = 0; i < where->Binds().size(); ++i)
+                where->Binds()[i].Bind(stmt, firstBuilderIndex + static_cast<int>(i));
+        stmt.Execute();
+    };
+
+    if (!original) {
+        std::string sql = "INSERT INTO " + table;
+        if (written.empty()) {
+            sql += " DEFAULT VALUES";
+        } else {
+            std::string names, marks;
+            for (std::size_t n = 0; n < written.size(); ++n) {
+                if (n) {
+                    names += ", ";
+                    marks += ", ";
+                }
+                names += QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column);
+                marks += "?";
+            }
+            sql += " (" + names + ") VALUES (" + marks + ")";
+        }
+        run(sql, 0, nullptr);
+    } else if (!written.empty()) {
+        TSQLiteKey identity;
+        if (FKeysetMode && !original->Bookmark.empty()) {
+            TSQLiteKey key = DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1));
+            identity = IdentityOf(key);
+        } else {
+            identity = identityFromValues(*original);
+        }
+        std::string sql = "UPDATE " + table + " SET ";
+        for (std::size_t n = 0; n < written.size(); ++n) {
+            if (n) sql += ", ";
+            sql += QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column) + " = ?";
+        }
+        TSQLiteBuilder where;
+        appendIdentityWhere(where, identity);
+        run(sql + " WHERE " + where.SQL(), static_cast<int>(written.size()) + 1, &where);
+        if (connection.ChangesCount() == 0)
+            throw EDatabaseError("The record was deleted by another user; it cannot be updated");
+    }
+
+    // Read the record back: the key the database gave it, defaults, and the
+    // values triggers or conversions produced.
+    TRow row;
+    bool found = false;
+    if (FKeysetMode) {
+        TSQLiteKey identity;
+        if (FRowidIdentity) {
+            identity.push_back(TSQLiteValue::FromInt(original ? IdentityOf(DecodeSQLiteKey(
+                                                                    std::string_view(original->Bookmark).substr(1)))[0].Int
+                                                              : connection.LastInsertRowId()));
+        } else if (!original && std::any_of(FIdentityFields.begin(), FIdentityFields.end(), [&](int f) {
+                       return f < 0 || record.Values[static_cast<std::size_t>(f)].Null;
+                   })) {
+            // A generated key: read it through the rowid.
+            TSQLiteBuilder sql;
+            sql << "SELECT " << FSelectList << " " << FFrom << " WHERE rowid = ";
+            sql.Param(TSQLiteValue::FromInt(connection.LastInsertRowId()));
+            TSQLiteStatement stmt(connection.Handle(), sql.SQL());
+            sql.BindTo(stmt);
+            if (stmt.Step()) {
+                row = ReadRow(stmt, 0);
+                found = true;
+            }
+        } else {
+            identity = identityFromValues(record);
+        }
+        if (!found && !identity.empty()) found = FetchByIdentity(identity, row, false);
+    }
+    if (found) {
+        Fill(row, record);
+    } else if (!FKeysetMode) {
+        // Rows by position: the new record's place among the query's rows.
+        if (!original) {
+            std::int64_t count = CountWhere(nullptr);
+            record.Bookmark = MakeBookmark({TSQLiteValue::FromInt(count)});
+        }
+    }
+}
+
+void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    TSQLiteKey identity;
+    if (FKeysetMode) {
+        identity = IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)));
+    } else {
+        for (int field : FIdentityFields) {
+            if (field < 0) throw EDatabaseError("The record cannot be identified for deleting");
+            const TFieldValue& v = record.Values[static_cast<std::size_t>(field)];
+            TFieldType t = GetFieldDefs()[field]->GetDataType();
+            TSQLiteValue sv;
+            if (!v.Null) {
+                if (IsIntegerType(t) || t == ftBoolean) sv = TSQLiteValue::FromInt(v.Int);
+                else if (t == ftFloat || t == ftCurrency || t == ftBCD) {
+                    sv.Type = svtFloat;
+                    sv.Float = v.Float;
+                } else {
+                    sv.Type = svtText;
+                    sv.Str = v.Str;
+                }
+            }
+            identity.push_back(sv);
+        }
+    }
+    TSQLiteBuilder sql;
+    sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+        if (k > 0) sql << " AND ";
+        sql << QuoteIdentifier(FIdentityNames[k]) << " = ";
+        sql.Param(identity.at(k));
+    }
+    Savepoint("SAVEPOINT vx_delete");
+    bool released = false;
+    TFinally rollback([&] {
+        if (released) return;
+        try {
+            Savepoint("ROLLBACK TO vx_delete");
+            Savepoint("RELEASE vx_delete");
+        } catch (...) {
+        }
+    });
+    TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
+    sql.BindTo(stmt);
+    stmt.Execute();
+    // A record another user deleted already is gone either way.
+    bool deleted = Connection().ChangesCount() > 0;
+    Savepoint("RELEASE vx_delete");
+    released = true;
+    std::int64_t count = FRecordCount;
+    InvalidateCache();
+    FRecordCount = count >= 0 && deleted ? count - 1 : -1;
+}
+
+// --- field definitions from a statement
+
+void TSQLiteDataSet::DefsFromStatement(TSQLiteStatement& stmt,
+                                       const std::vector<const TSQLiteColumnInfo*>& columns) {
+    // Columns without a declared type take the type of their first value.
+    bool stepped = false;
+    bool hasRow = false;
+    TFieldDefs& defs = GetFieldDefs();
+    for (int i = 0; i < stmt.ColumnCount(); ++i) {
+        const TSQLiteColumnInfo* info = columns[static_cast<std::size_t>(i)];
+        std::string declared = info ? info->DeclaredType : stmt.ColumnDeclType(i);
+        TSQLiteValueType sample = svtNull;
+        if (Trim(declared).empty()) {
+            if (!stepped) {
+                hasRow = stmt.Step();
+                stepped = true;
+            }
+            if (hasRow) sample = stmt.ColumnType(i);
+        }
+        TFieldType type = FieldTypeFor(declared, sample, info && info->RowidAlias);
+        int size = type == ftString ? DeclaredLength(declared) : 0;
+        bool required = info && info->NotNull && !info->HasDefault && !info->RowidAlias && !info->Generated;
+        std::string name = stmt.ColumnName(i);
+        // Result columns may repeat a name: keep every column, renamed.
+        std::string unique = name;
+        for (int n = 1; defs.IndexOf(unique) >= 0; ++n) unique = name + "_" + std::to_string(n);
+        TFieldDef* def = defs.Add(unique, type, size, required);
+        // Text without a declared length has no limit.
+        if (type == ftString) def->SetSize(size);
+        if (info && info->Generated) def->SetReadOnly(true);
+    }
+    stmt.Reset();
+}
+
+// ---------------------------------------------------------------------------
+// TSQLiteTable
+
+TSQLiteTable::TSQLiteTable(TComponent* owner) : TSQLiteDataSet(owner) {}
+
+TSQLiteTable::~TSQLiteTable() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TSQLiteTable::SetTableName(const std::string& value) {
+    if (value == FTableName) return;
+    CheckInactive();
+    FTableName = value;
+    GetFieldDefs().Clear();
+}
+
+void TSQLiteTable::SetIndexFieldNames(const std::string& value) {
+    if (value == FIndexFieldNames) return;
+    if (GetActive()) {
+        CheckBrowseMode();
+        // Check the names first: a bad one keeps the old order.
+        TSQLiteTableInfo info = Connection().TableInfo(FTableName);
+        TSQLiteKeyset keyset;
+        BuildKeyset(info, value, keyset);
+        if (!FKeysetMode) {
+            FIndexFieldNames = value;
+            PrepareSource(false);
+            OrderChanged();
+            return;
+        }
+        FIndexFieldNames = value;
+        FKeyset = std::move(keyset);
+        FSelectList = FFieldColumns + ", " + FKeyset.SelectList();
+        OrderChanged();
+        return;
+    }
+    FIndexFieldNames = value;
+}
+
+void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& indexFieldNames,
+                               TSQLiteKeyset& keyset) {
+    sqlite3* db = Connection().Handle();
+    auto orderColumn = [&](const TSQLiteColumnInfo& c, bool descending) {
+        TSQLiteOrderColumn column;
+        column.Name = c.Name;
+        column.Descending = descending;
+        column.NotNull = c.NotNull || c.RowidAlias || (info.WithoutRowid && c.PrimaryKey > 0);
+        const char* collation = nullptr;
+        if (sqlite3_table_column_metadata(db, "main", info.Name.c_str(), c.Name.c_str(), nullptr, &collation,
+                                          nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            column.Collation = CollationFromName(collation);
+        return column;
+    };
+    keyset.Clear();
+    std::string rest = indexFieldNames;
+    while (!Trim(rest).empty()) {
+        auto semicolon = rest.find(';');
+        std::string item = Trim(rest.substr(0, semicolon));
+        rest = semicolon == std::string::npos ? "" : rest.substr(semicolon + 1);
+        if (item.empty()) continue;
+        bool descending = false;
+        int index = info.FindColumn(item);
+        if (index < 0) {
+            // "name DESC" / "name ASC", unless a column is called so.
+            auto blank = item.find_last_of(" \t");
+            if (blank != std::string::npos) {
+                std::string word = item.substr(blank + 1);
+                std::string head = Trim(item.substr(0, blank));
+                if (SameText(word, "DESC") || SameText(word, "ASC")) {
+                    descending = SameText(word, "DESC");
+                    index = info.FindColumn(head);
+                    if (index < 0) item = head;
+                }
+            }
+        }
+        if (index < 0 || info.Columns[static_cast<std::size_t>(index)].Hidden)
+            throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
+        keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], descending));
+    }
+    // The identity makes the order total.
+    if (!info.PrimaryKey.empty()) {
+        for (int k : info.PrimaryKey) keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(k)], false));
+    } else if (info.HasRowid()) {
+        TSQLiteOrderColumn rowid;
+        rowid.Name = info.RowidName;
+        rowid.NotNull = true;
+        keyset.Add(rowid);
+    }
+}
+
+void TSQLiteTable::PrepareSource(bool fillDefs) {
+    if (FTableName.empty()) throw EDatabaseError("No table name is set.");
+    TSQLiteConnection& connection = Connection();
+    TSQLiteTableInfo info = connection.TableInfo(FTableName);
+    if (fillDefs || GetFieldDefs().GetCount() == 0) {
+        GetFieldDefs().Clear();
+        std::string columns;
+        for (const TSQLiteColumnInfo& c : info.Columns)
+            if (!c.Hidden) columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
+        TSQLiteStatement stmt(connection.Handle(), "SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) +
+                                                       " LIMIT 100");
+        std::vector<const TSQLiteColumnInfo*> infos;
+        for (const TSQLiteColumnInfo& c : info.Columns)
+            if (!c.Hidden) infos.push_back(&c);
+        // A column without a declared type is typed by its first non-null
+        // value among the first rows.
+        DefsFromStatement(stmt, infos);
+        for (std::size_t i = 0; i < infos.size(); ++i) {
+            TFieldDef* def = GetFieldDefs()[static_cast<int>(i)];
+            if (!Trim(infos[i]->DeclaredType).empty()) continue;
+            TSQLiteStatement probe(connection.Handle(),
+                                   "SELECT typeof(v) FROM (SELECT " + QuoteIdentifier(infos[i]->Name) + " AS v FROM " +
+                                       QuoteIdentifier(info.Name) + " LIMIT 100) WHERE v IS NOT NULL LIMIT 1");
+            if (probe.Step()) {
+                std::string t = probe.ColumnText(0);
+                def->SetDataType(t == "integer" ? ftLargeint : t == "real" ? ftFloat : t == "blob" ? ftBlob : ftString);
+            }
+        }
+        if (fillDefs) return;
+    }
+
+    // The columns behind the field definitions.
+    FColumns.clear();
+    std::vector<std::string> select;
+    for (const auto& def : GetFieldDefs()) {
+        int index = info.FindColumn(def->GetName());
+        if (index < 0) throw EDatabaseError("Field '" + def->GetName() + "' not found in table '" + info.Name + "'");
+        const TSQLiteColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
+        FColumns.push_back({c.Name, !c.Generated && !info.IsView});
+        select.push_back(QuoteIdentifier(c.Name));
+    }
+    FIdentityNames.clear();
+    FIdentityFields.clear();
+    FRowidIdentity = false;
+    FQueryParams.clear();
+    FFixedWhere = TSQLiteBuilder();
+    if (!info.PrimaryKey.empty()) {
+        for (int k : info.PrimaryKey) FIdentityNames.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
+    } else if (info.HasRowid()) {
+        FIdentityNames.push_back(info.RowidName);
+        FRowidIdentity = true;
+    }
+    for (const std::string& name : FIdentityNames) {
+        int field = -1;
+        for (std::size_t i = 0; i < FColumns.size(); ++i)
+            if (SameText(FColumns[i].Column, name)) field = static_cast<int>(i);
+        FIdentityFields.push_back(field);
+    }
+    FWriteTable = info.IsView ? "" : info.Name;
+
+    std::string columns;
+    for (const std::string& s : select) columns += (columns.empty() ? "" : ", ") + s;
+    TSQLiteKeyset keyset;
+    BuildKeyset(info, FIndexFieldNames, keyset);
+    FKeysetMode = !FIdentityNames.empty() && !info.IsView;
+    if (FKeysetMode) {
+        FKeyset = std::move(keyset);
+        FIdentityColumns = FIdentityNames.size();
+        FKeyColumnsInSelect = static_cast<int>(select.size());
+        FFieldColumns = columns.empty() ? std::string("NULL") : columns;
+        FSelectList = FFieldColumns + ", " + FKeyset.SelectList();
+        FFrom = "FROM " + QuoteIdentifier(info.Name);
+    } else {
+        // A view (or a table whose rows cannot be addressed): rows by
+        // position in the order asked for, read-only.
+        FWriteTable.clear();
+        std::string order = keyset.Size() ? " ORDER BY " + keyset.OrderBy(false) : "";
+        FKeyset.Clear();
+        FKeyset.Add(TSQLiteOrderColumn{"position", false, true, scBinary});
+        FIdentityColumns = 1;
+        FKeyColumnsInSelect = 0;
+        FSelectList = columns;
+        FFrom = "FROM (SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) + order + ")";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TSQLiteQuery
+
+TSQLiteQuery::TSQLiteQuery(TComponent* owner) : TSQLiteDataSet(owner) {}
+
+TSQLiteQuery::~TSQLiteQuery() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
+void TSQLiteQuery::SetSQL(const std::string& value) {
+    if (value == FSQL) return;
+    Close();
+    FSQL = value;
+    FParams.clear();
+    GetFieldDefs().Clear();
+}
+
+static std::string StripParamPrefix(std::string_view name) {
+    if (!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$')) name.remove_prefix(1);
+    return std::string(name);
+}
+
+TVariant& TSQLiteQuery::ParamByName(std::string_view name) {
+    std::string bare = StripParamPrefix(name);
+    for (TSQLiteParam& p : FParams)
+        if (p.Name == bare) return p.Value;
+    FParams.push_back({bare, TVariant()});
+    return FParams.back().Value;
+}
+
+TVariant& TSQLiteQuery::Param(int index) {
+    if (index < 1) throw EDatabaseError("Parameter numbers start at 1");
+    return ParamByName("?" + std::to_string(index));
+}
+
+void TSQLiteQuery::ClearParams() { FParams.clear(); }
+
+std::string TSQLiteQuery::CleanSQL() const {
+    std::string sql = Trim(FSQL);
+    while (!sql.empty() && (sql.back() == ';' || static_cast<unsigned char>(sql.back()) <= ' ')) sql.pop_back();
+    if (sql.empty()) throw EDatabaseError("The query has no SQL text.");
+    return sql;
+}
+
+void TSQLiteQuery::BindParams(TSQLiteStatement& stmt, std::vector<TVariant>* values) const {
+    for (int i = 1; i <= stmt.ParamCount(); ++i) {
+        std::string name = stmt.ParamName(i);
+        std::string key = name.empty() || name[0] == '?' ? "?" + std::to_string(i) : StripParamPrefix(name);
+        const TSQLiteParam* found = nullptr;
+        for (const TSQLiteParam& p : FParams)
+            if (p.Name == key) found = &p;
+        if (!found)
+            throw EDatabaseError("No value for parameter '" + (name.empty() ? "?" + std::to_string(i) : name) + "'");
+        stmt.Bind(i, found->Value);
+        if (values) values->push_back(found->Value);
+    }
+}
+
+std::int64_t TSQLiteQuery::ExecSQL() {
+    CheckConnection();
+    TSQLiteStatement stmt(Connection().Handle(), CleanSQL());
+    BindParams(stmt, nullptr);
+    stmt.Execute();
+    return Connection().ChangesCount();
+}
+
+void TSQLiteQuery::PrepareSource(bool fillDefs) {
+    TSQLiteConnection& connection = Connection();
+    std::string sql = CleanSQL();
+    TSQLiteStatement stmt(connection.Handle(), sql);
+    if (stmt.ColumnCount() == 0 || !sqlite3_stmt_readonly(stmt.Handle()))
+        throw EDatabaseError("A query opens a SELECT; run other statements with ExecSQL");
+    FQueryParams.clear();
+    BindParams(stmt, &FQueryParams);
+
+    // The table the columns come from, when it is one table.
+    std::string table;
+    bool oneTable = true;
+    for (int i = 0; i < stmt.ColumnCount(); ++i) {
+        std::string t = stmt.ColumnTableName(i);
+        if (t.empty()) continue;
+        if (table.empty()) table = t;
+        else if (!SameText(t, table)) oneTable = false;
+    }
+    TSQLiteTableInfo info;
+    bool haveInfo = !table.empty() && oneTable && connection.TableExists(table);
+    if (haveInfo) info = connection.TableInfo(table);
+    std::vector<const TSQLiteColumnInfo*> infos;
+    for (int i = 0; i < stmt.ColumnCount(); ++i) {
+        const TSQLiteColumnInfo* c = nullptr;
+        if (haveInfo && SameText(stmt.ColumnTableName(i), info.Name)) {
+            int index = info.FindColumn(stmt.ColumnOriginName(i));
+            if (index >= 0) c = &info.Columns[static_cast<std::size_t>(index)];
+        }
+        infos.push_back(c);
+    }
+    if (fillDefs || GetFieldDefs().GetCount() == 0) {
+        GetFieldDefs().Clear();
+        BindParams(stmt, nullptr);
+        DefsFromStatement(stmt, infos);
+        if (fillDefs) return;
+    }
+
+    FColumns.clear();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
+        const TSQLiteColumnInfo* c = i < infos.size() ? infos[i] : nullptr;
+        FColumns.push_back({c ? c->Name : "", c && !c->Generated});
+    }
+    // Written back only with the table's whole key among the columns.
+    FIdentityNames.clear();
+    FIdentityFields.clear();
+    FWriteTable.clear();
+    FRowidIdentity = false;
+    if (haveInfo && !info.IsView && !info.PrimaryKey.empty()) {
+        bool complete = true;
+        for (int k : info.PrimaryKey) {
+            const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
+            int field = -1;
+            for (std::size_t i = 0; i < FColumns.size() && field < 0; ++i)
+                if (SameText(FColumns[i].Column, name)) field = static_cast<int>(i);
+            if (field < 0) complete = false;
+            FIdentityNames.push_back(name);
+            FIdentityFields.push_back(field);
+        }
+        if (complete) FWriteTable = info.Name;
+        else {
+            FIdentityNames.clear();
+            FIdentityFields.clear();
+        }
+    }
+    if (FWriteTable.empty())
+        for (TColumnMap& c : FColumns) c.Writable = false;
+
+    FKeysetMode = false;
+    FKeyset.Clear();
+    FKeyset.Add(TSQLiteOrderColumn{"position", false, true, scBinary});
+    FIdentityColumns = 1;
+    FKeyColumnsInSelect = 0;
+    FSelectList = "*";
+    FFrom = "FROM (\n" + sql + "\n)";
+    FFixedWhere = TSQLiteBuilder();
+}
+
+}  // namespace vx
