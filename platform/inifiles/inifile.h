@@ -65,17 +65,10 @@ private:
     std::string FFileName;
 };
 
-// An INI file: UTF-8 text with "[section]" lines and "name=value" lines.
-// Reading tolerates a byte-order mark, CR LF, blank and comment lines
-// (';' or '#'), lines that are neither (kept as they are), duplicate
-// names (the first counts) and duplicate sections (read as one). Each
-// change is written at once, through a temporary file renamed over the
-// old one; comments and unknown lines survive. Changes others made to the
-// file meanwhile are read before a change is applied.
-class TIniFile : public TCustomIniFile {
+// The INI objects kept in a file (see TIniFile for the file's rules).
+class TStoreIniFile : public TCustomIniFile {
 public:
-    explicit TIniFile(const std::string& fileName);
-    ~TIniFile() override;
+    ~TStoreIniFile() override;
 
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& def) const override;
@@ -87,8 +80,26 @@ public:
     void EraseSection(const std::string& section) override;
     void UpdateFile() override;
 
+protected:
+    // name: what GetFileName reports; path: the file; makeFolders: create
+    // the file's folders on the first write.
+    TStoreIniFile(std::string name, const std::string& path, bool makeFolders);
+
 private:
     std::unique_ptr<TIniStore> FStore;
+};
+
+// An INI file: UTF-8 text with "[section]" lines and "name=value" lines.
+// Reading tolerates a byte-order mark, CR LF, blank and comment lines
+// (';' or '#'), lines that are neither (kept as they are), duplicate
+// names (the first counts) and duplicate sections (read as one). Each
+// change is written at once, through a temporary file renamed over the
+// old one; comments and unknown lines survive. Changes others made to the
+// file meanwhile are read before a change is applied. A missing file
+// reads as empty and is created by the first change.
+class TIniFile : public TStoreIniFile {
+public:
+    explicit TIniFile(const std::string& fileName);
 };
 
 }  // namespace vx

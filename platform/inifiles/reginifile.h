@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 
 #include "platform/inifiles/inifile.h"
@@ -13,32 +12,22 @@ namespace vx {
 // to ~/.config); its sections play the registry's subkeys and its names the
 // values. Folders are made on the first write. Not a TIniFile: callers tell
 // the two apart with dynamic_cast.
-class TRegIniFile : public TCustomIniFile {
+class TRegIniFile : public TStoreIniFile {
 public:
     // Raises EIniFileException for an empty key or one with "." or ".."
     // parts, which could name a file outside the store.
     explicit TRegIniFile(const std::string& key);
-    ~TRegIniFile() override;
 
     // The file that holds the key.
     const std::string& GetStoragePath() const { return FPath; }
 
-    std::string ReadString(const std::string& section, const std::string& ident,
-                           const std::string& def) const override;
-    void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
-    void ReadSection(const std::string& section, TStrings& strings) const override;
-    void ReadSections(TStrings& strings) const override;
-    void ReadSectionValues(const std::string& section, TStrings& strings) const override;
-    void DeleteKey(const std::string& section, const std::string& ident) override;
-    void EraseSection(const std::string& section) override;
-    void UpdateFile() override;
-
-    // The folder of the store: $XDG_CONFIG_HOME, else $HOME/.config.
+    // The folder of the store: $XDG_CONFIG_HOME when it is an absolute
+    // path, else $HOME/.config.
     static std::string ConfigHome();
 
 private:
+    TRegIniFile(const std::string& key, std::string path);
     std::string FPath;
-    std::unique_ptr<TIniStore> FStore;
 };
 
 }  // namespace vx
