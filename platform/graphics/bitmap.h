@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/classes/filer.h"  // EResNotFound
 #include "platform/classes/persistent.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi.h"
@@ -14,7 +15,6 @@
 namespace vx {
 
 VX_DECLARE_EXCEPTION(EInvalidGraphic, Exception);
-VX_DECLARE_EXCEPTION(EResNotFound, Exception);
 
 // An off-screen picture of 32-bit pixels with a canvas. New pixels are
 // white; a size change keeps the pixels that remain inside.

@@ -4,6 +4,88 @@
 
 namespace vx {
 
+namespace {
+
+struct TCharsetName {
+    TFontCharset Charset;
+    const char* Name;
+};
+
+constexpr TCharsetName CharsetNames[] = {
+    {ANSI_CHARSET, "ANSI_CHARSET"},     {DEFAULT_CHARSET, "DEFAULT_CHARSET"},
+    {SYMBOL_CHARSET, "SYMBOL_CHARSET"}, {77, "MAC_CHARSET"},
+    {128, "SHIFTJIS_CHARSET"},          {129, "HANGEUL_CHARSET"},
+    {130, "JOHAB_CHARSET"},             {134, "GB2312_CHARSET"},
+    {136, "CHINESEBIG5_CHARSET"},       {161, "GREEK_CHARSET"},
+    {162, "TURKISH_CHARSET"},           {163, "VIETNAMESE_CHARSET"},
+    {177, "HEBREW_CHARSET"},            {178, "ARABIC_CHARSET"},
+    {186, "BALTIC_CHARSET"},            {204, "RUSSIAN_CHARSET"},
+    {222, "THAI_CHARSET"},              {238, "EASTEUROPE_CHARSET"},
+    {OEM_CHARSET, "OEM_CHARSET"},
+};
+
+bool SameIdent(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
+        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+bool ColorIntToIdent(std::int64_t value, std::string& ident) { return ColorToIdent(TColor(value), ident); }
+bool ColorIdentToInt(std::string_view ident, std::int64_t& value) {
+    TColor color = 0;
+    if (!IdentToColor(std::string(ident), color)) return false;
+    value = color;
+    return true;
+}
+bool CharsetIntToIdent(std::int64_t value, std::string& ident) {
+    return value >= 0 && value <= 255 && CharsetToIdent(TFontCharset(value), ident);
+}
+bool CharsetIdentToInt(std::string_view ident, std::int64_t& value) {
+    TFontCharset charset = 0;
+    if (!IdentToCharset(ident, charset)) return false;
+    value = charset;
+    return true;
+}
+
+}  // namespace
+
+bool CharsetToIdent(TFontCharset charset, std::string& ident) {
+    for (const auto& entry : CharsetNames) {
+        if (entry.Charset == charset) {
+            ident = entry.Name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IdentToCharset(std::string_view ident, TFontCharset& charset) {
+    for (const auto& entry : CharsetNames) {
+        if (SameIdent(ident, entry.Name)) {
+            charset = entry.Charset;
+            return true;
+        }
+    }
+    return false;
+}
+
+const TTypeInfo& ColorTypeInfo() {
+    static const TTypeInfo info =
+        MakeIntegerTypeInfo("TColor", TypeInfo<TColor>(), ColorIntToIdent, ColorIdentToInt);
+    return info;
+}
+
+const TTypeInfo& CharsetTypeInfo() {
+    static const TTypeInfo info =
+        MakeIntegerTypeInfo("TFontCharset", TypeInfo<TFontCharset>(), CharsetIntToIdent, CharsetIdentToInt);
+    return info;
+}
+
 void TGraphicsObject::Changed() { OnChange(this); }
 
 // --- TFont ----------------------------------------------------------------------
@@ -174,6 +256,32 @@ int TPen::Rop2() const {
         case pmXor: return R2_XORPEN;
         default: return R2_COPYPEN;
     }
+}
+
+// --- published properties ---------------------------------------------------------
+
+VX_PUBLISHED(TGraphicsObject, TPersistent) {}
+
+VX_PUBLISHED(TFont, TGraphicsObject) {
+    Property("Charset", &TFont::GetCharset, &TFont::SetCharset).Type(CharsetTypeInfo());
+    Property("Color", &TFont::GetColor, &TFont::SetColor).Type(ColorTypeInfo());
+    Property("Height", &TFont::GetHeight, &TFont::SetHeight);
+    Property("Name", &TFont::GetName, &TFont::SetName);
+    Property("Pitch", &TFont::GetPitch, &TFont::SetPitch).Default(fpDefault);
+    Property("Size", &TFont::GetSize, &TFont::SetSize).Stored(false);
+    Property("Style", &TFont::GetStyle, &TFont::SetStyle);
+}
+
+VX_PUBLISHED(TBrush, TGraphicsObject) {
+    Property("Color", &TBrush::GetColor, &TBrush::SetColor).Type(ColorTypeInfo()).Default(clWhite);
+    Property("Style", &TBrush::GetStyle, &TBrush::SetStyle).Default(bsSolid);
+}
+
+VX_PUBLISHED(TPen, TGraphicsObject) {
+    Property("Color", &TPen::GetColor, &TPen::SetColor).Type(ColorTypeInfo()).Default(clBlack);
+    Property("Mode", &TPen::GetMode, &TPen::SetMode).Default(pmCopy);
+    Property("Style", &TPen::GetStyle, &TPen::SetStyle).Default(psSolid);
+    Property("Width", &TPen::GetWidth, &TPen::SetWidth).Default(1);
 }
 
 }  // namespace vx

@@ -3,11 +3,26 @@
 #include <string>
 
 #include "platform/classes/persistent.h"
+#include "platform/classes/typinfo.h"
 #include "platform/graphics/colors.h"
 #include "platform/graphics/gdi.h"
 #include "platform/rtl/events.h"
 
 namespace vx {
+
+// Names of the drawing enumerations in form streams.
+VX_ENUM(TFontStyle, fsBold, fsItalic, fsUnderline, fsStrikeOut)
+VX_ENUM(TFontPitch, fpDefault, fpVariable, fpFixed)
+VX_ENUM(TBrushStyle, bsSolid, bsClear, bsHorizontal, bsVertical, bsFDiagonal, bsBDiagonal, bsCross, bsDiagCross)
+VX_ENUM(TPenStyle, psSolid, psDash, psDot, psDashDot, psDashDotDot, psClear, psInsideFrame)
+
+// Colour and charset properties: integers that streams write by name
+// (clBtnFace, DEFAULT_CHARSET) where they have one. A TColor property says
+// .Type(ColorTypeInfo()) in its table.
+const TTypeInfo& ColorTypeInfo();
+const TTypeInfo& CharsetTypeInfo();
+bool CharsetToIdent(TFontCharset charset, std::string& ident);
+bool IdentToCharset(std::string_view ident, TFontCharset& charset);
 
 // Base of fonts, brushes and pens: OnChange fires after every change.
 class TGraphicsObject : public TPersistent {
@@ -85,6 +100,7 @@ private:
 };
 
 enum TPenMode : std::uint8_t { pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmXor };
+VX_ENUM(TPenMode, pmBlack, pmWhite, pmNop, pmNot, pmCopy, pmXor)
 
 class TPen : public TGraphicsObject {
 public:

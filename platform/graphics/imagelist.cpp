@@ -140,3 +140,13 @@ bool TImageList::IsOpaque(int index, int x, int y) const {
 void TImageList::Changed() { OnChange(this); }
 
 }  // namespace vx
+
+namespace vx {
+
+VX_PUBLISHED(TImageList, TComponent) {
+    Property("BkColor", &TImageList::GetBkColor, &TImageList::SetBkColor).Type(ColorTypeInfo()).Default(clNone);
+    Property("Height", &TImageList::GetHeight, &TImageList::SetHeight).Default(16);
+    Property("Width", &TImageList::GetWidth, &TImageList::SetWidth).Default(16);
+}
+
+}  // namespace vx

@@ -157,61 +157,54 @@ public:
 
     bool Has(std::uint32_t flag) const { return (FFormat & flag) != 0; }
 
-    // The width of a line, tabs expanded to the next stop.
-    int Width(std::string_view line) {
-        if (!Has(DT_EXPANDTABS) || line.find('\t') == std::string_view::npos) return FWriter.Width(line);
+    // Walks the tab-separated parts of line: fn(offset, part, x, width) for
+    // each, x being where the part starts; a false result stops the walk.
+    // Returns the width of the walked line, tabs expanded to the next stop.
+    template <typename Fn>
+    int Walk(std::string_view line, Fn&& fn) {
+        bool tabs = Has(DT_EXPANDTABS) && line.find('\t') != std::string_view::npos;
         int x = 0;
         std::size_t start = 0;
         while (true) {
-            std::size_t tab = line.find('\t', start);
-            x += FWriter.Width(line.substr(start, tab == std::string_view::npos ? tab : tab - start));
+            std::size_t tab = tabs ? line.find('\t', start) : std::string_view::npos;
+            std::string_view part = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
+            int w = FWriter.Width(part);
+            if (!fn(start, part, x, w)) return x;
+            x += w;
             if (tab == std::string_view::npos) return x;
             x = (x / FTabWidth + 1) * FTabWidth;
             start = tab + 1;
         }
     }
 
+    int Width(std::string_view line) {
+        return Walk(line, [](std::size_t, std::string_view, int, int) { return true; });
+    }
+
     // Bytes of the longest prefix of line that fits into maxWidth.
     std::size_t Fit(std::string_view line, int maxWidth) {
-        IFontEngine& engine = FWriter.Engine();
-        if (!Has(DT_EXPANDTABS) || line.find('\t') == std::string_view::npos)
-            return engine.FitText(FWriter.Font(), line, maxWidth);
-        int x = 0;
-        std::size_t start = 0;
-        while (true) {
-            std::size_t tab = line.find('\t', start);
-            std::string_view part = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
-            int w = FWriter.Width(part);
-            if (x + w > maxWidth) return start + engine.FitText(FWriter.Font(), part, maxWidth - x);
-            x += w;
-            if (tab == std::string_view::npos) return line.size();
-            x = (x / FTabWidth + 1) * FTabWidth;
-            if (x > maxWidth) return tab;
-            start = tab + 1;
-        }
+        std::size_t fit = line.size();
+        Walk(line, [&](std::size_t offset, std::string_view part, int x, int w) {
+            if (x > maxWidth) {
+                fit = offset == 0 ? 0 : offset - 1;  // before the tab that overshoots
+                return false;
+            }
+            if (x + w <= maxWidth) return true;
+            fit = offset + FWriter.Engine().FitText(FWriter.Font(), part, maxWidth - x);
+            return false;
+        });
+        return fit;
     }
 
     // Draws line with its cell's top-left corner at (x, y).
     void Draw(const TLayoutLine& line, int x, int y) {
-        std::string_view text = line.Text;
-        if (!Has(DT_EXPANDTABS) || text.find('\t') == std::string_view::npos) {
-            FWriter.Run(x, y, text, line.Width);
-        } else {
-            int cx = 0;
-            std::size_t start = 0;
-            while (true) {
-                std::size_t tab = text.find('\t', start);
-                std::string_view part = text.substr(start, tab == std::string_view::npos ? tab : tab - start);
-                FWriter.Run(x + cx, y, part);
-                cx += FWriter.Width(part);
-                if (tab == std::string_view::npos) break;
-                cx = (cx / FTabWidth + 1) * FTabWidth;
-                start = tab + 1;
-            }
-        }
+        Walk(line.Text, [&](std::size_t, std::string_view part, int px, int w) {
+            FWriter.Run(x + px, y, part, w);
+            return true;
+        });
         for (const auto& [from, to] : line.Underlines) {
-            int ux = Width(text.substr(0, from));
-            int uw = Width(text.substr(0, to)) - ux;
+            int ux = Width(line.Text.substr(0, from));
+            int uw = Width(line.Text.substr(0, to)) - ux;
             FWriter.Line(x + ux, y + FWriter.Metrics().Ascent + 1, uw);
         }
     }
