@@ -16,25 +16,32 @@ TCanvas::~TCanvas() = default;
 HDC TCanvas::GetHandle() {
     if (!FHandle) CreateHandle();
     if (!FHandle) throw EInvalidOperation("Canvas does not allow drawing");
-    return FHandle;
+    HDC dc = FHandle;
+    if (FFont->GetHandle() != FSelected.Font || FFont->GetColor() != FSelected.FontColor) {
+        SelectObject(dc, FFont->GetHandle());
+        SetTextColor(dc, FFont->GetColor());
+        FSelected.Font = FFont->GetHandle();
+        FSelected.FontColor = FFont->GetColor();
+    }
+    if (FBrush->GetHandle() != FSelected.Brush) {
+        SelectObject(dc, FBrush->GetHandle());
+        SetBkColor(dc, FBrush->GetColor());
+        SetBkMode(dc, FBrush->GetStyle() == bsClear ? TRANSPARENT : OPAQUE);
+        FSelected.Brush = FBrush->GetHandle();
+    }
+    if (FPen->GetHandle() != FSelected.Pen || FPen->GetMode() != FSelected.Mode) {
+        SelectObject(dc, FPen->GetHandle());
+        SetROP2(dc, FPen->Rop2());
+        FSelected.Pen = FPen->GetHandle();
+        FSelected.Mode = FPen->GetMode();
+    }
+    return dc;
 }
 
 void TCanvas::SetHandle(HDC dc) {
     if (dc == FHandle) return;
     FHandle = dc;
-}
-
-HDC TCanvas::Required() {
-    HDC dc = GetHandle();
-    SelectObject(dc, FFont->GetHandle());
-    SelectObject(dc, FBrush->GetHandle());
-    SelectObject(dc, FPen->GetHandle());
-    SetTextColor(dc, FFont->GetColor());
-    // Text backgrounds take the brush colour; a clear brush leaves them.
-    SetBkColor(dc, FBrush->GetColor());
-    SetBkMode(dc, FBrush->GetStyle() == bsClear ? TRANSPARENT : OPAQUE);
-    SetROP2(dc, FPen->Rop2());
-    return dc;
+    FSelected = {};
 }
 
 TPoint TCanvas::GetPenPos() { return GetHandle()->PenPos; }
@@ -42,33 +49,33 @@ void TCanvas::SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }
 
 void TCanvas::FillRect(const TRect& r) {
     Changing();
-    HDC dc = Required();
+    HDC dc = GetHandle();
     vx::FillRect(dc, r, FBrush->GetHandle());
     Changed();
 }
 
 void TCanvas::FrameRect(const TRect& r) {
     Changing();
-    HDC dc = Required();
+    HDC dc = GetHandle();
     vx::FrameRect(dc, r, FBrush->GetHandle());
     Changed();
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     Changing();
-    vx::Rectangle(Required(), left, top, right, bottom);
+    vx::Rectangle(GetHandle(), left, top, right, bottom);
     Changed();
 }
 
 void TCanvas::Polygon(const std::vector<TPoint>& points) {
     Changing();
-    vx::Polygon(Required(), points.data(), int(points.size()));
+    vx::Polygon(GetHandle(), points.data(), int(points.size()));
     Changed();
 }
 
 void TCanvas::Polyline(const std::vector<TPoint>& points) {
     Changing();
-    vx::Polyline(Required(), points.data(), int(points.size()));
+    vx::Polyline(GetHandle(), points.data(), int(points.size()));
     Changed();
 }
 
@@ -76,13 +83,13 @@ void TCanvas::MoveTo(int x, int y) { MoveToEx(GetHandle(), x, y); }
 
 void TCanvas::LineTo(int x, int y) {
     Changing();
-    vx::LineTo(Required(), x, y);
+    vx::LineTo(GetHandle(), x, y);
     Changed();
 }
 
 void TCanvas::DrawFocusRect(const TRect& r) {
     Changing();
-    vx::DrawFocusRect(Required(), r);
+    vx::DrawFocusRect(GetHandle(), r);
     Changed();
 }
 
@@ -96,7 +103,7 @@ void TCanvas::SetPixel(int x, int y, TColor color) {
 
 void TCanvas::TextOut(int x, int y, std::string_view text) {
     Changing();
-    HDC dc = Required();
+    HDC dc = GetHandle();
     ExtTextOut(dc, x, y, 0, nullptr, text);
     MoveToEx(dc, x + TextWidth(text), y);
     Changed();
@@ -104,7 +111,7 @@ void TCanvas::TextOut(int x, int y, std::string_view text) {
 
 void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
     Changing();
-    HDC dc = Required();
+    HDC dc = GetHandle();
     std::uint32_t options = ETO_CLIPPED;
     if (FBrush->GetStyle() != bsClear) options |= ETO_OPAQUE;
     ExtTextOut(dc, x, y, options, &r, text);
@@ -113,7 +120,7 @@ void TCanvas::TextRect(const TRect& r, int x, int y, std::string_view text) {
 
 TSize TCanvas::TextExtent(std::string_view text) {
     TSize size;
-    GetTextExtentPoint(Required(), text, size);
+    GetTextExtentPoint(GetHandle(), text, size);
     return size;
 }
 
@@ -131,7 +138,7 @@ void TCanvas::Draw(int x, int y, const TBitmap* bitmap) {
 void TCanvas::CopyRect(const TRect& dest, TCanvas* canvas, const TRect& source) {
     if (!canvas) return;
     Changing();
-    HDC dc = Required();
+    HDC dc = GetHandle();
     HDC from = canvas->GetHandle();
     StretchBlt(dc, dest.Left, dest.Top, dest.Width(), dest.Height(), from, source.Left, source.Top, source.Width(),
                source.Height(), FCopyMode);

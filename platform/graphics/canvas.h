@@ -24,9 +24,13 @@ public:
     TCanvas(const TCanvas&) = delete;
     TCanvas& operator=(const TCanvas&) = delete;
 
-    // The device context; asks CreateHandle for one when none is attached
-    // and raises EInvalidOperation "Canvas does not allow drawing" when
-    // there is still none.
+    // The device context with the canvas's font, brush and pen selected
+    // (text colour from the font; background colour and mode from the
+    // brush: opaque in its colour, transparent for bsClear). Objects are
+    // selected again only after they changed, so settings made on the
+    // context itself (SetBkMode) stay until then. Asks CreateHandle for a
+    // context when none is attached and raises EInvalidOperation "Canvas
+    // does not allow drawing" when there is still none.
     HDC GetHandle();
     // Attaches dc (not owned; nullptr detaches).
     void SetHandle(HDC dc);
@@ -89,9 +93,17 @@ protected:
     virtual void Changed();
 
 private:
-    HDC Required();
+    // What was last selected into FHandle.
+    struct TSelected {
+        HFONT Font = nullptr;
+        TColor FontColor = clNone;
+        HBRUSH Brush = nullptr;
+        HPEN Pen = nullptr;
+        TPenMode Mode = pmCopy;
+    };
 
     HDC FHandle = nullptr;
+    TSelected FSelected;
     std::unique_ptr<TFont> FFont;
     std::unique_ptr<TBrush> FBrush;
     std::unique_ptr<TPen> FPen;

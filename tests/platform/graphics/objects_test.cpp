@@ -126,6 +126,22 @@ TEST_F(Canvas, TextBackgroundTakesTheBrushUnlessItIsClear) {
     EXPECT_EQ(bitmap.GetPixel(10, 19), clWhite);
 }
 
+TEST_F(Canvas, HandleCarriesTheCurrentObjectsAndKeepsDirectSettingsUntilTheyChange) {
+    TBitmap bitmap(40, 20);
+    TCanvas* c = bitmap.GetCanvas();
+    c->GetBrush()->SetColor(clYellow);
+    c->GetFont()->SetColor(clBlue);
+    HDC dc = c->GetHandle();
+    EXPECT_EQ(GetBkColor(dc), COLORREF(clYellow));
+    EXPECT_EQ(GetBkMode(dc), OPAQUE);
+    EXPECT_EQ(GetTextColor(dc), COLORREF(clBlue));
+    SetBkMode(dc, TRANSPARENT);
+    EXPECT_EQ(GetBkMode(c->GetHandle()), TRANSPARENT);
+    c->GetBrush()->SetColor(clRed);
+    EXPECT_EQ(GetBkMode(c->GetHandle()), OPAQUE);
+    EXPECT_EQ(GetBkColor(c->GetHandle()), COLORREF(clRed));
+}
+
 TEST_F(Canvas, WithoutAContextItRefusesToDraw) {
     TCanvas c;
     EXPECT_FALSE(c.HandleAllocated());
