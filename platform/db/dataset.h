@@ -194,7 +194,7 @@ public:
     // Exactly -1, 0 or +1 in dataset order; an empty bookmark sorts first.
     int CompareBookmarks(const TBookmark& a, const TBookmark& b) const;
     // True while the record exists (and passes the filter).
-    bool BookmarkValid(const TBookmark& bookmark) const;
+    bool BookmarkValid(const TBookmark& bookmark);
 
     // --- searching
     // Moves to the first record whose keyFields (';'-separated) equal
@@ -309,8 +309,8 @@ protected:
     // calculated fields, all null.
     void InitBuffer(TRecordBuffer& record) const;
     // Compares the value of field in record with value (for searches).
-    int CompareFieldValue(const TField* field, const TRecordBuffer& record, const TVariant& value,
-                          TLocateOptions options) const;
+    int CompareFieldValue(const TField* field, TRecordBuffer& record, const TVariant& value,
+                          TLocateOptions options);
     // Re-reads the window: around the current record when keepPosition and
     // it still exists, else from the first record. Sends DataSetChanged.
     void Resync(bool keepPosition);
@@ -324,9 +324,16 @@ protected:
     TRecordBuffer* ActiveBuffer() const;
 
     virtual void DoOnNewRecord() { OnNewRecord(this); }
+    // While InternalPost writes an insert: the bookmark of the record the
+    // new one was inserted before (empty after Append).
+    TBookmark InsertPosition() const { return FInsertAppended ? TBookmark() : FInsertReturn; }
+    // Closes the storage without events. A concrete dataset's destructor
+    // calls it while the dataset is still whole.
+    void CloseForDestruction();
 
 private:
     friend class TField;
+    friend class TFieldDefs;
     friend class TDataLink;
     friend class TDataSource;
     class TMasterLink;
@@ -345,6 +352,7 @@ private:
     int Fetch(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
     void PrepareRecord(TRecordBuffer& record);
     void ClearWindow();
+    TRecordBuffer* const* SparePointers(int count);
     int ExtendForward(int count);
     int ExtendBackward(int count);
     bool FillAround(const TBookmark& bookmark, int desiredIndex);
@@ -359,7 +367,6 @@ private:
     void PlaceLinksAfterMove(std::int64_t cursorBefore);
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
-    void NotifyLinks(TDataEvent event, std::intptr_t info);
     void AddDataSource(TDataSource* source);
     void RemoveDataSource(TDataSource* source);
     // fields
@@ -370,6 +377,7 @@ private:
     void FilterChanged();
     void UpdateMasterRange();
     void MasterChanged();
+    int SkipRecords(const TBookmark& origin, int distance, TBookmark& target, bool filtered);
     bool SearchRecord(const std::string& keyFields, const TVariant& keyValues, TLocateOptions options,
                       TBookmark& found);
     bool EngineFilters() const;
@@ -387,6 +395,7 @@ private:
     // the window: a ring of record buffers
     std::vector<std::unique_ptr<TRecordBuffer>> FRing;
     std::vector<std::unique_ptr<TRecordBuffer>> FSpare;
+    std::vector<TRecordBuffer*> FSparePointers;
     int FHead = 0;
     int FCount = 0;
     int FActiveRecord = -1;      // index in the window of the record fields read
@@ -397,6 +406,7 @@ private:
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
     bool FModified = false;
     bool FInsertAppended = false;  // the pending insert came from Append
+    TBookmark FInsertReturn;       // the record the pending insert displaced
 
     std::vector<TDataSource*> FDataSources;
     int FDisableCount = 0;

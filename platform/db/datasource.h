@@ -56,6 +56,7 @@ private:
     void NotifyDataLinks(TDataEvent event, std::intptr_t info);
     void SetState(TDataSetState value);
     void UpdateState();
+    bool IsLinkedToMaster(const TDataSet* dataSet) const;
 
     TDataSet* FDataSet = nullptr;
     bool FEnabled = true;
@@ -144,6 +145,7 @@ private:
     bool FEditing = false;
     bool FReadOnly = false;
     bool FUpdating = false;
+    int FScrollDistance = 0;   // of the scroll being reported
 };
 
 }  // namespace vx

@@ -267,6 +267,7 @@ protected:
 private:
     friend class TDataSet;
     friend class TFields;
+    friend class TFieldDef;
     TVariant LookupValue(const std::vector<TVariant>& keys) const;
     void CheckInactive() const;
 
@@ -289,7 +290,7 @@ private:
     std::string FLookupKeyFields;
     std::string FLookupResultField;
     bool FLookupCache = false;
-    std::vector<std::pair<TVariant, TVariant>> FLookupCacheItems;
+    mutable std::vector<std::pair<TVariant, TVariant>> FLookupCacheItems;
     const TFieldValue* FValidating = nullptr;  // the value OnValidate sees
 };
 
@@ -588,6 +589,7 @@ public:
 private:
     friend class TDataSet;
     friend class TField;
+    friend class TFieldDef;
     void Add(TField* field);
     void Remove(TField* field);
     void Move(int curIndex, int newIndex);

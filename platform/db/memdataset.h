@@ -95,12 +95,18 @@ protected:
 
 private:
     class TStore;
+    struct TSortKey {
+        std::size_t Column;  // definition index
+        bool Descending;
+    };
+    std::vector<TSortKey> ParseIndex(const std::string& names) const;
     void RebuildView();
     void SortView();
     bool InView(std::uint32_t row) const;
 
     std::unique_ptr<TStore> FStore;
     std::string FIndexFieldNames;
+    std::vector<TSortKey> FSortKeys;
     bool FSequenced = true;
     bool FReadOnly = false;
 };
