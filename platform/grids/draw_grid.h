@@ -21,6 +21,10 @@ public:
     using TCustomGrid::InvalidateEditor;
 
     TDrawCellEvent OnDrawCell;
+    TMovedEvent OnColumnMoved;
+    TMovedEvent OnRowMoved;
+    TNotifyEvent OnTopLeftChanged;
+    TSelectCellEvent OnSelectCell;
     TGetEditEvent OnGetEditMask;
     TGetEditEvent OnGetEditText;
     TSetEditEvent OnSetEditText;
@@ -30,6 +34,10 @@ protected:
     std::string GetEditMask(int acol, int arow) override;
     std::string GetEditText(int acol, int arow) override;
     void SetEditText(int acol, int arow, const std::string& value) override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    void RowMoved(int fromIndex, int toIndex) override;
+    void TopLeftChanged() override;
+    bool SelectCell(int acol, int arow) override;
 };
 
 class TStringGrid : public TDrawGrid {
@@ -50,7 +58,8 @@ protected:
     void SizeChanged(int oldColCount, int oldRowCount) override;
 
 private:
-    std::vector<std::vector<std::string>> FCells;  // [row][col]
+    std::vector<std::vector<std::string>> FCells;  // [row][col]; a row may be empty
+    bool FSettingFromEditor = false;
 };
 
 }  // namespace vx

@@ -107,8 +107,10 @@ using TSetEditEvent = TEvent<void(TObject* sender, int acol, int arow, const std
 
 // Timer id of the scrolling while the mouse selects outside the cells.
 constexpr UINT GridScrollTimerId = 1;
-// The width of the zone around a border where sizing starts, each side.
-constexpr int GridSizingHotZone = 2;
+// Sizing starts within this many pixels of a border: from
+// (GridSizingRange - line width) / 2 pixels before the line to the rest after
+// it (with 1-pixel lines: 3 before the line, the line and 4 after).
+constexpr int GridSizingRange = 7;
 
 class TCustomGrid : public TCustomControl {
 public:
@@ -200,14 +202,7 @@ public:
     void SetEditorMode(bool value);
     TInplaceEdit* GetInplaceEditor() const { return FInplaceEdit; }
 
-    // --- events of the plain grids
-    TMovedEvent OnColumnMoved;
-    TMovedEvent OnRowMoved;
-    TNotifyEvent OnTopLeftChanged;
-    TSelectCellEvent OnSelectCell;
-
-    // Called by the in-place editor: its text changed or it gets a key
-    // that belongs to the grid.
+    // The in-place editor reports its text and hands keys to the grid.
     friend class TInplaceEdit;
 
 protected:
@@ -361,7 +356,8 @@ protected:
 private:
     void Initialize();
     int ExtentOf(const std::vector<int>& list, int index, int def) const;
-    void SetExtent(std::vector<int>& list, int count, int index, int value, int def);
+    // Raises for an index outside 0 .. count - 1; gives list its entries.
+    void EnsureExtents(std::vector<int>& list, int count, int index, int def);
     void ResizeList(std::vector<int>& list, int newCount, int def);
     TGridOptions EffectiveOptions() const;
     void CalcFixedInfo(TGridDrawInfo& drawInfo) const;

@@ -41,22 +41,24 @@ protected:
     void KeyUp(int& key, TShiftState shift) override;
     void Change() override;
     bool EditCanModify() override;
-    // Called after every move or resize of the editor.
-    virtual void BoundsChanged();
-    void WndProc(TMessage& message) override;
+    // Called after every move or resize of the editor: sets the
+    // formatting rectangle (2, 2, Width - 2, Height) and scrolls the caret
+    // into view.
+    void BoundsChanged() override;
     void DblClick() override;
 
     void WMGetDlgCode(TMessage& message);
-    void WMKillFocus(TMessage& message);
-    void CMShowingChanged(TMessage& message);
+    void WMSetFocus(TMessage& message);
 
     VX_MESSAGE_MAP(TCustomMaskEdit)
         VX_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
-        VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+        VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
     VX_END_MESSAGE_MAP
 
     TCustomGrid* FGrid = nullptr;
-    DWORD FClickTime = 0;
+    // True while UpdateContents loads the cell: the loading is not a change
+    // the grid needs to hear about.
+    bool FLoading = false;
 
 private:
     void SendToParent(int& key, TShiftState shift);
