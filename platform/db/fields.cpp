@@ -270,7 +270,7 @@ void TField::StoreValue(const TFieldValue& value) {
         std::vector<TField*> keys;
         dataSet.GetFieldList(keys, FKeyFields);
         if (keys.empty()) DatabaseError("Field '" + GetDisplayName() + "' cannot be modified");
-        if (wanted.IsClear()) {
+        if (wanted.IsClear() || (wanted.VarType() == varString && wanted.AsString().empty())) {
             for (TField* key : keys) key->Clear();
             return;
         }
