@@ -1,5 +1,3 @@
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -160,39 +158,41 @@ std::size_t FixedFontEngine::FitText(HFONT font, std::string_view text, int maxW
     return text.size();
 }
 
-void FixedFontEngine::DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+void FixedFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int baseline, std::string_view text,
                                COLORREF rgb) {
     int cw = CharWidth(font);
     int h = LineHeight(font);
     int scale = std::max(1, std::min(cw / (GlyphWidth + 1), h / (GlyphRows + 3)));
-    int left = (cw - GlyphWidth * scale) / 2;
-    int top = baseline - GlyphAscent * scale;
+    int left = (cw - GlyphWidth * scale) / 2 + target.Origin.X;
+    int top = baseline - GlyphAscent * scale + target.Origin.Y;
     bool bold = font->Style.Contains(fsBold);
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
-    cairo_new_path(cr);
     int cx = x;
     for (std::size_t pos = 0; pos < text.size();) {
         auto c = static_cast<unsigned char>(text[pos]);
         std::size_t next = pos + 1;
         while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0) == 0x80) ++next;
         const std::uint8_t* glyph = c >= 32 && c < 127 ? Glyphs[c - 32] : MissingGlyph;
-        if (c != ' ') {
-            for (int row = 0; row < GlyphRows; ++row) {
-                std::uint8_t bits = glyph[row];
-                if (bold) bits = std::uint8_t(bits | (bits >> 1));
-                for (int col = 0; col < GlyphWidth; ++col) {
-                    if (bits & (0x10 >> col))
-                        cairo_rectangle(cr, cx + left + col * scale, top + row * scale, scale, scale);
+        for (int row = 0; row < GlyphRows && c != ' '; ++row) {
+            std::uint8_t bits = glyph[row];
+            if (bold) bits = std::uint8_t(bits | (bits >> 1));
+            // Runs of set pixels as one rectangle each.
+            for (int col = 0; col < GlyphWidth;) {
+                if (!(bits & (0x10 >> col))) {
+                    ++col;
+                    continue;
                 }
+                int end = col;
+                while (end < GlyphWidth && (bits & (0x10 >> end))) ++end;
+                FillTarget(target,
+                           Rect(cx + left + col * scale, top + row * scale, cx + left + end * scale,
+                                top + (row + 1) * scale),
+                           rgb);
+                col = end;
             }
         }
         cx += cw;
         pos = next;
     }
-    cairo_fill(cr);
-    cairo_restore(cr);
 }
 
 }  // namespace vx

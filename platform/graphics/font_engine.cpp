@@ -1,5 +1,6 @@
 #include "platform/graphics/font_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -20,7 +21,54 @@ std::shared_ptr<IFontEngine>& CurrentEngine() {
     return engine;
 }
 
+// a × b / 255, rounded.
+inline std::uint32_t Mul255(std::uint32_t a, std::uint32_t b) {
+    std::uint32_t t = a * b + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
 }  // namespace
+
+void BlendCoverage(const TTextTarget& target, int x, int y, int w, int h, const std::uint8_t* coverage, int stride,
+                   COLORREF rgb) {
+    const std::uint32_t r = GetRValue(rgb), g = GetGValue(rgb), b = GetBValue(rgb);
+    const std::uint32_t solid = 0xFF000000u | r << 16 | g << 8 | b;
+    TRect box = Bounds(x, y, w, h);
+    for (int i = 0; i < target.ClipCount; ++i) {
+        TRect part;
+        if (!IntersectRect(part, box, target.Clip[i])) continue;
+        for (int py = part.Top; py < part.Bottom; ++py) {
+            std::uint32_t* row = target.Surface->Row(py);
+            const std::uint8_t* in = coverage + std::ptrdiff_t(py - y) * stride - x;
+            for (int px = part.Left; px < part.Right; ++px) {
+                std::uint32_t a = in[px];
+                if (a == 0) continue;
+                if (a == 255) {
+                    row[px] = solid;
+                    continue;
+                }
+                // The colour at coverage a over the premultiplied pixel.
+                std::uint32_t d = row[px], inv = 255 - a;
+                std::uint32_t da = Mul255(d >> 24, inv) + a;
+                std::uint32_t dr = Mul255((d >> 16) & 0xFF, inv) + Mul255(r, a);
+                std::uint32_t dg = Mul255((d >> 8) & 0xFF, inv) + Mul255(g, a);
+                std::uint32_t db = Mul255(d & 0xFF, inv) + Mul255(b, a);
+                row[px] = da << 24 | dr << 16 | dg << 8 | db;
+            }
+        }
+    }
+}
+
+void FillTarget(const TTextTarget& target, const TRect& r, COLORREF rgb) {
+    const std::uint32_t solid = 0xFF000000u | std::uint32_t(GetRValue(rgb)) << 16 |
+                                std::uint32_t(GetGValue(rgb)) << 8 | std::uint32_t(GetBValue(rgb));
+    for (int i = 0; i < target.ClipCount; ++i) {
+        TRect part;
+        if (!IntersectRect(part, r, target.Clip[i])) continue;
+        for (int py = part.Top; py < part.Bottom; ++py)
+            std::fill(target.Surface->Row(py) + part.Left, target.Surface->Row(py) + part.Right, solid);
+    }
+}
 
 std::size_t IFontEngine::FitText(HFONT font, std::string_view text, int maxWidth) {
     // The width grows with the prefix: search the boundaries.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -21,6 +22,23 @@ struct TFontMetrics {
     int Overhang = 0;
 };
 
+// Where a run of text goes: a surface, the surface position of logical
+// (0, 0), and the surface rectangles output may touch (disjoint).
+struct TTextTarget {
+    TSurface* Surface = nullptr;
+    TPoint Origin;
+    const TRect* Clip = nullptr;
+    int ClipCount = 0;
+};
+
+// Blends coverage (one byte per pixel, rows of stride bytes, w × h) in
+// colour rgb onto the target with its top-left corner at surface (x, y),
+// inside the target's clip.
+void BlendCoverage(const TTextTarget& target, int x, int y, int w, int h, const std::uint8_t* coverage,
+                   int stride, COLORREF rgb);
+// Fills r (surface coordinates) in colour rgb inside the target's clip.
+void FillTarget(const TTextTarget& target, const TRect& r, COLORREF rgb);
+
 // Measures and draws runs of text (one line, no control characters) in a
 // font. The text layout (line breaking, alignment, tabs, ellipsis) is the
 // drawing functions' own, over these measurements.
@@ -36,9 +54,9 @@ public:
     // The number of bytes of the longest prefix of text, ending at a
     // character boundary, whose width is at most maxWidth.
     virtual std::size_t FitText(HFONT font, std::string_view text, int maxWidth);
-    // Draws text with its baseline's left end at (x, baseline) of cr (whose
-    // clip and transformation apply) in colour rgb (0x00BBGGRR).
-    virtual void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+    // Draws text with its baseline's left end at logical (x, baseline) of
+    // target in colour rgb (0x00BBGGRR).
+    virtual void DrawText(const TTextTarget& target, HFONT font, int x, int baseline, std::string_view text,
                           COLORREF rgb) = 0;
     // Forgets cached measurements and shaped runs.
     virtual void ClearCache() {}
@@ -55,7 +73,7 @@ public:
     TFontMetrics Metrics(HFONT font) override;
     int TextWidth(HFONT font, std::string_view text) override;
     std::size_t FitText(HFONT font, std::string_view text, int maxWidth) override;
-    void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+    void DrawText(const TTextTarget& target, HFONT font, int x, int baseline, std::string_view text,
                   COLORREF rgb) override;
 
     static int LineHeight(HFONT font);
@@ -63,8 +81,10 @@ public:
 };
 
 // Fonts found through fontconfig, shaped by HarfBuzz, antialiased glyphs
-// through cairo. Shaped glyph runs and their widths are cached per font and
-// string, so a string is shaped once and then drawn with cairo_show_glyphs.
+// rendered by cairo. Shaped glyph runs and their widths are cached per font
+// and string, and rendered glyphs per font and glyph (positions are whole
+// pixels), so a string is shaped once and each glyph rendered once; drawing
+// blends the cached glyphs into the surface.
 class PangoFontEngine : public IFontEngine {
 public:
     PangoFontEngine();
@@ -74,7 +94,7 @@ public:
     TFontMetrics Metrics(HFONT font) override;
     int TextWidth(HFONT font, std::string_view text) override;
     std::size_t FitText(HFONT font, std::string_view text, int maxWidth) override;
-    void DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text,
+    void DrawText(const TTextTarget& target, HFONT font, int x, int baseline, std::string_view text,
                   COLORREF rgb) override;
     void ClearCache() override;
 

@@ -25,13 +25,35 @@ struct TGlyphSegment {
     std::vector<cairo_glyph_t> Glyphs;    // x from the run's start, y from the baseline
 };
 
+// A glyph rendered once: its coverage and where it lies from its origin.
+struct TGlyphImage {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    std::vector<std::uint8_t> Coverage;
+};
+
+// A glyph of a run ready to draw: its image and whole-pixel position from
+// the run's origin on the baseline.
+struct TPlacedGlyph {
+    const TGlyphImage* Image;
+    int X;
+    int Y;
+};
+
 // A shaped string: its width, its glyphs and, for fitting, the width up to
 // every cluster boundary.
 struct TShapedRun {
     int Width = 0;
     std::vector<TGlyphSegment> Segments;
     std::vector<std::pair<std::uint32_t, int>> Boundaries;  // (byte offset, width before it), ascending
+    // Filled on the first draw.
+    bool Placed = false;
+    std::vector<TPlacedGlyph> Glyphs;
 };
+
+using TGlyphImages = std::unordered_map<unsigned long, TGlyphImage>;
 
 struct TFontEntry {
     PangoFontDescription* Description = nullptr;
@@ -52,6 +74,8 @@ struct PangoFontEngine::TImpl {
     std::unordered_map<HFONT, std::unique_ptr<TFontEntry>> Fonts;
     std::size_t Limit = 50000;
     PangoGlyphString* Scratch = nullptr;
+    // Rendered glyphs per scaled font (referenced while held here).
+    std::unordered_map<cairo_scaled_font_t*, TGlyphImages> Images;
 
     TImpl() {
         FontMap = pango_cairo_font_map_new();
@@ -84,6 +108,8 @@ struct PangoFontEngine::TImpl {
     }
 
     void Clear(bool fonts) {
+        for (auto& [scaled, images] : Images) cairo_scaled_font_destroy(scaled);
+        Images.clear();
         for (auto& [font, entry] : Fonts) {
             ClearRuns(*entry);
             if (fonts) {
@@ -145,7 +171,7 @@ struct PangoFontEngine::TImpl {
         }
         TFontEntry& result = *e;
         Fonts.emplace(font, std::move(e));
-        if (result.Primary) result.Metrics.MaxCharWidth = Run(font, result, "W").Width;
+        if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Width;
         return result;
     }
 
@@ -205,12 +231,58 @@ struct PangoFontEngine::TImpl {
         return run;
     }
 
-    const TShapedRun& Run(HFONT font, TFontEntry& e, std::string_view text) {
+    TShapedRun& Run(TFontEntry& e, std::string_view text) {
         auto it = e.Runs.find(text);
         if (it != e.Runs.end()) return it->second;
         if (e.Runs.size() >= Limit) ClearRuns(e);
-        (void)font;
         return e.Runs.emplace(std::string(text), Shape(e, text)).first->second;
+    }
+
+    // The glyph rendered by cairo with the font's own options, as cairo
+    // would draw it at a whole-pixel position.
+    static TGlyphImage Render(cairo_scaled_font_t* font, unsigned long index) {
+        TGlyphImage image;
+        cairo_glyph_t glyph{index, 0, 0};
+        cairo_text_extents_t ext;
+        cairo_scaled_font_glyph_extents(font, &glyph, 1, &ext);
+        if (ext.width <= 0 || ext.height <= 0) return image;
+        image.Left = int(std::floor(ext.x_bearing)) - 1;
+        image.Top = int(std::floor(ext.y_bearing)) - 1;
+        image.Width = int(std::ceil(ext.x_bearing + ext.width)) + 1 - image.Left;
+        image.Height = int(std::ceil(ext.y_bearing + ext.height)) + 1 - image.Top;
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, image.Width, image.Height);
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_scaled_font(cr, font);
+        glyph.x = -image.Left;
+        glyph.y = -image.Top;
+        cairo_show_glyphs(cr, &glyph, 1);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        int stride = cairo_image_surface_get_stride(surface);
+        image.Coverage.resize(std::size_t(image.Width) * std::size_t(image.Height));
+        for (int y = 0; y < image.Height; ++y)
+            std::copy_n(data + std::size_t(y) * std::size_t(stride), image.Width,
+                        image.Coverage.begin() + std::ptrdiff_t(y) * image.Width);
+        cairo_surface_destroy(surface);
+        return image;
+    }
+
+    const TGlyphImage* Image(cairo_scaled_font_t* font, unsigned long index) {
+        auto fit = Images.find(font);
+        if (fit == Images.end()) fit = Images.emplace(cairo_scaled_font_reference(font), TGlyphImages()).first;
+        auto it = fit->second.find(index);
+        if (it == fit->second.end()) it = fit->second.emplace(index, Render(font, index)).first;
+        return &it->second;
+    }
+
+    void Place(TShapedRun& run) {
+        for (const TGlyphSegment& seg : run.Segments)
+            for (const cairo_glyph_t& g : seg.Glyphs) {
+                const TGlyphImage* image = Image(seg.Font, g.index);
+                if (image->Width > 0) run.Glyphs.push_back({image, int(std::lround(g.x)), int(std::lround(g.y))});
+            }
+        run.Placed = true;
     }
 };
 
@@ -222,13 +294,13 @@ TFontMetrics PangoFontEngine::Metrics(HFONT font) { return FImpl->Entry(font).Me
 int PangoFontEngine::TextWidth(HFONT font, std::string_view text) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    return FImpl->Run(font, e, text).Width;
+    return FImpl->Run(e, text).Width;
 }
 
 std::size_t PangoFontEngine::FitText(HFONT font, std::string_view text, int maxWidth) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    const TShapedRun& run = FImpl->Run(font, e, text);
+    const TShapedRun& run = FImpl->Run(e, text);
     if (run.Width <= maxWidth) return text.size();
     // The last cluster boundary whose cluster still ends inside maxWidth.
     std::size_t fit = 0;
@@ -240,18 +312,18 @@ std::size_t PangoFontEngine::FitText(HFONT font, std::string_view text, int maxW
     return fit;
 }
 
-void PangoFontEngine::DrawText(cairo_t* cr, HFONT font, int x, int baseline, std::string_view text, COLORREF rgb) {
+void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int baseline, std::string_view text,
+                               COLORREF rgb) {
     if (text.empty()) return;
     TFontEntry& e = FImpl->Entry(font);
-    const TShapedRun& run = FImpl->Run(font, e, text);
-    cairo_set_source_rgb(cr, GetRValue(rgb) / 255.0, GetGValue(rgb) / 255.0, GetBValue(rgb) / 255.0);
-    cairo_translate(cr, x, baseline);
-    for (const TGlyphSegment& seg : run.Segments) {
-        if (seg.Glyphs.empty()) continue;
-        cairo_set_scaled_font(cr, seg.Font);
-        cairo_show_glyphs(cr, seg.Glyphs.data(), int(seg.Glyphs.size()));
+    TShapedRun& run = FImpl->Run(e, text);
+    if (!run.Placed) FImpl->Place(run);
+    int ox = x + target.Origin.X, oy = baseline + target.Origin.Y;
+    for (const TPlacedGlyph& g : run.Glyphs) {
+        const TGlyphImage& image = *g.Image;
+        BlendCoverage(target, ox + g.X + image.Left, oy + g.Y + image.Top, image.Width, image.Height,
+                      image.Coverage.data(), image.Width, rgb);
     }
-    cairo_translate(cr, -x, -baseline);
 }
 
 void PangoFontEngine::ClearCache() { FImpl->Clear(false); }

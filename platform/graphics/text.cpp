@@ -1,7 +1,5 @@
-#include <cairo.h>
-
 #include <algorithm>
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <vector>
 
@@ -25,7 +23,9 @@ std::size_t NextCodePoint(std::string_view text, std::size_t pos) {
 class TTextWriter {
 public:
     explicit TTextWriter(HDC dc)
-        : FDC(dc), FFont(gdi::FontOf(dc)), FEngine(GetFontEngine()), FMetrics(FEngine.Metrics(FFont)) {}
+        : FDC(dc), FFont(gdi::FontOf(dc)), FEngine(GetFontEngine()), FMetrics(FEngine.Metrics(FFont)) {
+        EndClip();
+    }
 
     const TFontMetrics& Metrics() const { return FMetrics; }
     HFONT Font() const { return FFont; }
@@ -36,9 +36,8 @@ public:
     // of the font included. The background is the caller's business.
     void Run(int x, int y, std::string_view text, int width = -1) {
         if (text.empty()) return;
-        cairo_t* cr = FDC->Cairo();
         int baseline = y + FMetrics.Ascent;
-        FEngine.DrawText(cr, FFont, x, baseline, text, FDC->TextColor);
+        FEngine.DrawText(FTarget, FFont, x, baseline, text, FDC->TextColor);
         bool underline = FFont->Style.Contains(fsUnderline), strike = FFont->Style.Contains(fsStrikeOut);
         if (underline || strike) {
             if (width < 0) width = Width(text);
@@ -50,23 +49,34 @@ public:
     // A one-pixel (or thicker, for big fonts) line of text colour.
     void Line(int x, int y, int width) {
         int thickness = std::max(1, FMetrics.Height / 16);
-        gdi::FillPixels(FDC, {x, y, x + width, y + thickness}, gdi::ToPixel(FDC->TextColor));
+        TPoint o = FDC->Origin();
+        FillTarget(FTarget, Rect(x + o.X, y + o.Y, x + o.X + width, y + o.Y + thickness), FDC->TextColor);
     }
 
-    // Clip output to r (logical) until EndClip.
+    // Output goes only into r (logical) as well, until EndClip.
     void BeginClip(const TRect& r) {
-        cairo_t* cr = FDC->Cairo();
-        cairo_save(cr);
-        cairo_rectangle(cr, r.Left, r.Top, r.Width(), r.Height());
-        cairo_clip(cr);
+        TRect d = r;
+        OffsetRect(d, FDC->Origin().X, FDC->Origin().Y);
+        FClip.clear();
+        for (const TRect& c : FDC->EffectiveClip().Rects()) {
+            TRect part;
+            if (IntersectRect(part, c, d)) FClip.push_back(part);
+        }
+        FTarget.Clip = FClip.data();
+        FTarget.ClipCount = int(FClip.size());
     }
-    void EndClip() { cairo_restore(FDC->Cairo()); }
+    void EndClip() {
+        const std::vector<TRect>& rects = FDC->EffectiveClip().Rects();
+        FTarget = {FDC->Surface().get(), FDC->Origin(), rects.data(), int(rects.size())};
+    }
 
 private:
     HDC FDC;
     HFONT FFont;
     IFontEngine& FEngine;
     TFontMetrics FMetrics;
+    TTextTarget FTarget;
+    std::vector<TRect> FClip;
 };
 
 }  // namespace
@@ -246,14 +256,14 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
 
     // Prefixes ("&x" underlines x, "&&" is "&"), tabs that are not expanded
     // and, on a single line, line breaks change the text: work on a copy then.
-    std::deque<std::string> storage;
+    std::forward_list<std::string> storage;  // stable; allocates nothing while unused
     std::vector<std::size_t> underlined;  // byte offsets in the working text
     std::string_view work = text;
     bool prefixes = !(format & DT_NOPREFIX) && text.find('&') != std::string_view::npos;
     bool plainTabs = !(format & DT_EXPANDTABS) && text.find('\t') != std::string_view::npos;
     bool flatten = singleLine && text.find_first_of("\r\n") != std::string_view::npos;
     if (prefixes || plainTabs || flatten) {
-        std::string& out = storage.emplace_back();
+        std::string& out = storage.emplace_front();
         out.reserve(text.size());
         for (std::size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
@@ -338,7 +348,7 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
             if (!more && line.Width <= available) return;
             if (layout.Width(kept) + ellipsisWidth > available)
                 kept = kept.substr(0, layout.Fit(kept, std::max(0, available - ellipsisWidth)));
-            std::string& s = storage.emplace_back(kept);
+            std::string& s = storage.emplace_front(kept);
             s += Ellipsis;
             line.Text = s;
             line.Width = layout.Width(s);

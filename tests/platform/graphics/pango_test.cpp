@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <pango/pangocairo.h>
+
+#include <cstdlib>
 
 #include "tests/platform/graphics/pixels.h"
 
@@ -107,6 +110,45 @@ TEST_F(PangoText, DrawnGlyphsStayInsideTheirLineAndTakeTheTextColour) {
             grey += c != COLORREF(clBlack) && c != COLORREF(clWhite);
         }
     EXPECT_GT(grey, 0);
+}
+
+// Our cached glyphs give the pixels Pango itself draws for the same text.
+TEST_F(PangoText, GlyphsMatchWhatALayoutDraws) {
+    const char* text = "Hello, World 0123 Wg";
+    TDeviceContext ours(200, 30);
+    SelectObject(&ours, font);
+    SetBkMode(&ours, TRANSPARENT);
+    TextOut(&ours, 10, 5, text);
+
+    TDeviceContext theirs(200, 30);
+    cairo_t* cr = theirs.Cairo();
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans");
+    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    pango_layout_set_font_description(layout, desc);
+    pango_layout_set_text(layout, text, -1);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, 10, 5);
+    pango_cairo_show_layout(cr, layout);
+    cairo_surface_flush(theirs.Surface()->CairoSurface());
+    g_object_unref(layout);
+    pango_font_description_free(desc);
+    cairo_font_options_destroy(options);
+
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 200; ++x) {
+            COLORREF a = GetPixel(&ours, x, y), b = GetPixel(&theirs, x, y);
+            inked += b != COLORREF(clWhite);
+            differing += std::abs(int(GetRValue(a)) - int(GetRValue(b))) > 2;
+        }
+    EXPECT_GT(inked, 100);
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PangoText, TheEnvironmentChoosesTheFixedEngine) {
