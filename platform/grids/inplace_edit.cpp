@@ -188,10 +188,12 @@ void TInplaceEdit::WMGetDlgCode(TMessage& message) {
 }
 
 void TInplaceEdit::WMSetFocus(TMessage& message) {
-    VX_INHERITED(message);
     // The grid stays the form's active control while its editor has the
-    // focus.
-    if (TCustomForm* form = GetParentForm(this)) form->SetFocusedControl(FGrid);
+    // focus: the focus moves within the grid, no control is entered or left.
+    TCustomForm* form = GetParentForm(this);
+    if (form && !form->SetFocusedControl(FGrid)) return;
+    DefaultHandler(message);
+    InvalidateText();
 }
 
 }  // namespace vx
