@@ -240,6 +240,27 @@ TEST_F(FixedText, OpaqueModeFillsTheTextCellsInTheBackgroundColour) {
     EXPECT_EQ(test::InkBounds(DC(), r, clWhite), Rect(0, 0, 14, 13));
 }
 
+TEST_F(FixedText, CharacterAdvancesPlaceEachCharacter) {
+    Clear();
+    const int dx[] = {10, 20, 7};
+    ExtTextOut(DC(), 0, 0, 0, nullptr, "HHH", dx);
+    // 'H' ink starts one pixel into its cell.
+    EXPECT_EQ(GetPixel(DC(), 1, 3), COLORREF(clBlack));
+    EXPECT_EQ(GetPixel(DC(), 11, 3), COLORREF(clBlack));
+    EXPECT_EQ(GetPixel(DC(), 31, 3), COLORREF(clBlack));
+    EXPECT_EQ(test::CountOther(DC(), Rect(6, 0, 11, 13), clWhite), 0);
+}
+
+TEST_F(FixedText, UnderlinesAreClippedWithTheirText) {
+    Clear();
+    TFontData data;
+    data.Style = {fsUnderline};
+    SelectObject(DC(), CreateFontIndirect(data));
+    TRect r = Rect(0, 0, 10, 13);
+    DrawText(DC(), "abcdef", r, DT_LEFT);
+    EXPECT_EQ(test::CountPixels(DC(), Rect(0, 11, 120, 12), clBlack), 10);
+}
+
 TEST_F(FixedText, FontStylesDrawUnderlineAndStrikeOut) {
     Clear();
     TFontData data;
