@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/sysutils.h"
 
 namespace vx {
 
@@ -111,17 +112,6 @@ constexpr TColorName ColorNames[] = {
     {clMenuBar, "clMenuBar"},
 };
 
-bool SameAsciiText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 COLORREF GetSysColor(int index) {
@@ -155,7 +145,7 @@ bool ColorToIdent(TColor color, std::string& ident) {
 
 bool IdentToColor(const std::string& ident, TColor& color) {
     for (const auto& entry : ColorNames) {
-        if (SameAsciiText(ident, entry.Name)) {
+        if (SameText(ident, entry.Name)) {
             color = entry.Color;
             return true;
         }

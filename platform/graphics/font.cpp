@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/rtl/sysutils.h"
+
 namespace vx {
 
 namespace {
@@ -23,17 +25,6 @@ constexpr TCharsetName CharsetNames[] = {
     {222, "THAI_CHARSET"},              {238, "EASTEUROPE_CHARSET"},
     {OEM_CHARSET, "OEM_CHARSET"},
 };
-
-bool SameIdent(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z') x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z') y = char(y - 'a' + 'A');
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool ColorIntToIdent(std::int64_t value, std::string& ident) { return ColorToIdent(TColor(value), ident); }
 bool ColorIdentToInt(std::string_view ident, std::int64_t& value) {
@@ -66,7 +57,7 @@ bool CharsetToIdent(TFontCharset charset, std::string& ident) {
 
 bool IdentToCharset(std::string_view ident, TFontCharset& charset) {
     for (const auto& entry : CharsetNames) {
-        if (SameIdent(ident, entry.Name)) {
+        if (SameText(ident, entry.Name)) {
             charset = entry.Charset;
             return true;
         }
