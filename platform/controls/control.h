@@ -492,6 +492,8 @@ protected:
     void CreateHandle() override;
 
 private:
+    HDC GetHandleIfAttached();
+
     TControl* FControl;
     HWND FDCWnd = nullptr;
     HDC FDC = nullptr;

@@ -111,7 +111,7 @@ public:
     virtual void Popup(int x, int y);
     // The open menu window, or nullptr while the menu is closed.
     TPopupMenuWindow* GetPopupWindow() const { return FWindow; }
-    bool IsOpen() const { return FWindow != nullptr; }
+    bool IsOpen() const { return ActiveMenu() == this; }
     // Closes the menu without a choice.
     void CloseUp();
 
@@ -153,6 +153,8 @@ public:
     bool HandleMouse(UINT msg, TPoint screen);
     // The size the entries need.
     TSize MeasureSize();
+    // Mouse messages (the menu holds the capture) go to HandleMouse.
+    void WndProc(TMessage& message) override;
 
 protected:
     void CreateParams(TCreateParams& params) override;
