@@ -12,6 +12,8 @@ PACKAGES=(
   libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
   # databases
   libsqlite3-dev libpq-dev
+  # a virtual display for the SDL window tests
+  xvfb xauth
 )
 
 missing=()
