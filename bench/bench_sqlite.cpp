@@ -98,7 +98,15 @@ void ReadWindow(TDataSet& ds, TDataLink& link) {
     int active = link.GetActiveRecord();
     for (int i = 0; i < link.GetRecordCount(); ++i) {
         link.SetActiveRecord(i);
-        for (int f = 0; f < ds.GetFieldCount(); ++f) benchmark::DoNotOptimize(ds.GetField(f)->GetAsString());
+        // Each value as its type holds it, as the bare loop reads it.
+        for (int f = 0; f < ds.GetFieldCount(); ++f) {
+            TField* field = ds.GetField(f);
+            switch (field->GetDataType()) {
+            case ftFloat: benchmark::DoNotOptimize(field->GetAsFloat()); break;
+            case ftString: benchmark::DoNotOptimize(field->GetAsString()); break;
+            default: benchmark::DoNotOptimize(field->GetAsLargeInt()); break;
+            }
+        }
     }
     link.SetActiveRecord(active);
 }
@@ -176,7 +184,7 @@ void BM_Scan(benchmark::State& state) {
             benchmark::DoNotOptimize(fields[1]->GetAsString());
             benchmark::DoNotOptimize(fields[2]->GetAsFloat());
             benchmark::DoNotOptimize(fields[3]->GetAsInteger());
-            benchmark::DoNotOptimize(fields[4]->GetAsDateTime());
+            benchmark::DoNotOptimize(fields[4]->GetAsString());
         }
         auto middle = Clock::now();
         sqlite3_stmt* s = nullptr;

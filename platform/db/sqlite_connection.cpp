@@ -29,6 +29,7 @@ TSQLiteConnection::~TSQLiteConnection() {
     for (ISQLiteConnectionClient* client : std::vector<ISQLiteConnectionClient*>(FClients))
         client->ConnectionDestroyed();
     FClients.clear();
+    FStatements.clear();
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -90,6 +91,9 @@ void TSQLiteConnection::Close() {
     BeforeDisconnect(this);
     for (ISQLiteConnectionClient* client : std::vector<ISQLiteConnectionClient*>(FClients))
         client->ConnectionClosing();
+    FStatements.clear();
+    FCatalogue.clear();
+    FCatalogueVersion = -1;
     sqlite3_close_v2(FDb);
     FDb = nullptr;
     AfterDisconnect(this);
@@ -143,6 +147,19 @@ void TSQLiteConnection::Rollback() {
 
 TSQLiteStatement TSQLiteConnection::Prepare(std::string_view sql) {
     return TSQLiteStatement(Handle(), sql);
+}
+
+TSQLiteStatement& TSQLiteConnection::CachedStatement(const std::string& sql) {
+    auto it = FStatements.find(sql);
+    if (it != FStatements.end()) {
+        it->second->Reset();
+        it->second->ClearBindings();
+        return *it->second;
+    }
+    // Conditions differ with the NULLs in a key: keep the set bounded.
+    if (FStatements.size() >= 128) FStatements.clear();
+    auto stmt = std::make_unique<TSQLiteStatement>(Handle(), sql);
+    return *FStatements.emplace(sql, std::move(stmt)).first->second;
 }
 
 std::int64_t TSQLiteConnection::ExecSQL(std::string_view sql, const std::vector<TVariant>& params) {
@@ -227,6 +244,17 @@ std::string TSQLiteConnection::CheckTableName(std::string_view table) {
 
 TSQLiteTableInfo TSQLiteConnection::TableInfo(std::string_view table) {
     sqlite3* db = Handle();
+    TSQLiteStatement& version = CachedStatement("PRAGMA schema_version");
+    std::int64_t schema = version.Step() ? version.ColumnInt64(0) : -1;
+    version.Reset();
+    if (schema != FCatalogueVersion) {
+        FCatalogue.clear();
+        FCatalogueVersion = schema;
+    }
+    std::string key = UpperCase(table);
+    auto cached = FCatalogue.find(key);
+    if (cached != FCatalogue.end()) return cached->second;
+
     TSQLiteTableInfo info;
     std::string type;
     if (!FindSchemaEntry(db, table, info.Name, type))
@@ -275,6 +303,16 @@ TSQLiteTableInfo TSQLiteConnection::TableInfo(std::string_view table) {
             pk.RowidAlias = SameText(pk.DeclaredType, "INTEGER");
         }
     }
+    for (TSQLiteColumnInfo& c : info.Columns) {
+        const char* collation = nullptr;
+        if (!c.Hidden && sqlite3_table_column_metadata(db, "main", info.Name.c_str(), c.Name.c_str(), nullptr,
+                                                       &collation, nullptr, nullptr, nullptr) == SQLITE_OK &&
+            collation)
+            c.Collation = collation;
+        else c.Collation = "BINARY";
+    }
+    if (FCatalogue.size() >= 256) FCatalogue.clear();
+    FCatalogue.emplace(key, info);
     return info;
 }
 

@@ -6,6 +6,8 @@
 // (platform/db/sqlite_dataset.h) run their statements through it.
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +44,7 @@ struct TSQLiteColumnInfo {
     bool Generated = false;      // a generated (computed) column
     bool Hidden = false;         // a hidden column of a virtual table
     bool RowidAlias = false;     // the INTEGER PRIMARY KEY that is the rowid
+    std::string Collation;       // "BINARY", "NOCASE", "RTRIM" or the application's own
 };
 
 // A table or view as the catalogue describes it.
@@ -111,7 +114,8 @@ public:
     // The columns of a table or view; raises EDatabaseError "Table 'X' not
     // found" when there is none by that name.
     std::vector<TSQLiteColumnInfo> Columns(std::string_view table);
-    // The whole catalogue entry of a table or view, read afresh.
+    // The whole catalogue entry of a table or view. Entries are kept until
+    // the schema changes (by this or any other connection).
     TSQLiteTableInfo TableInfo(std::string_view table);
     // The stored name of the table or view (matching ignores ASCII case,
     // as SQLite does); raises EDatabaseError when there is none.
@@ -129,6 +133,10 @@ public:
 
     // Prepares one statement on the open connection.
     TSQLiteStatement Prepare(std::string_view sql);
+    // A prepared statement kept for reuse, reset and with no values bound.
+    // The caller runs it to its end or resets it before it returns (so two
+    // users never interleave); the connection finalizes it when it closes.
+    TSQLiteStatement& CachedStatement(const std::string& sql);
 
     // The open database handle; raises EDatabaseError when not connected.
     sqlite3* Handle() const;
@@ -154,6 +162,9 @@ private:
     bool FStreamedConnected = false;
     int FBusyTimeout = 5000;
     std::vector<ISQLiteConnectionClient*> FClients;
+    std::map<std::string, std::unique_ptr<TSQLiteStatement>> FStatements;
+    std::map<std::string, TSQLiteTableInfo> FCatalogue;  // by upper-case name
+    std::int64_t FCatalogueVersion = -1;                 // the schema version it holds
 };
 
 }  // namespace vx

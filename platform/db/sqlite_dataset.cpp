@@ -116,7 +116,6 @@ void TSQLiteDataSet::ConnectionDestroyed() {
         Close();
     } catch (...) {
     }
-    FStatements.clear();
     FConnection->UnregisterClient(this);
     FConnection = nullptr;
 }
@@ -156,20 +155,10 @@ void TSQLiteDataSet::CheckConnection() const {
     if (!FConnection->GetConnected()) FConnection->Open();
 }
 
-TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) {
-    auto it = FStatements.find(sql);
-    if (it != FStatements.end()) {
-        it->second.Reset();
-        it->second.ClearBindings();
-        return it->second;
-    }
-    // Conditions differ with the NULLs in a key: keep the set small.
-    if (FStatements.size() > 48) FStatements.clear();
-    TSQLiteStatement stmt(Connection().Handle(), sql);
-    return FStatements.emplace(sql, std::move(stmt)).first->second;
-}
+TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) { return Connection().CachedStatement(sql); }
 
 void TSQLiteDataSet::InvalidateCache() {
+    for (TRow& row : FCache) Recycle(std::move(row));
     FCache.clear();
     FCacheAtStart = FCacheAtEnd = false;
     FCacheHint = -1;
@@ -179,7 +168,6 @@ void TSQLiteDataSet::InvalidateCache() {
 void TSQLiteDataSet::OrderChanged() {
     ++FGeneration;
     InvalidateCache();
-    FStatements.clear();
     if (GetActive()) Resync(true);
 }
 
@@ -192,6 +180,8 @@ void TSQLiteDataSet::InternalInitFieldDefs() {
 void TSQLiteDataSet::InternalOpen() {
     CheckConnection();
     PrepareSource(false);
+    FDefTypes.clear();
+    for (const auto& def : GetFieldDefs()) FDefTypes.push_back(def->GetDataType());
     InvalidateCache();
     FReadStatements = 0;
     FRowsRead = 0;
@@ -200,18 +190,15 @@ void TSQLiteDataSet::InternalOpen() {
 
 void TSQLiteDataSet::InternalClose() {
     InvalidateCache();
-    FStatements.clear();
 }
 
 void TSQLiteDataSet::InternalRefresh() {
     InvalidateCache();
-    FStatements.clear();
 }
 
 void TSQLiteDataSet::InternalFilterChanged() {
     BuildWhere();
     InvalidateCache();
-    FStatements.clear();
 }
 
 void TSQLiteDataSet::BuildWhere() {
@@ -267,43 +254,50 @@ void TSQLiteDataSet::BuildWhere() {
 
 // --- reading
 
+// The column's value is read once as SQLite holds it (one call for the
+// value, then the value's accessors): a scan reads every cell this way.
 void TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const {
-    TSQLiteValueType storage = stmt.ColumnType(column);
-    if (storage == svtNull) {
+    sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), column);
+    const int storage = sqlite3_value_type(cell);
+    if (storage == SQLITE_NULL) {
         value.Clear();
         return;
     }
-    TFieldType type = GetFieldDefs()[def]->GetDataType();
-    switch (type) {
+    auto text = [cell] {
+        const unsigned char* t = sqlite3_value_text(cell);
+        return std::string_view(t ? reinterpret_cast<const char*>(t) : "",
+                                static_cast<std::size_t>(sqlite3_value_bytes(cell)));
+    };
+    switch (FDefTypes[static_cast<std::size_t>(def)]) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint: value.SetInt(stmt.ColumnInt64(column)); break;
+    case ftLargeint: value.SetInt(sqlite3_value_int64(cell)); break;
     case ftBoolean:
-        if (storage == svtText) {
-            std::string_view t = stmt.ColumnTextView(column);
+        if (storage == SQLITE_TEXT) {
+            std::string_view t = text();
             value.SetInt(SameText(t, "true") || SameText(t, "t") || SameText(t, "yes") || t == "1" ? 1 : 0);
         } else {
-            value.SetInt(stmt.ColumnInt64(column) != 0 ? 1 : 0);
+            value.SetInt(sqlite3_value_int64(cell) != 0 ? 1 : 0);
         }
         break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: value.SetFloat(stmt.ColumnDouble(column)); break;
+    case ftBCD: value.SetFloat(sqlite3_value_double(cell)); break;
     case ftDate:
     case ftTime:
     case ftDateTime: {
         TDateTime d = 0;
-        if (storage == svtText) {
-            if (!TryISOToDateTime(stmt.ColumnTextView(column), d)) {
+        if (storage == SQLITE_TEXT) {
+            if (!TryISOToDateTime(text(), d)) {
                 value.Clear();
                 break;
             }
-        } else if (storage == svtFloat) {
-            d = stmt.ColumnDouble(column) - JulianDayOfDelphiZero;
-        } else if (storage == svtInteger) {
-            d = static_cast<double>(stmt.ColumnInt64(column)) / SecsPerDay + UnixEpochDays;
+        } else if (storage == SQLITE_FLOAT) {
+            d = sqlite3_value_double(cell) - JulianDayOfDelphiZero;
+        } else if (storage == SQLITE_INTEGER) {
+            d = static_cast<double>(sqlite3_value_int64(cell)) / SecsPerDay + UnixEpochDays;
         } else {
             value.Clear();
             break;
@@ -312,26 +306,59 @@ void TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFie
         break;
     }
     case ftBlob:
-    case ftGraphic: value.SetStr(stmt.ColumnBlob(column)); break;
-    default: value.SetStr(stmt.ColumnTextView(column)); break;
+    case ftGraphic: {
+        const void* data = sqlite3_value_blob(cell);
+        value.SetStr(std::string_view(static_cast<const char*>(data ? data : ""),
+                                      static_cast<std::size_t>(sqlite3_value_bytes(cell))));
+        break;
+    }
+    default: value.SetStr(text()); break;
     }
 }
 
 TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position) const {
     TRow row;
+    if (!FSpareRows.empty()) {
+        row = std::move(FSpareRows.back());
+        FSpareRows.pop_back();
+    }
+    // The key first: it is read in its own storage class, before reading
+    // a field's value may convert the same column.
+    if (FKeysetMode) {
+        row.Key.resize(FKeyset.Size());
+        for (std::size_t k = 0; k < FKeyset.Size(); ++k) {
+            TSQLiteValue& v = row.Key[k];
+            sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), FKeyColumns[k]);
+            v.Type = static_cast<TSQLiteValueType>(sqlite3_value_type(cell));
+            switch (v.Type) {
+            case svtInteger: v.Int = sqlite3_value_int64(cell); break;
+            case svtFloat: v.Float = sqlite3_value_double(cell); break;
+            case svtText:
+            case svtBlob: {
+                const void* data = v.Type == svtText ? static_cast<const void*>(sqlite3_value_text(cell))
+                                                     : sqlite3_value_blob(cell);
+                v.Str.assign(static_cast<const char*>(data ? data : ""),
+                             static_cast<std::size_t>(sqlite3_value_bytes(cell)));
+                break;
+            }
+            case svtNull: break;
+            }
+        }
+        row.RecNo = 0;
+    } else {
+        row.Key.assign(1, TSQLiteValue::FromInt(position));
+        row.RecNo = position;
+    }
     int defs = GetFieldDefs().GetCount();
     row.Values.resize(static_cast<std::size_t>(defs));
     for (int i = 0; i < defs; ++i) ReadValue(stmt, i, i, row.Values[static_cast<std::size_t>(i)]);
-    if (FKeysetMode) {
-        row.Key.reserve(FKeyset.Size());
-        for (std::size_t k = 0; k < FKeyset.Size(); ++k)
-            row.Key.push_back(TSQLiteValue::FromColumn(stmt, FKeyColumnsInSelect + static_cast<int>(k)));
-    } else {
-        row.Key.push_back(TSQLiteValue::FromInt(position));
-        row.RecNo = position;
-    }
-    row.Bookmark = MakeBookmark(row.Key);
+    row.Bookmark.assign(1, static_cast<char>(FGeneration));
+    AppendSQLiteKey(row.Bookmark, row.Key);
     return row;
+}
+
+void TSQLiteDataSet::Recycle(TRow&& row) {
+    if (FSpareRows.size() < MaxCachedRows) FSpareRows.push_back(std::move(row));
 }
 
 void TSQLiteDataSet::Fill(const TRow& row, TRecordBuffer& buffer) const {
@@ -415,6 +442,7 @@ std::vector<TSQLiteDataSet::TRow> TSQLiteDataSet::FetchPage(const TSQLiteKey* ke
         sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
+    rows.reserve(static_cast<std::size_t>(limit));
     while (stmt.Step()) rows.push_back(ReadRow(stmt, firstPosition + static_cast<std::int64_t>(rows.size())));
     if (!FKeysetMode && !forward) std::reverse(rows.begin(), rows.end());
     FRowsRead += static_cast<std::int64_t>(rows.size());
@@ -483,9 +511,11 @@ int TSQLiteDataSet::FindCached(const TBookmark& origin) const {
 void TSQLiteDataSet::TrimCache(bool keepFront) {
     while (FCache.size() > MaxCachedRows) {
         if (keepFront) {
+            Recycle(std::move(FCache.back()));
             FCache.pop_back();
             FCacheAtEnd = false;
         } else {
+            Recycle(std::move(FCache.front()));
             FCache.pop_front();
             FCacheAtStart = false;
             --FCacheHint;
@@ -536,6 +566,7 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
     if (index == -2) {
         // Not cached: read a page from the origin, including it, so that the
         // next request from it is answered from the cache.
+        FRun = 0;
         TSQLiteKey key;
         const bool haveKey = !origin.empty();
         if (haveKey && !KeyOf(origin, key)) return 0;
@@ -543,6 +574,7 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         const bool reachedEnd = static_cast<int>(rows.size()) < limit;
         const bool originFound = haveKey && !rows.empty() && FKeyset.Compare(rows.front().Key, key) == 0;
         const int fetched = static_cast<int>(rows.size());
+        for (TRow& row : FCache) Recycle(std::move(row));
         FCache.clear();
         FCacheAtStart = FCacheAtEnd = false;
         FCacheHint = -1;
@@ -559,10 +591,14 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
             continue;
         }
         if (FCache.empty() || (forward ? FCacheAtEnd : FCacheAtStart)) break;
-        // Extend the cache past its edge.
+        // Extend the cache past its edge. A run of extensions in one
+        // direction is a scan: its pages grow, up to half the cache.
+        FRun = FRunForward == forward ? FRun + 1 : 0;
+        FRunForward = forward;
+        const int pageLimit = std::min(static_cast<int>(MaxCachedRows / 2), std::max(limit, FPageSize << std::min(FRun, 4)));
         TSQLiteKey edge = forward ? FCache.back().Key : FCache.front().Key;
-        std::vector<TRow> rows = FetchPage(&edge, forward, false, limit);
-        const bool reachedEnd = static_cast<int>(rows.size()) < limit;
+        std::vector<TRow> rows = FetchPage(&edge, forward, false, pageLimit);
+        const bool reachedEnd = static_cast<int>(rows.size()) < pageLimit;
         const bool none = rows.empty();
         FCacheHint = index;  // StoreRows keeps the hint on the same row
         StoreRows(rows, forward, false, reachedEnd);
@@ -996,12 +1032,26 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
 
 // --- field definitions from a statement
 
+void TSQLiteDataSet::AddFieldDef(const std::string& name, const std::string& declared, TSQLiteValueType sample,
+                                 const TSQLiteColumnInfo* info) {
+    TFieldDefs& defs = GetFieldDefs();
+    TFieldType type = FieldTypeFor(declared, sample, info && info->RowidAlias);
+    int size = type == ftString ? DeclaredLength(declared) : 0;
+    bool required = info && info->NotNull && !info->HasDefault && !info->RowidAlias && !info->Generated;
+    // Result columns may repeat a name: keep every column, renamed.
+    std::string unique = name;
+    for (int n = 1; defs.IndexOf(unique) >= 0; ++n) unique = name + "_" + std::to_string(n);
+    TFieldDef* def = defs.Add(unique, type, size, required);
+    // Text without a declared length has no limit.
+    if (type == ftString) def->SetSize(size);
+    if (info && info->Generated) def->SetReadOnly(true);
+}
+
 void TSQLiteDataSet::DefsFromStatement(TSQLiteStatement& stmt,
                                        const std::vector<const TSQLiteColumnInfo*>& columns) {
     // Columns without a declared type take the type of their first value.
     bool stepped = false;
     bool hasRow = false;
-    TFieldDefs& defs = GetFieldDefs();
     for (int i = 0; i < stmt.ColumnCount(); ++i) {
         const TSQLiteColumnInfo* info = columns[static_cast<std::size_t>(i)];
         std::string declared = info ? info->DeclaredType : stmt.ColumnDeclType(i);
@@ -1013,23 +1063,30 @@ void TSQLiteDataSet::DefsFromStatement(TSQLiteStatement& stmt,
             }
             if (hasRow) sample = stmt.ColumnType(i);
         }
-        TFieldType type = FieldTypeFor(declared, sample, info && info->RowidAlias);
-        int size = type == ftString ? DeclaredLength(declared) : 0;
-        bool required = info && info->NotNull && !info->HasDefault && !info->RowidAlias && !info->Generated;
-        std::string name = stmt.ColumnName(i);
-        // Result columns may repeat a name: keep every column, renamed.
-        std::string unique = name;
-        for (int n = 1; defs.IndexOf(unique) >= 0; ++n) unique = name + "_" + std::to_string(n);
-        TFieldDef* def = defs.Add(unique, type, size, required);
-        // Text without a declared length has no limit.
-        if (type == ftString) def->SetSize(size);
-        if (info && info->Generated) def->SetReadOnly(true);
+        AddFieldDef(stmt.ColumnName(i), declared, sample, info);
     }
     stmt.Reset();
 }
 
 // ---------------------------------------------------------------------------
 // TSQLiteTable
+
+void TSQLiteTable::SetKeyColumns() {
+    // A key column that is also a field is read from the field's column.
+    FSelectList = FFieldColumns;
+    FKeyColumns.clear();
+    int next = static_cast<int>(FColumns.size());
+    for (const TSQLiteOrderColumn& c : FKeyset.Columns()) {
+        int column = -1;
+        for (std::size_t i = 0; i < FColumns.size() && column < 0; ++i)
+            if (FColumns[i].Column == c.Name) column = static_cast<int>(i);
+        if (column < 0) {
+            FSelectList += ", " + QuoteIdentifier(c.Name);
+            column = next++;
+        }
+        FKeyColumns.push_back(column);
+    }
+}
 
 TSQLiteTable::TSQLiteTable(TComponent* owner) : TSQLiteDataSet(owner) {}
 
@@ -1063,7 +1120,7 @@ void TSQLiteTable::SetIndexFieldNames(const std::string& value) {
         }
         FIndexFieldNames = value;
         FKeyset = std::move(keyset);
-        FSelectList = FFieldColumns + ", " + FKeyset.SelectList();
+        SetKeyColumns();
         OrderChanged();
         return;
     }
@@ -1072,17 +1129,12 @@ void TSQLiteTable::SetIndexFieldNames(const std::string& value) {
 
 void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& indexFieldNames,
                                TSQLiteKeyset& keyset) {
-    sqlite3* db = Connection().Handle();
     auto orderColumn = [&](const TSQLiteColumnInfo& c, bool descending) {
         TSQLiteOrderColumn column;
         column.Name = c.Name;
         column.Descending = descending;
         column.NotNull = c.NotNull || c.RowidAlias || (info.WithoutRowid && c.PrimaryKey > 0);
-        const char* collation = nullptr;
-        if (sqlite3_table_column_metadata(db, "main", info.Name.c_str(), c.Name.c_str(), nullptr, &collation,
-                                          nullptr, nullptr, nullptr) == SQLITE_OK &&
-            collation)
-            column.Collation = CollationFromName(collation);
+        column.Collation = CollationFromName(c.Collation);
         return column;
     };
     keyset.Clear();
@@ -1128,27 +1180,18 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     TSQLiteTableInfo info = connection.TableInfo(FTableName);
     if (fillDefs || GetFieldDefs().GetCount() == 0) {
         GetFieldDefs().Clear();
-        std::string columns;
-        for (const TSQLiteColumnInfo& c : info.Columns)
-            if (!c.Hidden) columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
-        TSQLiteStatement stmt(connection.Handle(), "SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) +
-                                                       " LIMIT 100");
-        std::vector<const TSQLiteColumnInfo*> infos;
-        for (const TSQLiteColumnInfo& c : info.Columns)
-            if (!c.Hidden) infos.push_back(&c);
-        // A column without a declared type is typed by its first non-null
-        // value among the first rows.
-        DefsFromStatement(stmt, infos);
-        for (std::size_t i = 0; i < infos.size(); ++i) {
-            TFieldDef* def = GetFieldDefs()[static_cast<int>(i)];
-            if (!Trim(infos[i]->DeclaredType).empty()) continue;
-            TSQLiteStatement probe(connection.Handle(),
-                                   "SELECT typeof(v) FROM (SELECT " + QuoteIdentifier(infos[i]->Name) + " AS v FROM " +
-                                       QuoteIdentifier(info.Name) + " LIMIT 100) WHERE v IS NOT NULL LIMIT 1");
-            if (probe.Step()) {
-                std::string t = probe.ColumnText(0);
-                def->SetDataType(t == "integer" ? ftLargeint : t == "real" ? ftFloat : t == "blob" ? ftBlob : ftString);
+        for (const TSQLiteColumnInfo& c : info.Columns) {
+            if (c.Hidden) continue;
+            // A column without a declared type is typed by its first
+            // non-null value among the first rows.
+            TSQLiteValueType sample = svtNull;
+            if (Trim(c.DeclaredType).empty()) {
+                TSQLiteStatement probe(connection.Handle(),
+                                       "SELECT v FROM (SELECT " + QuoteIdentifier(c.Name) + " AS v FROM " +
+                                           QuoteIdentifier(info.Name) + " LIMIT 100) WHERE v IS NOT NULL LIMIT 1");
+                if (probe.Step()) sample = probe.ColumnType(0);
             }
+            AddFieldDef(c.Name, c.DeclaredType, sample, &c);
         }
         if (fillDefs) return;
     }
@@ -1190,9 +1233,8 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     if (FKeysetMode) {
         FKeyset = std::move(keyset);
         FIdentityColumns = FIdentityNames.size();
-        FKeyColumnsInSelect = static_cast<int>(select.size());
         FFieldColumns = columns.empty() ? std::string("NULL") : columns;
-        FSelectList = FFieldColumns + ", " + FKeyset.SelectList();
+        SetKeyColumns();
         FFrom = "FROM " + QuoteIdentifier(info.Name);
     } else {
         // A view (or a table whose rows cannot be addressed): rows by
@@ -1202,7 +1244,7 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         FKeyset.Clear();
         FKeyset.Add(TSQLiteOrderColumn{"position", false, true, scBinary});
         FIdentityColumns = 1;
-        FKeyColumnsInSelect = 0;
+        FKeyColumns.clear();
         FSelectList = columns;
         FFrom = "FROM (SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) + order + ")";
     }
@@ -1348,7 +1390,7 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FKeyset.Clear();
     FKeyset.Add(TSQLiteOrderColumn{"position", false, true, scBinary});
     FIdentityColumns = 1;
-    FKeyColumnsInSelect = 0;
+    FKeyColumns.clear();
     FSelectList = "*";
     FFrom = "FROM (\n" + sql + "\n)";
     FFixedWhere = TSQLiteBuilder();

@@ -120,6 +120,10 @@ protected:
     // Fills FieldDefs from a prepared statement's columns, with the
     // catalogue's column of each where it has one (nullptr otherwise).
     void DefsFromStatement(TSQLiteStatement& stmt, const std::vector<const TSQLiteColumnInfo*>& columns);
+    // Adds the definition of one column: its type from the declared type,
+    // else from a sample value's storage class.
+    void AddFieldDef(const std::string& name, const std::string& declared, TSQLiteValueType sample,
+                     const TSQLiteColumnInfo* info);
     // Forgets every cached row and count.
     void InvalidateCache();
     // The order changed: new bookmarks, the window re-read around the
@@ -134,8 +138,9 @@ protected:
     TSQLiteBuilder FFixedWhere;       // conditions of the source itself (may be empty)
     TSQLiteKeyset FKeyset;            // keyset mode: order columns, then identity
     std::size_t FIdentityColumns = 0; // the last columns of FKeyset that identify a row
-    int FKeyColumnsInSelect = 0;      // position of the first key column in the select list
+    std::vector<int> FKeyColumns;     // keyset mode: the select list's column of each key column
     std::vector<TColumnMap> FColumns; // per field definition
+    std::vector<TFieldType> FDefTypes;  // the field definitions' types, while open
     std::string FWriteTable;          // the table written to; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
@@ -146,6 +151,7 @@ private:
     void BuildWhere();
     TSQLiteStatement& Statement(const std::string& sql);
     TRow ReadRow(TSQLiteStatement& stmt, std::int64_t position) const;
+    void Recycle(TRow&& row);
     void ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
     void BindValue(TSQLiteStatement& stmt, int index, int def, const TFieldValue& value) const;
     TBookmark MakeBookmark(const TSQLiteKey& key) const;
@@ -176,12 +182,14 @@ private:
     bool FAppliesFilter = true;
 
     std::deque<TRow> FCache;          // consecutive rows in dataset order
+    mutable std::vector<TRow> FSpareRows;  // rows dropped from the cache, reused with their buffers
     bool FCacheAtStart = false;       // FCache.front() is the first row
     bool FCacheAtEnd = false;         // FCache.back() is the last row
     mutable int FCacheHint = -1;      // index of the last row served
     mutable std::int64_t FRecordCount = -1;
 
-    std::map<std::string, TSQLiteStatement> FStatements;
+    int FRun = 0;                     // pages read in a row in one direction
+    bool FRunForward = true;
     mutable std::int64_t FReadStatements = 0;
     std::int64_t FRowsRead = 0;
 };
@@ -208,6 +216,7 @@ protected:
     void PrepareSource(bool fillDefs) override;
 
 private:
+    void SetKeyColumns();
     void BuildKeyset(const TSQLiteTableInfo& info, const std::string& indexFieldNames, TSQLiteKeyset& keyset);
 
     std::string FTableName;

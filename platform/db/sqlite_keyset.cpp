@@ -302,7 +302,13 @@ constexpr char BookmarkTag = 'K';
 }  // namespace
 
 TBookmark EncodeSQLiteKey(const TSQLiteKey& key) {
-    std::string out(1, BookmarkTag);
+    std::string out;
+    AppendSQLiteKey(out, key);
+    return out;
+}
+
+void AppendSQLiteKey(std::string& out, const TSQLiteKey& key) {
+    out += BookmarkTag;
     for (const TSQLiteValue& v : key) {
         out += static_cast<char>(v.Type);
         switch (v.Type) {
@@ -321,7 +327,6 @@ TBookmark EncodeSQLiteKey(const TSQLiteKey& key) {
         case svtNull: break;
         }
     }
-    return out;
 }
 
 TSQLiteKey DecodeSQLiteKey(std::string_view bookmark) {

@@ -108,6 +108,7 @@ private:
 // A key as an opaque bookmark string, and back. Decoding a string that is
 // no encoded key raises EDatabaseError "Invalid bookmark".
 TBookmark EncodeSQLiteKey(const TSQLiteKey& key);
+void AppendSQLiteKey(std::string& out, const TSQLiteKey& key);
 TSQLiteKey DecodeSQLiteKey(std::string_view bookmark);
 
 }  // namespace vx
