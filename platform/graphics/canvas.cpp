@@ -44,6 +44,12 @@ void TCanvas::SetHandle(HDC dc) {
     FSelected = {};
 }
 
+TRect TCanvas::GetClipRect() {
+    TRect r;
+    GetClipBox(GetHandle(), r);
+    return r;
+}
+
 TPoint TCanvas::GetPenPos() { return GetHandle()->PenPos; }
 void TCanvas::SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }
 

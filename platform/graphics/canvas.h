@@ -35,6 +35,10 @@ public:
     // Attaches dc (not owned; nullptr detaches).
     void SetHandle(HDC dc);
     bool HandleAllocated() const { return FHandle != nullptr; }
+    // Selects the font, brush and pen again on the next use.
+    void Refresh() { FSelected = {}; }
+    // The bounds of the context's clip in logical coordinates.
+    TRect GetClipRect();
 
     TFont* GetFont() const { return FFont.get(); }
     void SetFont(const TFont* value) { FFont->Assign(value); }

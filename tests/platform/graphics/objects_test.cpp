@@ -140,6 +140,11 @@ TEST_F(Canvas, HandleCarriesTheCurrentObjectsAndKeepsDirectSettingsUntilTheyChan
     c->GetBrush()->SetColor(clRed);
     EXPECT_EQ(GetBkMode(c->GetHandle()), OPAQUE);
     EXPECT_EQ(GetBkColor(c->GetHandle()), COLORREF(clRed));
+    SetBkMode(dc, TRANSPARENT);
+    c->Refresh();
+    EXPECT_EQ(GetBkMode(c->GetHandle()), OPAQUE);
+    ExcludeClipRect(dc, 0, 0, 40, 5);
+    EXPECT_EQ(c->GetClipRect(), Rect(0, 5, 40, 20));
 }
 
 TEST_F(Canvas, WithoutAContextItRefusesToDraw) {
