@@ -150,6 +150,9 @@ public:
     std::uint32_t Rows = 0;             // rows allocated, deleted ones included
     std::vector<std::uint64_t> Deleted;  // bit per row
     std::vector<std::uint32_t> Natural;  // live rows in natural order
+    // The dataset's order. While no filter, range or index applies the
+    // natural order serves (Identity) and View and PosOf stay empty.
+    bool Identity = true;
     std::vector<std::uint32_t> View;     // rows in the dataset's order, filtered
     std::vector<std::int32_t> PosOf;     // row -> index in View, or -1
     std::vector<std::int32_t> NaturalPos;  // row -> index in Natural, or -1
@@ -199,8 +202,10 @@ public:
             }
             column.SetNull(row, true);
         }
-        Reserve(PosOf);
-        PosOf.push_back(-1);
+        if (!Identity) {
+            Reserve(PosOf);
+            PosOf.push_back(-1);
+        }
         Reserve(NaturalPos);
         NaturalPos.push_back(-1);
         return row;
@@ -288,8 +293,13 @@ public:
         return NaturalPos[a] < NaturalPos[b];
     }
 
+    std::size_t Count() const { return Identity ? Natural.size() : View.size(); }
+    std::uint32_t At(std::size_t index) const { return Identity ? Natural[index] : View[index]; }
+    // Index of row in the dataset's order, -1 when it is not there.
+    std::int32_t Pos(std::uint32_t row) const { return Identity ? NaturalPos[row] : PosOf[row]; }
+
     void RebuildPositions() {
-        std::fill(PosOf.begin(), PosOf.end(), -1);
+        PosOf.assign(Rows, -1);
         for (std::size_t i = 0; i < View.size(); ++i) PosOf[View[i]] = static_cast<std::int32_t>(i);
     }
 
@@ -309,12 +319,14 @@ public:
     }
 
     void InsertIntoView(std::size_t at, std::uint32_t row) {
+        if (Identity) return;
         Reserve(View);
         View.insert(View.begin() + static_cast<std::ptrdiff_t>(at), row);
         for (std::size_t i = at; i < View.size(); ++i) PosOf[View[i]] = static_cast<std::int32_t>(i);
     }
 
     void RemoveFromView(std::uint32_t row) {
+        if (Identity) return;
         std::int32_t at = PosOf[row];
         if (at < 0) return;
         View.erase(View.begin() + at);
@@ -375,6 +387,7 @@ void TMemDataSet::EmptyDataSet() {
     CheckActive();
     Cancel();
     FStore = std::make_unique<TStore>(GetFieldDefs());
+    RebuildView();
     Resync(false);
 }
 
@@ -397,25 +410,27 @@ void TMemDataSet::InternalClose() {
     // The records stay for the next Open.
 }
 
-bool TMemDataSet::InView(std::uint32_t row) const { return row < FStore->Rows && FStore->PosOf[row] >= 0; }
+bool TMemDataSet::InView(std::uint32_t row) const {
+    return row < FStore->Rows && !FStore->IsDeleted(row) && FStore->Pos(row) >= 0;
+}
 
 int TMemDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                                     TRecordBuffer* const* buffers) {
-    const auto& view = FStore->View;
-    std::int64_t size = static_cast<std::int64_t>(view.size());
+    const TStore& store = *FStore;
+    std::int64_t size = static_cast<std::int64_t>(store.Count());
     std::int64_t position;
     if (origin.empty()) {
         position = direction == gdForward ? -1 : size;
     } else {
         std::uint32_t row = 0;
         if (!DecodeRow(origin, row) || !InView(row)) return 0;
-        position = FStore->PosOf[row];
+        position = store.Pos(row);
     }
     int got = 0;
     if (direction == gdForward) {
-        for (std::int64_t p = position + 1; p < size && got < count; ++p) FStore->Read(view[p], *buffers[got++]);
+        for (std::int64_t p = position + 1; p < size && got < count; ++p) store.Read(store.At(p), *buffers[got++]);
     } else {
-        for (std::int64_t p = position - 1; p >= 0 && got < count; --p) FStore->Read(view[p], *buffers[got++]);
+        for (std::int64_t p = position - 1; p >= 0 && got < count; --p) store.Read(store.At(p), *buffers[got++]);
     }
     return got;
 }
@@ -430,10 +445,10 @@ bool TMemDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& bu
 int TMemDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& target) {
     std::uint32_t row = 0;
     if (!DecodeRow(origin, row) || !InView(row)) return 0;
-    std::int64_t position = FStore->PosOf[row];
-    std::int64_t last = static_cast<std::int64_t>(FStore->View.size()) - 1;
+    std::int64_t position = FStore->Pos(row);
+    std::int64_t last = static_cast<std::int64_t>(FStore->Count()) - 1;
     std::int64_t wanted = std::clamp<std::int64_t>(position + distance, 0, last);
-    target = EncodeRow(FStore->View[wanted]);
+    target = EncodeRow(FStore->At(wanted));
     return static_cast<int>(std::abs(wanted - position));
 }
 
@@ -441,7 +456,7 @@ int TMemDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b
     std::uint32_t ra = 0, rb = 0;
     if (!FStore || !DecodeRow(a, ra) || !DecodeRow(b, rb)) return a.compare(b);
     bool va = InView(ra), vb = InView(rb);
-    if (va && vb) return FStore->PosOf[ra] - FStore->PosOf[rb];
+    if (va && vb) return FStore->Pos(ra) - FStore->Pos(rb);
     if (va != vb) return va ? -1 : 1;
     return ra < rb ? -1 : (ra > rb ? 1 : 0);
 }
@@ -482,8 +497,9 @@ void TMemDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* origi
             if (column.Type == ftAutoInc && !record.Values[c].Null)
                 column.NextAutoInc = std::max(column.NextAutoInc, record.Values[c].Int + 1);
         }
-        wasInView = store.PosOf[row] >= 0;
+        wasInView = store.Pos(row) >= 0;
     }
+    if (store.Identity) return;  // the natural order is the dataset's order
     // Place the row in the view: at its place in the order, if it passes
     // the filter and range.
     TRecordBuffer test = record;
@@ -530,14 +546,14 @@ void TMemDataSet::InternalRefresh() {}
 int TMemDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
     std::uint32_t row = 0;
     if (!DecodeRow(record.Bookmark, row) || !InView(row)) return -1;
-    return FStore->PosOf[row] + 1;
+    return FStore->Pos(row) + 1;
 }
 
-int TMemDataSet::InternalGetRecordCount() const { return FStore ? static_cast<int>(FStore->View.size()) : 0; }
+int TMemDataSet::InternalGetRecordCount() const { return FStore ? static_cast<int>(FStore->Count()) : 0; }
 
 bool TMemDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
-    if (recNo < 1 || recNo > static_cast<int>(FStore->View.size())) return false;
-    bookmark = EncodeRow(FStore->View[recNo - 1]);
+    if (recNo < 1 || recNo > static_cast<int>(FStore->Count())) return false;
+    bookmark = EncodeRow(FStore->At(recNo - 1));
     return true;
 }
 
@@ -554,8 +570,15 @@ void TMemDataSet::InternalFilterChanged() { RebuildView(); }
 
 void TMemDataSet::RebuildView() {
     TStore& store = *FStore;
-    store.View.clear();
     bool filtering = GetFilterExpression() || HasMasterRange() || (GetFiltered() && OnFilterRecord);
+    store.View.clear();
+    store.PosOf.clear();
+    store.Identity = !filtering && FSortKeys.empty();
+    if (store.Identity) {
+        store.View.shrink_to_fit();
+        store.PosOf.shrink_to_fit();
+        return;
+    }
     if (!filtering) {
         store.View = store.Natural;
     } else {
@@ -596,6 +619,7 @@ std::vector<TMemDataSet::TSortKey> TMemDataSet::ParseIndex(const std::string& na
 
 void TMemDataSet::SortView() {
     TStore& store = *FStore;
+    if (store.Identity) return;
     if (!FSortKeys.empty()) {
         auto less = [&](std::uint32_t a, std::uint32_t b) { return store.Less(FSortKeys, a, b); };
         if (!std::is_sorted(store.View.begin(), store.View.end(), less))
@@ -613,7 +637,7 @@ void TMemDataSet::SetIndexFieldNames(const std::string& value) {
     CheckBrowseMode();
     FSortKeys = ParseIndex(value);  // raises for an unknown field, changing nothing
     FIndexFieldNames = value;
-    SortView();
+    RebuildView();
     Resync(true);
 }
 
@@ -665,7 +689,8 @@ bool TMemDataSet::InternalLocate(const std::vector<TField*>& fields, const std::
         }
         keys.push_back(std::move(key));
     }
-    for (std::uint32_t row : store.View) {
+    for (std::size_t i = 0, count = store.Count(); i < count; ++i) {
+        std::uint32_t row = store.At(i);
         bool match = true;
         for (const TKey& key : keys) {
             const auto& column = *key.Column;
@@ -955,7 +980,8 @@ std::string TMemDataSet::SaveToCSVText() {
         AppendCSVField(out, store.Columns[c].Name, NeedsQuotes(store.Columns[c].Name));
     }
     out += "\r\n";
-    for (std::uint32_t row : store.View) {
+    for (std::size_t i = 0, count = store.Count(); i < count; ++i) {
+        std::uint32_t row = store.At(i);
         for (std::size_t c = 0; c < store.Columns.size(); ++c) {
             if (c) out += ',';
             const auto& column = store.Columns[c];

@@ -1,0 +1,249 @@
+// The memory dataset: order, record numbers, CSV.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/platform/db/db_test_support.h"
+
+namespace vx::test {
+namespace {
+
+std::unique_ptr<TMemDataSet> Staff() {
+    return MakeDataSet({{"ID", ftInteger}, {"Dept", ftString, 10}, {"Salary", ftFloat}},
+                       {{1, "b", 300.0}, {2, "a", 100.0}, {3, "B", 100.0}, {4, TVariant::Null(), 200.0}, {5, "a", 300.0}});
+}
+
+std::vector<int> IDs(TDataSet& data) {
+    std::vector<int> ids;
+    TBookmark here = data.GetBookmark();
+    data.First();
+    while (!data.GetEOF()) {
+        ids.push_back(data.FieldByName("ID")->GetAsInteger());
+        data.Next();
+    }
+    if (!here.empty()) data.GotoBookmark(here);
+    return ids;
+}
+
+struct SortCase {
+    const char* Index;
+    std::vector<int> Order;
+};
+
+class Sorting : public testing::TestWithParam<SortCase> {};
+
+TEST_P(Sorting, OrdersByTheIndexFields) {
+    auto data = Staff();
+    data->SetIndexFieldNames(GetParam().Index);
+    EXPECT_EQ(IDs(*data), GetParam().Order) << GetParam().Index;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sorting,
+                         testing::Values(SortCase{"", {1, 2, 3, 4, 5}}, SortCase{"Salary", {2, 3, 4, 1, 5}},
+                                         SortCase{"Salary DESC", {1, 5, 4, 2, 3}},
+                                         SortCase{"Dept", {4, 2, 5, 1, 3}},  // nulls first, case ignored, stable
+                                         SortCase{"Dept;Salary DESC", {4, 5, 2, 1, 3}},
+                                         SortCase{"salary desc; id desc", {5, 1, 4, 3, 2}},
+                                         SortCase{"Salary ASC;Dept", {2, 3, 4, 5, 1}}));
+
+TEST(MemDataSet, SortingKeepsTheCurrentRecord) {
+    auto data = Staff();
+    data->MoveBy(2);  // ID 3
+    data->SetIndexFieldNames("Salary DESC");
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 3);
+    EXPECT_EQ(data->GetRecNo(), 5);
+}
+
+TEST(MemDataSet, AnUnknownIndexFieldRaisesAndKeepsTheOrder) {
+    auto data = Staff();
+    data->SetIndexFieldNames("Salary");
+    EXPECT_THROW(data->SetIndexFieldNames("Salary;Bonus"), EDatabaseError);
+    EXPECT_EQ(data->GetIndexFieldNames(), "Salary");
+    EXPECT_EQ(IDs(*data), (std::vector<int>{2, 3, 4, 1, 5}));
+}
+
+TEST(MemDataSet, PostedRecordsMoveToTheirPlaceInTheOrder) {
+    auto data = Staff();
+    data->SetIndexFieldNames("Salary;ID");
+    data->Append();
+    data->FieldByName("ID")->SetAsInteger(6);
+    data->FieldByName("Salary")->SetAsFloat(150);
+    data->Post();
+    EXPECT_EQ(data->GetRecNo(), 3);
+    EXPECT_EQ(IDs(*data), (std::vector<int>{2, 3, 6, 4, 1, 5}));
+    data->First();
+    data->Edit();
+    data->FieldByName("Salary")->SetAsFloat(1000);
+    data->Post();
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 2);
+    EXPECT_EQ(data->GetRecNo(), 6);
+}
+
+TEST(MemDataSet, RecordNumbers) {
+    auto data = Staff();
+    EXPECT_TRUE(data->IsSequenced());
+    EXPECT_EQ(data->GetRecordCount(), 5);
+    EXPECT_EQ(data->GetRecNo(), 1);
+    data->SetRecNo(4);
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 4);
+    data->SetRecNo(99);
+    EXPECT_EQ(data->GetRecNo(), 5);
+    data->Insert();
+    EXPECT_EQ(data->GetRecNo(), -1);
+    data->Cancel();
+}
+
+TEST(MemDataSet, CanActLikeADatasetWithoutRecordNumbers) {
+    auto data = Staff();
+    data->SetSequenced(false);
+    EXPECT_FALSE(data->IsSequenced());
+    EXPECT_EQ(data->GetRecNo(), -1);
+    EXPECT_EQ(data->GetRecordCount(), -1);
+    EXPECT_EQ(data->MoveBy(3), 3);
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 4);
+    EXPECT_FALSE(data->IsEmpty());
+}
+
+TEST(MemDataSet, AutoIncrementFieldsNumberNewRecords) {
+    TMemDataSet data;
+    data.GetFieldDefs().Add("ID", ftAutoInc);
+    data.GetFieldDefs().Add("Name", ftString, 10);
+    data.CreateDataSet();
+    for (const char* name : {"a", "b"}) {
+        data.Append();
+        data.FieldByName("Name")->SetAsString(name);
+        data.Post();
+    }
+    EXPECT_EQ(data.FieldByName("ID")->GetAsInteger(), 2);
+    data.Append();
+    data.FieldByName("ID")->SetAsInteger(10);
+    data.Post();
+    data.Append();
+    data.Post();
+    EXPECT_EQ(data.FieldByName("ID")->GetAsInteger(), 11);
+}
+
+TEST(MemDataSet, EmptyDataSetRemovesEveryRecord) {
+    auto data = Staff();
+    data->EmptyDataSet();
+    EXPECT_TRUE(data->IsEmpty());
+    EXPECT_EQ(data->GetRecordCount(), 0);
+    EXPECT_TRUE(data->GetActive());
+}
+
+std::unique_ptr<TMemDataSet> Typed() {
+    auto data = std::make_unique<TMemDataSet>();
+    auto& defs = data->GetFieldDefs();
+    defs.Add("ID", ftInteger);
+    defs.Add("Text", ftString, 40);
+    defs.Add("Amount", ftFloat);
+    defs.Add("Day", ftDate);
+    defs.Add("Stamp", ftDateTime);
+    defs.Add("Flag", ftBoolean);
+    defs.Add("Notes", ftMemo);
+    defs.Add("Data", ftBlob);
+    data->CreateDataSet();
+    return data;
+}
+
+TEST(CSV, RoundTripsEveryTypeNullsAndQuoting) {
+    auto data = Typed();
+    data->Append();
+    data->FieldByName("ID")->SetAsInteger(1);
+    data->FieldByName("Text")->SetAsString("Hello, \"world\"");
+    data->FieldByName("Amount")->SetAsFloat(0.1);
+    data->FieldByName("Day")->SetAsDateTime(EncodeDate(2024, 2, 29));
+    data->FieldByName("Stamp")->SetAsDateTime(EncodeDateTime(2024, 2, 29, 13, 5, 9, 250));
+    data->FieldByName("Flag")->SetAsBoolean(true);
+    data->FieldByName("Notes")->SetAsString("two\r\nlines");
+    data->FieldByName("Data")->SetAsString(std::string("\0\xff\x01", 3));
+    data->Post();
+    data->Append();
+    data->FieldByName("ID")->SetAsInteger(2);
+    data->FieldByName("Text")->SetAsString("");
+    data->Post();
+
+    std::string csv = data->SaveToCSVText();
+    EXPECT_EQ(csv,
+              "ID,Text,Amount,Day,Stamp,Flag,Notes,Data\r\n"
+              "1,\"Hello, \"\"world\"\"\",0.1,2024-02-29,2024-02-29 13:05:09.250,True,\"two\r\nlines\",AP8B\r\n"
+              "2,\"\",,,,,,\r\n");
+
+    auto copy = Typed();
+    copy->LoadFromCSVText(csv);
+    EXPECT_EQ(copy->SaveToCSVText(), csv);
+    copy->First();
+    EXPECT_EQ(copy->FieldByName("Text")->GetAsString(), "Hello, \"world\"");
+    EXPECT_EQ(copy->FieldByName("Amount")->GetAsFloat(), 0.1);
+    EXPECT_EQ(copy->FieldByName("Data")->GetAsString(), std::string("\0\xff\x01", 3));
+    copy->Next();
+    EXPECT_FALSE(copy->FieldByName("Text")->IsNull());
+    EXPECT_TRUE(copy->FieldByName("Amount")->IsNull());
+}
+
+TEST(CSV, ColumnsMatchDefinitionsByNameInAnyOrder) {
+    auto data = Typed();
+    data->LoadFromCSVText("flag,id\nfalse,7\n");
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 7);
+    EXPECT_FALSE(data->FieldByName("Flag")->GetAsBoolean());
+    EXPECT_TRUE(data->FieldByName("Text")->IsNull());
+}
+
+TEST(CSV, WithoutDefinitionsEveryColumnIsText) {
+    TMemDataSet data;
+    data.LoadFromCSVText("\xEF\xBB\xBFName,City\nSmith,Berlin\n\nJones,\"Rome\"\n");
+    EXPECT_EQ(data.GetFieldCount(), 2);
+    EXPECT_EQ(data.FieldByName("City")->GetDataType(), ftString);
+    EXPECT_EQ(data.GetRecordCount(), 2);
+    data.Last();
+    EXPECT_EQ(data.FieldByName("City")->GetAsString(), "Rome");
+}
+
+struct BadCSV {
+    const char* Text;
+    const char* Message;
+};
+
+class CSVErrors : public testing::TestWithParam<BadCSV> {};
+
+TEST_P(CSVErrors, RaiseAndLoadNothing) {
+    auto data = Typed();
+    data->LoadFromCSVText("ID\n1\n2\n");
+    try {
+        data->LoadFromCSVText(GetParam().Text);
+        FAIL() << GetParam().Text;
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), GetParam().Message);
+    }
+    EXPECT_EQ(IDs(*data), (std::vector<int>{1, 2}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CSVErrors,
+    testing::Values(BadCSV{"", "The CSV text has no header row"},
+                    BadCSV{"ID,Nope\n1,2\n", "CSV column 'Nope' matches no field"},
+                    BadCSV{"ID,ID\n1,2\n", "CSV column 'ID' appears twice"},
+                    BadCSV{"ID,Amount\n1,2\n3\n", "CSV line 3 has 1 fields; the header has 2"},
+                    BadCSV{"ID,Amount\n1,2\nx,3\n", "CSV line 3, field 'ID': 'x' is not a valid integer"},
+                    BadCSV{"ID,Day\n1,31.12.2024\n", "CSV line 2, field 'Day': '31.12.2024' is not a valid date (yyyy-mm-dd)"},
+                    BadCSV{"ID,Text\n1,\"open\n", "CSV line 2: a quoted field is not closed"},
+                    BadCSV{"ID,Text\n1,a\"b\n", "CSV line 2: a quote inside an unquoted field"}));
+
+TEST(CSV, FilesAreReplacedOnlyWhenWrittenCompletely) {
+    auto path = (std::filesystem::temp_directory_path() / ("vx-memdataset-" + std::to_string(::getpid()) + ".csv")).string();
+    auto data = Staff();
+    data->SaveToCSVFile(path);
+    TMemDataSet copy;
+    copy.GetFieldDefs().Assign(data->GetFieldDefs());
+    copy.LoadFromCSVFile(path);
+    EXPECT_EQ(IDs(copy), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+    EXPECT_THROW(data->SaveToCSVFile("/nonexistent-folder/x.csv"), EDatabaseError);
+    EXPECT_THROW(copy.LoadFromCSVFile("/nonexistent-folder/x.csv"), EDatabaseError);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace vx::test
