@@ -61,6 +61,37 @@ TEST(Bitmap, DamagedOrForeignDataIsRefusedAndTheBitmapStaysAsItWas) {
     EXPECT_THROW(b.LoadFromData(huge), EInvalidGraphic);
 }
 
+// Damaged pictures either load or raise EInvalidGraphic; nothing reads
+// outside the data (the sanitizer build checks).
+TEST(Bitmap, MutatedBmpDataNeverReadsOutsideIt) {
+    std::vector<std::uint8_t> indexes(7 * 5);
+    for (std::size_t i = 0; i < indexes.size(); ++i) indexes[i] = std::uint8_t(i % 16);
+    std::vector<TColor> palette(16);
+    for (int i = 0; i < 16; ++i) palette[std::size_t(i)] = RGB(i * 16, 255 - i * 16, i);
+    const std::string good = EncodeIndexedBmp(7, 5, 4, palette, indexes);
+    unsigned seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    int loaded = 0, refused = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string data = good;
+        int changes = 1 + int(next() % 4);
+        for (int c = 0; c < changes; ++c) {
+            std::size_t at = next() % (round % 2 ? 64 : data.size());  // the headers more often
+            data[at] = char(next() >> 16);
+        }
+        if (round % 7 == 0) data.resize(next() % data.size());
+        try {
+            TDecodedImage image = DecodeImage(data);
+            EXPECT_EQ(image.Pixels.size(), std::size_t(image.Width) * std::size_t(image.Height));
+            ++loaded;
+        } catch (const EInvalidGraphic&) {
+            ++refused;
+        }
+    }
+    EXPECT_GT(loaded, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(Bitmap, MissingResourceRaisesAndLeavesTheBitmapUnchanged) {
     TBitmap b(3, 3);
     try {
