@@ -119,20 +119,16 @@ private:
     }
 
     void ConvertValue(int indent) {
-        const std::int64_t start = FReader.GetPosition();
         const TValueType type = FReader.NextValue();
         switch (type) {
             case vaList: {
                 if (indent / 2 > MaxDepth * 2) FReader.Error("Lists nested too deeply");
                 FReader.ReadValue();
                 Write("(");
-                bool first = true;
                 while (!FReader.EndOfList()) {
                     NewLine(indent);
                     ConvertValue(indent + 2);
-                    first = false;
                 }
-                (void)first;
                 FReader.ReadListEnd();
                 Write(")");
                 return;
@@ -216,7 +212,9 @@ private:
                 FReader.ReadValue();
                 FReader.Error("Invalid property value");
         }
-        (void)start;
+        // Not a value tag at all.
+        FReader.ReadValue();
+        FReader.Error("Invalid property value");
     }
 
     TReader FReader;
@@ -239,9 +237,14 @@ public:
     }
 
     void Convert() {
-        FWriter.WriteSignature();
-        ConvertObject(0);
-        if (FKind != tokEof) Error("Text after the end of the form");
+        try {
+            FWriter.WriteSignature();
+            ConvertObject(0);
+            if (FKind != tokEof) Error("Text after the end of the form");
+        } catch (const EWriteError& e) {
+            // A value the binary form cannot hold (a currency out of range).
+            Error(e.Message());
+        }
     }
 
 private:

@@ -1,0 +1,74 @@
+// Inputs the fuzzers once tripped over: each must now end in a form or an
+// EReadError, promptly.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "platform/classes/classes.h"
+#include "tests/platform/classes/test_hierarchy.h"
+
+namespace vx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Load(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// "form" or the error message.
+std::string Outcome(const std::function<void()>& read) {
+    try {
+        read();
+        return "form";
+    } catch (const EReadError& e) {
+        return e.Message();
+    }
+}
+
+TEST(FuzzRegressions, EveryKeptInputEndsInAFormOrAReadError) {
+    const fs::path folder = fs::path(__FILE__).parent_path() / "regressions";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string data = Load(entry.path());
+        ++files;
+        SCOPED_TRACE(entry.path().filename().string());
+        if (data.rfind("TPF0", 0) == 0) {
+            Outcome([&] {
+                TMemoryStream stream(data);
+                std::unique_ptr<TComponent> form(stream.ReadComponent(nullptr));
+            });
+            Outcome([&] {
+                TMemoryStream in(data), out;
+                ObjectBinaryToText(in, out);
+            });
+        } else {
+            Outcome([&] { std::unique_ptr<TComponent> form(ReadComponentText(data, nullptr)); });
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(FuzzRegressions, AnUnknownTagInsideAListIsAnError) {
+    std::string withList = std::string("TPF0\x09TTestForm\x05" "Form1", 20) + "\x0DLines.Strings" +
+                           std::string("\x01\xED\x00\x00\x00", 5);
+    TMemoryStream in(withList), out;
+    EXPECT_EQ(Outcome([&] { ObjectBinaryToText(in, out); }), "Invalid value tag 237 (at byte 35)");
+}
+
+TEST(FuzzRegressions, ACurrencyTooLargeForTheBinaryFormIsAReadErrorOfItsLine) {
+    const std::string text = "object Form1: TTestForm\n  object W: TWidget\n    Price = 1e300c\n  end\nend\n";
+    EXPECT_EQ(Outcome([&] { std::unique_ptr<TComponent> form(ReadComponentText(text, nullptr)); }),
+              "Currency value out of range (line 3)");
+}
+
+}  // namespace
+}  // namespace vx::test
