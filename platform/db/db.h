@@ -8,3 +8,4 @@
 #include "platform/db/fields.h"
 #include "platform/db/filterexpr.h"
 #include "platform/db/memdataset.h"
+#include "platform/db/sqlite_dataset.h"
