@@ -155,7 +155,6 @@ protected:
     void CreateWnd() override;
     void Paint() override;
     void KeyDown(int& key, TShiftState shift) override;
-    void KeyPress(char32_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -204,6 +203,8 @@ public:
 
 protected:
     void CreateParams(TCreateParams& params) override;
+    // Detaches the window from its parent's: it floats in screen coordinates.
+    void CreateWnd() override;
 };
 
 }  // namespace vx

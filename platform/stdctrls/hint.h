@@ -82,10 +82,14 @@ public:
 
 private:
     friend class THintWindow;
-    enum TState : std::uint8_t { hsIdle, hsWaiting, hsShowing };
+    // hsExpired: the hint was shown and hid itself; it shows again only for
+    // another target.
+    enum TState : std::uint8_t { hsIdle, hsWaiting, hsShowing, hsExpired };
     void Tick();
     void ShowNow();
     bool CursorOnTarget() const;
+    void StartTimer();
+    void StopTimer();
 
     int FHintPause = 500;
     int FHintHidePause = 2500;
@@ -95,9 +99,12 @@ private:
     TPoint FCursor;
     TState FState = hsIdle;
     std::uint64_t FSince = 0;
+    bool FTimer = false;
 };
 
 // The process's hint manager (made on first use, owned by Application).
 THintManager* HintManager();
+// The hint manager when one exists (nullptr otherwise); never makes one.
+THintManager* ExistingHintManager();
 
 }  // namespace vx

@@ -135,7 +135,6 @@ protected:
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
-    void DblClick() override;
 
     // The items changed (outside an update): scroll bar, selection, repaint.
     virtual void ItemsChanged();

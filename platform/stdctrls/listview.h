@@ -183,8 +183,6 @@ public:
     TLVChangeEvent OnChange;
     TLVSelectItemEvent OnSelectItem;
 
-    void SetBounds(int left, int top, int width, int height) override;
-
 protected:
     friend class TListItem;
     friend class TListItems;
@@ -195,8 +193,6 @@ protected:
     void Paint() override;
     void KeyDown(int& key, TShiftState shift) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
-    void MouseMove(TShiftState shift, int x, int y) override;
-    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
 
     // An item's state or text changed: raises OnChange (and OnSelectItem
     // for a change of the selection).
@@ -218,6 +214,7 @@ protected:
     void WMSize(TMessage& message);
     void WMSetFocus(TMessage& message);
     void WMKillFocus(TMessage& message);
+    void CMFontChanged(TMessage& message);
     VX_MESSAGE_MAP(TCustomControl)
         VX_MESSAGE(WM_VSCROLL, WMVScroll)
         VX_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel)
@@ -225,7 +222,13 @@ protected:
         VX_MESSAGE(WM_SIZE, WMSize)
         VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
         VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+        VX_MESSAGE(CM_FONTCHANGED, CMFontChanged)
     VX_END_MESSAGE_MAP
+
+    // The text of column (0: the caption) of item.
+    std::string CellText(const TListItem* item, int column) const;
+    // The left edges of the shown columns and the right edge of the last.
+    std::vector<int> ColumnEdges() const;
 
     std::unique_ptr<TListItems> FItems;
     std::unique_ptr<TListColumns> FColumns;
@@ -238,6 +241,7 @@ protected:
     TBorderStyle FBorderStyle = bsSingle;
     int FTopIndex = 0;
     int FAnchor = -1;
+    int FRowHeight = 17;
     bool FDestroying = false;
 };
 

@@ -181,9 +181,6 @@ private:
 class TMonthCalendar : public TCommonCalendar {
 public:
     explicit TMonthCalendar(TComponent* owner);
-
-protected:
-    void CreateParams(TCreateParams& params) override;
 };
 
 // The first day of the week the format settings ask for (0 Sunday .. 6).
