@@ -111,6 +111,23 @@ void ReadWindow(TDataSet& ds, TDataLink& link) {
     link.SetActiveRecord(active);
 }
 
+// Sets ratio_<goal> (ours / bare) and the time per iteration of each side.
+void Report(benchmark::State& state, const char* goal, Clock::duration ours, Clock::duration bare) {
+    double n = static_cast<double>(state.iterations());
+    state.counters[std::string("ratio_") + goal] = Seconds(ours) / Seconds(bare);
+    state.counters["ours_us"] = Seconds(ours) * 1e6 / n;
+    state.counters["bare_us"] = Seconds(bare) * 1e6 / n;
+}
+
+// Opens the table with a link of 50 records and reads its window.
+void OpenWindow(TBench& bench) {
+    auto table = bench.Open();
+    bench.Link.SetDataSource(&bench.Source);
+    bench.Link.SetBufferCount(50);
+    ReadWindow(*table, bench.Link);
+    bench.Link.SetDataSource(nullptr);
+}
+
 std::int64_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
     std::int64_t size = 0, resident = 0;
@@ -124,22 +141,14 @@ void BM_FirstWindow(benchmark::State& state) {
     Clock::duration ours{}, bare{};
     for (auto _ : state) {
         auto start = Clock::now();
-        {
-            auto table = bench.Open();
-            bench.Link.SetDataSource(&bench.Source);
-            bench.Link.SetBufferCount(50);
-            ReadWindow(*table, bench.Link);
-            bench.Link.SetDataSource(nullptr);
-        }
+        OpenWindow(bench);
         auto middle = Clock::now();
         BareKeysetWindow(db, 1);
         auto end = Clock::now();
         ours += middle - start;
         bare += end - middle;
     }
-    state.counters["ratio_first_window_vs_bare"] = Seconds(ours) / Seconds(bare);
-    state.counters["ours_us"] = Seconds(ours) * 1e6 / static_cast<double>(state.iterations());
-    state.counters["bare_us"] = Seconds(bare) * 1e6 / static_cast<double>(state.iterations());
+    Report(state, "first_window_vs_bare", ours, bare);
 }
 BENCHMARK(BM_FirstWindow)->Unit(benchmark::kMicrosecond);
 
@@ -164,9 +173,7 @@ void BM_LocateFar(benchmark::State& state) {
         bare += end - middle;
     }
     bench.Link.SetDataSource(nullptr);
-    state.counters["ratio_locate_far_vs_bare"] = Seconds(ours) / Seconds(bare);
-    state.counters["ours_us"] = Seconds(ours) * 1e6 / static_cast<double>(state.iterations());
-    state.counters["bare_us"] = Seconds(bare) * 1e6 / static_cast<double>(state.iterations());
+    Report(state, "locate_far_vs_bare", ours, bare);
 }
 BENCHMARK(BM_LocateFar)->Unit(benchmark::kMicrosecond);
 
@@ -195,9 +202,7 @@ void BM_Scan(benchmark::State& state) {
         ours += middle - start;
         bare += end - middle;
     }
-    state.counters["ratio_scan_vs_step"] = Seconds(ours) / Seconds(bare);
-    state.counters["ours_ms"] = Seconds(ours) * 1e3 / static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = Seconds(bare) * 1e3 / static_cast<double>(state.iterations());
+    Report(state, "scan_vs_step", ours, bare);
 }
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -207,18 +212,14 @@ void BM_Open10MVs1K(benchmark::State& state) {
     Clock::duration bigTime{}, smallTime{};
     auto openOnce = [](TBench& bench) {
         auto start = Clock::now();
-        auto table = bench.Open();
-        bench.Link.SetDataSource(&bench.Source);
-        bench.Link.SetBufferCount(50);
-        ReadWindow(*table, bench.Link);
-        bench.Link.SetDataSource(nullptr);
+        OpenWindow(bench);
         return Clock::now() - start;
     };
     for (auto _ : state) {
         bigTime += openOnce(big);
         smallTime += openOnce(small);
     }
-    state.counters["ratio_open_10m_vs_1k"] = Seconds(bigTime) / Seconds(smallTime);
+    Report(state, "open_10m_vs_1k", bigTime, smallTime);
 }
 BENCHMARK(BM_Open10MVs1K)->Unit(benchmark::kMicrosecond);
 

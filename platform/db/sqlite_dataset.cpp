@@ -66,10 +66,6 @@ TFieldType FieldTypeFor(const std::string& declared, TSQLiteValueType sample, bo
     return ftFloat;
 }
 
-bool IsIntegerType(TFieldType t) {
-    return t == ftSmallint || t == ftInteger || t == ftWord || t == ftAutoInc || t == ftLargeint;
-}
-
 // Days since 1899-12-30 from a Julian day number and from Unix seconds.
 constexpr double JulianDayOfDelphiZero = 2415018.5;
 constexpr double UnixEpochDays = 25569.0;
@@ -760,28 +756,49 @@ bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const st
 
 // --- writing
 
-void TSQLiteDataSet::BindValue(TSQLiteStatement& stmt, int index, int def, const TFieldValue& value) const {
-    if (value.Null) {
-        stmt.BindNull(index);
-        return;
-    }
+TSQLiteValue TSQLiteDataSet::StoredValue(int def, const TFieldValue& value) const {
+    TSQLiteValue v;
+    if (value.Null) return v;
     switch (GetFieldDefs()[def]->GetDataType()) {
     case ftSmallint:
     case ftInteger:
     case ftWord:
     case ftAutoInc:
     case ftLargeint:
-    case ftBoolean: stmt.BindInt64(index, value.Int); break;
+    case ftBoolean: return TSQLiteValue::FromInt(value.Int);
     case ftFloat:
     case ftCurrency:
-    case ftBCD: stmt.BindDouble(index, value.Float); break;
-    case ftDate: stmt.BindText(index, DateToISO(value.Float)); break;
-    case ftTime: stmt.BindText(index, TimeToISO(value.Float)); break;
-    case ftDateTime: stmt.BindText(index, DateTimeToISO(value.Float)); break;
-    case ftBlob:
-    case ftGraphic: stmt.BindBlob(index, value.Str); break;
-    default: stmt.BindText(index, value.Str); break;
+    case ftBCD:
+        v.Type = svtFloat;
+        v.Float = value.Float;
+        return v;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TFieldType t = GetFieldDefs()[def]->GetDataType();
+        v.Type = svtText;
+        v.Str = t == ftDate ? DateToISO(value.Float) : t == ftTime ? TimeToISO(value.Float) : DateTimeToISO(value.Float);
+        return v;
     }
+    case ftBlob:
+    case ftGraphic:
+        v.Type = svtBlob;
+        v.Str = value.Str;
+        return v;
+    default:
+        v.Type = svtText;
+        v.Str = value.Str;
+        return v;
+    }
+}
+
+TSQLiteKey TSQLiteDataSet::IdentityFromValues(const TRecordBuffer& record) const {
+    TSQLiteKey identity;
+    for (int field : FIdentityFields) {
+        if (field < 0) throw EDatabaseError("The record cannot be identified for writing");
+        identity.push_back(StoredValue(field, record.Values[static_cast<std::size_t>(field)]));
+    }
+    return identity;
 }
 
 void TSQLiteDataSet::InternalInitRecord(TRecordBuffer& record) {
@@ -854,32 +871,6 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     }
     std::string table = QuoteIdentifier(FWriteTable);
 
-    // The identity of the record as it was (for the UPDATE's WHERE).
-    auto identityFromValues = [&](const TRecordBuffer& r) {
-        TSQLiteKey identity;
-        for (int field : FIdentityFields) {
-            if (field < 0) throw EDatabaseError("The record cannot be identified for writing");
-            TSQLiteStatement dummy;
-            const TFieldValue& v = r.Values[static_cast<std::size_t>(field)];
-            TSQLiteValue sv;
-            if (!v.Null) {
-                TFieldType t = GetFieldDefs()[field]->GetDataType();
-                if (IsIntegerType(t) || t == ftBoolean) sv = TSQLiteValue::FromInt(v.Int);
-                else if (t == ftFloat || t == ftCurrency || t == ftBCD) {
-                    sv.Type = svtFloat;
-                    sv.Float = v.Float;
-                } else if (t == ftDate || t == ftTime || t == ftDateTime) {
-                    sv.Type = svtText;
-                    sv.Str = t == ftDate ? DateToISO(v.Float) : t == ftTime ? TimeToISO(v.Float) : DateTimeToISO(v.Float);
-                } else {
-                    sv.Type = t == ftBlob || t == ftGraphic ? svtBlob : svtText;
-                    sv.Str = v.Str;
-                }
-            }
-            identity.push_back(std::move(sv));
-        }
-        return identity;
-    };
     auto appendIdentityWhere = [&](TSQLiteBuilder& sql, const TSQLiteKey& identity) {
         for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
             if (k > 0) sql << " AND ";
@@ -894,7 +885,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
         TSQLiteStatement stmt(connection.Handle(), text);
         for (std::size_t n = 0; n < written.size(); ++n)
-            BindValue(stmt, static_cast<int>(n) + 1, written[n], record.Values[static_cast<std::size_t>(written[n])]);
+            StoredValue(written[n], record.Values[static_cast<std::size_t>(written[n])]).Bind(stmt, static_cast<int>(n) + 1);
         if (where)
             for (std::size_t i = 0; i < where->Binds().size(); ++i)
                 where->Binds()[i].Bind(stmt, firstBuilderIndex + static_cast<int>(i));
@@ -924,7 +915,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             TSQLiteKey key = DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1));
             identity = IdentityOf(key);
         } else {
-            identity = identityFromValues(*original);
+            identity = IdentityFromValues(*original);
         }
         std::string sql = "UPDATE " + table + " SET ";
         for (std::size_t n = 0; n < written.size(); ++n) {
@@ -944,27 +935,17 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     bool found = false;
     if (FKeysetMode) {
         TSQLiteKey identity;
-        if (FRowidIdentity) {
-            identity.push_back(TSQLiteValue::FromInt(original ? IdentityOf(DecodeSQLiteKey(
-                                                                    std::string_view(original->Bookmark).substr(1)))[0].Int
-                                                              : connection.LastInsertRowId()));
-        } else if (!original && std::any_of(FIdentityFields.begin(), FIdentityFields.end(), [&](int f) {
-                       return f < 0 || record.Values[static_cast<std::size_t>(f)].Null;
-                   })) {
-            // A generated key: read it through the rowid.
-            TSQLiteBuilder sql;
-            sql << "SELECT " << FSelectList << " " << FFrom << " WHERE rowid = ";
-            sql.Param(TSQLiteValue::FromInt(connection.LastInsertRowId()));
-            TSQLiteStatement stmt(connection.Handle(), sql.SQL());
-            sql.BindTo(stmt);
-            if (stmt.Step()) {
-                row = ReadRow(stmt, 0);
-                found = true;
-            }
+        if (FRowidIdentity && original) {
+            identity = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)));
+        } else if (!original && (FRowidIdentity || (FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
+                                                    record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null))) {
+            // A key the database generated: the rowid (or the INTEGER
+            // PRIMARY KEY that is the rowid).
+            identity.push_back(TSQLiteValue::FromInt(connection.LastInsertRowId()));
         } else {
-            identity = identityFromValues(record);
+            identity = IdentityFromValues(record);
         }
-        if (!found && !identity.empty()) found = FetchByIdentity(identity, row, false);
+        found = FetchByIdentity(identity, row, false);
     }
     if (found) {
         Fill(row, record);
@@ -983,23 +964,7 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
     if (FKeysetMode) {
         identity = IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)));
     } else {
-        for (int field : FIdentityFields) {
-            if (field < 0) throw EDatabaseError("The record cannot be identified for deleting");
-            const TFieldValue& v = record.Values[static_cast<std::size_t>(field)];
-            TFieldType t = GetFieldDefs()[field]->GetDataType();
-            TSQLiteValue sv;
-            if (!v.Null) {
-                if (IsIntegerType(t) || t == ftBoolean) sv = TSQLiteValue::FromInt(v.Int);
-                else if (t == ftFloat || t == ftCurrency || t == ftBCD) {
-                    sv.Type = svtFloat;
-                    sv.Float = v.Float;
-                } else {
-                    sv.Type = svtText;
-                    sv.Str = v.Str;
-                }
-            }
-            identity.push_back(sv);
-        }
+        identity = IdentityFromValues(record);
     }
     TSQLiteBuilder sql;
     sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
@@ -1090,12 +1055,8 @@ void TSQLiteTable::SetKeyColumns() {
 
 TSQLiteTable::TSQLiteTable(TComponent* owner) : TSQLiteDataSet(owner) {}
 
-TSQLiteTable::~TSQLiteTable() {
-    try {
-        Close();
-    } catch (...) {
-    }
-}
+// The base class closes the dataset.
+TSQLiteTable::~TSQLiteTable() = default;
 
 void TSQLiteTable::SetTableName(const std::string& value) {
     if (value == FTableName) return;
@@ -1255,12 +1216,8 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
 
 TSQLiteQuery::TSQLiteQuery(TComponent* owner) : TSQLiteDataSet(owner) {}
 
-TSQLiteQuery::~TSQLiteQuery() {
-    try {
-        Close();
-    } catch (...) {
-    }
-}
+// The base class closes the dataset.
+TSQLiteQuery::~TSQLiteQuery() = default;
 
 void TSQLiteQuery::SetSQL(const std::string& value) {
     if (value == FSQL) return;

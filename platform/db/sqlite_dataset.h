@@ -153,7 +153,9 @@ private:
     TRow ReadRow(TSQLiteStatement& stmt, std::int64_t position) const;
     void Recycle(TRow&& row);
     void ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
-    void BindValue(TSQLiteStatement& stmt, int index, int def, const TFieldValue& value) const;
+    // A field's value as the database stores it.
+    TSQLiteValue StoredValue(int def, const TFieldValue& value) const;
+    TSQLiteKey IdentityFromValues(const TRecordBuffer& record) const;
     TBookmark MakeBookmark(const TSQLiteKey& key) const;
     // The key a bookmark encodes, in the current order (a bookmark of an
     // earlier order is re-keyed through its identity); false when it names
