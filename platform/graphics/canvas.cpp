@@ -50,7 +50,7 @@ TRect TCanvas::GetClipRect() {
     return r;
 }
 
-TPoint TCanvas::GetPenPos() { return GetHandle()->PenPos; }
+TPoint TCanvas::GetPenPos() { return GetHandle()->PenPos(); }
 void TCanvas::SetPenPos(TPoint value) { MoveTo(value.X, value.Y); }
 
 void TCanvas::FillRect(const TRect& r) {

@@ -82,8 +82,8 @@ cairo_t* TDeviceContext::Cairo() {
 }
 
 int TDeviceContext::Save() {
-    TSaved s{FOrigin, FVisible, FClip ? std::make_unique<TRegion>(*FClip) : nullptr, FBitsPerPixel, Font, Brush,
-             Pen, TextColor, BkColor, BkMode, Rop2, PenPos};
+    TSaved s{FOrigin, FVisible, FClip ? std::make_unique<TRegion>(*FClip) : nullptr, FBitsPerPixel, FFont, FBrush,
+             FPen, FTextColor, FBkColor, FBkMode, FRop2, FPenPos};
     FSaved.push_back(std::move(s));
     return int(FSaved.size());
 }
@@ -97,14 +97,14 @@ bool TDeviceContext::Restore(int level) {
     FVisible = s.Visible;
     FClip = std::move(s.Clip);
     FBitsPerPixel = s.BitsPerPixel;
-    Font = s.Font;
-    Brush = s.Brush;
-    Pen = s.Pen;
-    TextColor = s.TextColor;
-    BkColor = s.BkColor;
-    BkMode = s.BkMode;
-    Rop2 = s.Rop2;
-    PenPos = s.PenPos;
+    FFont = s.Font;
+    FBrush = s.Brush;
+    FPen = s.Pen;
+    FTextColor = s.TextColor;
+    FBkColor = s.BkColor;
+    FBkMode = s.BkMode;
+    FRop2 = s.Rop2;
+    FPenPos = s.PenPos;
     FSaved.resize(std::size_t(target - 1));
     ClipChanged();
     return true;
@@ -127,47 +127,47 @@ bool DeleteDC(HDC dc) {
 HFONT SelectObject(HDC dc, HFONT font) {
     if (!dc) return nullptr;
     HFONT old = gdi::FontOf(dc);
-    dc->Font = font;
+    dc->SetFont(font);
     return old;
 }
 HBRUSH SelectObject(HDC dc, HBRUSH brush) {
     if (!dc) return nullptr;
     HBRUSH old = gdi::BrushOf(dc);
-    dc->Brush = brush;
+    dc->SetBrush(brush);
     return old;
 }
 HPEN SelectObject(HDC dc, HPEN pen) {
     if (!dc) return nullptr;
     HPEN old = gdi::PenOf(dc);
-    dc->Pen = pen;
+    dc->SetPen(pen);
     return old;
 }
 
 COLORREF SetTextColor(HDC dc, TColor color) {
     if (!dc) return CLR_INVALID;
-    COLORREF old = dc->TextColor;
-    dc->TextColor = ColorToRGB(color) & 0xFFFFFF;
+    COLORREF old = dc->TextColor();
+    dc->SetTextColor(ColorToRGB(color) & 0xFFFFFF);
     return old;
 }
-COLORREF GetTextColor(HDC dc) { return dc ? dc->TextColor : CLR_INVALID; }
+COLORREF GetTextColor(HDC dc) { return dc ? dc->TextColor() : CLR_INVALID; }
 COLORREF SetBkColor(HDC dc, TColor color) {
     if (!dc) return CLR_INVALID;
-    COLORREF old = dc->BkColor;
-    dc->BkColor = ColorToRGB(color) & 0xFFFFFF;
+    COLORREF old = dc->BkColor();
+    dc->SetBkColor(ColorToRGB(color) & 0xFFFFFF);
     return old;
 }
-COLORREF GetBkColor(HDC dc) { return dc ? dc->BkColor : CLR_INVALID; }
+COLORREF GetBkColor(HDC dc) { return dc ? dc->BkColor() : CLR_INVALID; }
 int SetBkMode(HDC dc, int mode) {
     if (!dc || (mode != TRANSPARENT && mode != OPAQUE)) return 0;
-    int old = dc->BkMode;
-    dc->BkMode = mode;
+    int old = dc->BkMode();
+    dc->SetBkMode(mode);
     return old;
 }
-int GetBkMode(HDC dc) { return dc ? dc->BkMode : 0; }
+int GetBkMode(HDC dc) { return dc ? dc->BkMode() : 0; }
 int SetROP2(HDC dc, int mode) {
     if (!dc || mode < R2_BLACK || mode > R2_WHITE) return 0;
-    int old = dc->Rop2;
-    dc->Rop2 = mode;
+    int old = dc->Rop2();
+    dc->SetRop2(mode);
     return old;
 }
 int SaveDC(HDC dc) { return dc ? dc->Save() : 0; }

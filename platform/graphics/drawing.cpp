@@ -67,8 +67,8 @@ void FillWithBrush(HDC dc, const TRect& r, HBRUSH brush) {
     if (brush->Style == bsClear) return;
     std::uint32_t pixel = ToPixel(ColorToRGB(brush->Color));
     if (brush->Style == bsSolid) return FillPixels(dc, r, pixel);
-    std::uint32_t background = ToPixel(dc->BkColor);
-    bool opaque = dc->BkMode == OPAQUE;
+    std::uint32_t background = ToPixel(dc->BkColor());
+    bool opaque = dc->BkMode() == OPAQUE;
     TSurface& s = *dc->Surface();
     ForEachClipped(dc, r, [&](const TRect& p) {
         for (int y = p.Top; y < p.Bottom; ++y) {
@@ -119,7 +119,7 @@ const std::vector<int>& DashPattern(TPenStyle style) {
 // A one-pixel line from (x0, y0) to (x1, y1), the end point excluded.
 void ThinLine(HDC dc, int x0, int y0, int x1, int y1, HPEN pen) {
     std::uint32_t pixel = ToPixel(ColorToRGB(pen->Color));
-    int rop2 = dc->Rop2;
+    int rop2 = dc->Rop2();
     const std::vector<int>& pattern = DashPattern(pen->Style);
     if (pattern.empty() && (x0 == x1 || y0 == y1)) {
         // The end point is excluded: the span runs from the start towards it.
@@ -206,10 +206,10 @@ bool Rectangle(HDC dc, int left, int top, int right, int bottom) {
     gdi::FillWithBrush(dc, inner, gdi::BrushOf(dc));
     if (pen->Style == psSolid || pen->Style == psInsideFrame) {
         std::uint32_t pixel = ToPixel(ColorToRGB(pen->Color));
-        gdi::Rop2Pixels(dc, {r.Left, r.Top, r.Right, r.Top + w}, dc->Rop2, pixel);
-        gdi::Rop2Pixels(dc, {r.Left, r.Bottom - w, r.Right, r.Bottom}, dc->Rop2, pixel);
-        gdi::Rop2Pixels(dc, {r.Left, r.Top + w, r.Left + w, r.Bottom - w}, dc->Rop2, pixel);
-        gdi::Rop2Pixels(dc, {r.Right - w, r.Top + w, r.Right, r.Bottom - w}, dc->Rop2, pixel);
+        gdi::Rop2Pixels(dc, {r.Left, r.Top, r.Right, r.Top + w}, dc->Rop2(), pixel);
+        gdi::Rop2Pixels(dc, {r.Left, r.Bottom - w, r.Right, r.Bottom}, dc->Rop2(), pixel);
+        gdi::Rop2Pixels(dc, {r.Left, r.Top + w, r.Left + w, r.Bottom - w}, dc->Rop2(), pixel);
+        gdi::Rop2Pixels(dc, {r.Right - w, r.Top + w, r.Right, r.Bottom - w}, dc->Rop2(), pixel);
     } else {
         PenLine(dc, r.Left, r.Top, r.Right - 1, r.Top);
         PenLine(dc, r.Right - 1, r.Top, r.Right - 1, r.Bottom - 1);
@@ -266,15 +266,15 @@ bool PatBlt(HDC dc, int x, int y, int width, int height, std::uint32_t rop) {
 
 bool MoveToEx(HDC dc, int x, int y, TPoint* old) {
     if (!dc) return false;
-    if (old) *old = dc->PenPos;
-    dc->PenPos = {x, y};
+    if (old) *old = dc->PenPos();
+    dc->SetPenPos({x, y});
     return true;
 }
 
 bool LineTo(HDC dc, int x, int y) {
     if (!dc) return false;
-    PenLine(dc, dc->PenPos.X, dc->PenPos.Y, x, y);
-    dc->PenPos = {x, y};
+    PenLine(dc, dc->PenPos().X, dc->PenPos().Y, x, y);
+    dc->SetPenPos({x, y});
     return true;
 }
 
@@ -433,7 +433,7 @@ bool DrawFrameControl(HDC dc, TRect& r, std::uint32_t type, std::uint32_t state)
                 gdi::FillPixels(dc, r, ToPixel(GetSysColor(COLOR_BTNFACE)));
                 for (int i = 0; i < 3; ++i) {
                     int d = 3 + 4 * i;
-                    dc->PenPos = {r.Right - d, r.Bottom - 1};
+                    dc->SetPenPos({r.Right - d, r.Bottom - 1});
                     HPEN old = SelectObject(dc, CreatePen(psSolid, 1, clBtnShadow));
                     LineTo(dc, r.Right, r.Bottom - 1 - d);
                     SelectObject(dc, old);

@@ -181,15 +181,25 @@ public:
     // until the state changes or the next call; do not destroy it.
     cairo_t* Cairo();
 
-    // Drawing state (see the functions below).
-    HFONT Font = nullptr;   // nullptr = the default font
-    HBRUSH Brush = nullptr; // nullptr = white solid
-    HPEN Pen = nullptr;     // nullptr = black solid 1 px
-    COLORREF TextColor = 0x000000;
-    COLORREF BkColor = 0xFFFFFF;
-    int BkMode = OPAQUE;
-    int Rop2 = R2_COPYPEN;
-    TPoint PenPos;
+    // Drawing state; the functions below (SelectObject, SetTextColor, ...)
+    // change it. A null font, brush or pen stands for the default one
+    // (MS Sans Serif 8, white solid, black solid 1 px).
+    HFONT Font() const { return FFont; }
+    void SetFont(HFONT font) { FFont = font; }
+    HBRUSH Brush() const { return FBrush; }
+    void SetBrush(HBRUSH brush) { FBrush = brush; }
+    HPEN Pen() const { return FPen; }
+    void SetPen(HPEN pen) { FPen = pen; }
+    COLORREF TextColor() const { return FTextColor; }
+    void SetTextColor(COLORREF rgb) { FTextColor = rgb; }
+    COLORREF BkColor() const { return FBkColor; }
+    void SetBkColor(COLORREF rgb) { FBkColor = rgb; }
+    int BkMode() const { return FBkMode; }
+    void SetBkMode(int mode) { FBkMode = mode; }
+    int Rop2() const { return FRop2; }
+    void SetRop2(int mode) { FRop2 = mode; }
+    TPoint PenPos() const { return FPenPos; }
+    void SetPenPos(TPoint p) { FPenPos = p; }
 
     // SaveDC/RestoreDC.
     int Save();
@@ -207,6 +217,14 @@ private:
     cairo_t* FCairo = nullptr;
     bool FCairoValid = false;
     std::vector<TSaved> FSaved;
+    HFONT FFont = nullptr;
+    HBRUSH FBrush = nullptr;
+    HPEN FPen = nullptr;
+    COLORREF FTextColor = 0x000000;
+    COLORREF FBkColor = 0xFFFFFF;
+    int FBkMode = OPAQUE;
+    int FRop2 = R2_COPYPEN;
+    TPoint FPenPos;
 };
 using HDC = TDeviceContext*;
 

@@ -21,9 +21,9 @@ HFONT DefaultFont();
 HBRUSH DefaultBrush();
 HPEN DefaultPen();
 
-inline HFONT FontOf(HDC dc) { return dc->Font ? dc->Font : DefaultFont(); }
-inline HBRUSH BrushOf(HDC dc) { return dc->Brush ? dc->Brush : DefaultBrush(); }
-inline HPEN PenOf(HDC dc) { return dc->Pen ? dc->Pen : DefaultPen(); }
+inline HFONT FontOf(HDC dc) { return dc->Font() ? dc->Font() : DefaultFont(); }
+inline HBRUSH BrushOf(HDC dc) { return dc->Brush() ? dc->Brush() : DefaultBrush(); }
+inline HPEN PenOf(HDC dc) { return dc->Pen() ? dc->Pen() : DefaultPen(); }
 
 // Calls fn(rect) for every part of r (logical coordinates) inside the
 // context's clip, in surface coordinates.

@@ -37,7 +37,7 @@ public:
     void Run(int x, int y, std::string_view text, int width = -1) {
         if (text.empty()) return;
         int baseline = y + FMetrics.Ascent;
-        FEngine.DrawText(FTarget, FFont, x, baseline, text, FDC->TextColor);
+        FEngine.DrawText(FTarget, FFont, x, baseline, text, FDC->TextColor());
         bool underline = FFont->Style.Contains(fsUnderline), strike = FFont->Style.Contains(fsStrikeOut);
         if (underline || strike) {
             if (width < 0) width = Width(text);
@@ -50,7 +50,7 @@ public:
     void Line(int x, int y, int width) {
         int thickness = std::max(1, FMetrics.Height / 16);
         TPoint o = FDC->Origin();
-        FillTarget(FTarget, Rect(x + o.X, y + o.Y, x + o.X + width, y + o.Y + thickness), FDC->TextColor);
+        FillTarget(FTarget, Rect(x + o.X, y + o.Y, x + o.X + width, y + o.Y + thickness), FDC->TextColor());
     }
 
     // Output goes only into r (logical) as well, until EndClip.
@@ -84,7 +84,7 @@ private:
 bool ExtTextOut(HDC dc, int x, int y, std::uint32_t options, const TRect* rect, std::string_view text,
                 const int* dx) {
     if (!dc) return false;
-    if ((options & ETO_OPAQUE) && rect) gdi::FillPixels(dc, *rect, gdi::ToPixel(dc->BkColor));
+    if ((options & ETO_OPAQUE) && rect) gdi::FillPixels(dc, *rect, gdi::ToPixel(dc->BkColor()));
     if (text.empty()) return true;
     TTextWriter writer(dc);
     int width = 0;
@@ -95,10 +95,10 @@ bool ExtTextOut(HDC dc, int x, int y, std::uint32_t options, const TRect* rect, 
     }
     bool clipped = (options & ETO_CLIPPED) && rect;
     TRect cell{x, y, x + width, y + writer.Metrics().Height};
-    if (dc->BkMode == OPAQUE) {
+    if (dc->BkMode() == OPAQUE) {
         TRect fill = cell;
         if (clipped && !IntersectRect(fill, cell, *rect)) fill = {};
-        gdi::FillPixels(dc, fill, gdi::ToPixel(dc->BkColor));
+        gdi::FillPixels(dc, fill, gdi::ToPixel(dc->BkColor()));
     }
     if (clipped) writer.BeginClip(*rect);
     if (dx) {
@@ -404,10 +404,10 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
             x += (available - line.Width) / 2;
         else if (format & DT_RIGHT)
             x = r.Right - rightMargin - line.Width;
-        if (dc->BkMode == OPAQUE) {
+        if (dc->BkMode() == OPAQUE) {
             TRect back{x, y, x + line.Width, y + lineHeight};
             if (!(format & DT_NOCLIP)) IntersectRect(back, back, r);
-            gdi::FillPixels(dc, back, gdi::ToPixel(dc->BkColor));
+            gdi::FillPixels(dc, back, gdi::ToPixel(dc->BkColor()));
         }
         layout.Draw(line, x, y);
     }

@@ -39,7 +39,7 @@ TEST_F(Drawing, LineToExcludesTheEndPointAndMovesThePen) {
     LineTo(DC(), 1, 1);   // up, back to the start
     EXPECT_EQ(Picture(DC(), Rect(0, 0, 7, 6), {{clWhite, '.'}, {clBlack, '#'}}),
               (std::vector<std::string>{".......", ".#####.", ".#...#.", ".#...#.", ".#####.", "......."}));
-    EXPECT_EQ(dc.PenPos, Point(1, 1));
+    EXPECT_EQ(dc.PenPos(), Point(1, 1));
 }
 
 TEST_F(Drawing, DiagonalLineAndXorPen) {
@@ -182,7 +182,7 @@ TEST_F(Drawing, SaveAndRestoreBringBackClipAndObjects) {
     IntersectClipRect(DC(), 0, 0, 1, 1);
     SelectObject(DC(), CreateSolidBrush(clBlue));
     EXPECT_TRUE(RestoreDC(DC(), level));
-    EXPECT_EQ(dc.Brush, red);
+    EXPECT_EQ(dc.Brush(), red);
     TRect box;
     EXPECT_EQ(GetClipBox(DC(), box), SIMPLEREGION);
     EXPECT_EQ(box, Rect(0, 0, 40, 30));
