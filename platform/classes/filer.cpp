@@ -46,7 +46,18 @@ TComponent* FindByName(const std::vector<TComponent*>& list, const std::string& 
 
 bool SameMethod(const TMethodValue& a, const TMethodValue& b) { return a.Name == b.Name; }
 
+TFindGlobalComponent& GlobalFinder() {
+    static TFindGlobalComponent finder;
+    return finder;
+}
+
 }  // namespace
+
+TFindGlobalComponent SetFindGlobalComponent(TFindGlobalComponent find) {
+    TFindGlobalComponent old = std::move(GlobalFinder());
+    GlobalFinder() = std::move(find);
+    return old;
+}
 
 // --- TWriter
 
@@ -1019,6 +1030,8 @@ void TReader::FixupReferences() {
             target = SameText(name, FRoot->GetName()) ? FRoot : FRoot->FindComponent(name);
         } else if (SameText(name.substr(0, dot), FRoot->GetName())) {
             target = FRoot->FindComponent(name.substr(dot + 1));
+        } else if (const TFindGlobalComponent& find = GlobalFinder()) {
+            if (TComponent* root = find(name.substr(0, dot))) target = root->FindComponent(name.substr(dot + 1));
         }
         if (!target) Error("Component " + fixup.Name + " not found");
         try {

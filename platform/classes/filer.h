@@ -292,6 +292,13 @@ TComponent* ReadComponentText(std::string_view text, TComponent* instance);
 VX_DECLARE_EXCEPTION(EResNotFound, Exception);
 TComponent* ReadComponentRes(std::string_view resourceName, TComponent* instance);
 
+// References to components of other roots ("DataModule1.DataSource1") are
+// resolved through this hook, which finds a root by name (the screen's
+// forms and data modules); without it, or when it finds nothing, such a
+// reference is a read error. Returns the previous hook.
+using TFindGlobalComponent = std::function<TComponent*(std::string_view name)>;
+TFindGlobalComponent SetFindGlobalComponent(TFindGlobalComponent find);
+
 // True when the two collections have the same streamed contents.
 bool CollectionsEqual(TCollection* c1, TCollection* c2,
                       TComponent* owner1 = nullptr, TComponent* owner2 = nullptr);

@@ -22,6 +22,18 @@ namespace {
 
 // --- binary to text
 
+// Names the text form can carry: identifiers, joined by dots.
+bool IsDottedIdent(std::string_view name) {
+    if (name.empty()) return false;
+    std::size_t start = 0;
+    for (;;) {
+        const auto dot = name.find('.', start);
+        if (!IsValidIdent(name.substr(start, dot == std::string_view::npos ? dot : dot - start))) return false;
+        if (dot == std::string_view::npos) return true;
+        start = dot + 1;
+    }
+}
+
 class TBinaryToText {
 public:
     TBinaryToText(TStream& input, TStream& output) : FReader(input), FOutput(output) {}
@@ -44,6 +56,7 @@ private:
         int childPos;
         std::string className, name;
         FReader.ReadComponentHeader(flags, childPos, className, name);
+        if (!name.empty() && !IsValidIdent(name)) FReader.Error("Invalid component name");
         Write(std::string(static_cast<std::size_t>(indent), ' '));
         Write(flags.Contains(ffInline) ? "inline " : flags.Contains(ffInherited) ? "inherited " : "object ");
         if (!name.empty()) Write(name + ": ");
@@ -59,7 +72,7 @@ private:
 
     void ConvertProperty(int indent) {
         const std::string name = FReader.ReadStr();
-        if (name.empty()) FReader.Error("Invalid property name");
+        if (!IsDottedIdent(name)) FReader.Error("Invalid property name");
         Write(std::string(static_cast<std::size_t>(indent), ' ') + name + " = ");
         ConvertValue(indent + 2);
         Write("\n");
@@ -161,13 +174,17 @@ private:
             case vaIdent:
             case vaFalse:
             case vaTrue:
-            case vaNil:
-                Write(FReader.ReadIdent());
+            case vaNil: {
+                const std::string ident = FReader.ReadIdent();
+                if (!IsDottedIdent(ident)) FReader.Error("Invalid identifier");
+                Write(ident);
                 return;
+            }
             case vaSet: {
                 std::string text = "[";
                 bool first = true;
                 for (const std::string& member : FReader.ReadSet()) {
+                    if (!IsValidIdent(member)) FReader.Error("Invalid set member");
                     if (!first) text += ", ";
                     text += member;
                     first = false;

@@ -290,6 +290,29 @@ TEST(Streaming, TextExtrasAreAccepted) {
     EXPECT_EQ(form->GetComponentCount(), 2);
 }
 
+TEST(Streaming, ReferencesToOtherRootsGoThroughTheGlobalFinder) {
+    TTestForm dataModule;
+    dataModule.SetName("Data1");
+    auto* source = new TWidget(&dataModule);
+    source->SetName("Source");
+    TTestForm form;
+    form.SetName("Form1");
+    auto* grid = new TWidget(&form);
+    grid->SetName("Grid");
+    grid->SetBuddy(source);
+    const std::string binary = Binary(&form);
+    EXPECT_NE(ToText(binary).find("Buddy = Data1.Source"), std::string::npos);
+
+    TMemoryStream withoutFinder(binary);
+    EXPECT_THROW(withoutFinder.ReadComponent(nullptr), EReadError);
+
+    TFindGlobalComponent old = SetFindGlobalComponent(
+        [&](std::string_view name) -> TComponent* { return name == "Data1" ? &dataModule : nullptr; });
+    auto copy = Read(binary);
+    SetFindGlobalComponent(old);
+    EXPECT_EQ(Widget(copy.get(), "Grid")->GetBuddy(), source);
+}
+
 TEST(Streaming, EventHandlersMissingFromTheRootAreKeptByNameInTheDesigner) {
     const std::string text =
         "object Form1: TTestForm\n"
