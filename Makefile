@@ -5,7 +5,10 @@ TEST_DIR    := build/test
 RELEASE_DIR := build/release
 VXGRID      := $(RELEASE_DIR)/apps/vxgrid/vxgrid
 
-.PHONY: all deps test run bench release clean
+FUZZ_DIR     := build/fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps test run bench fuzz release clean
 
 all: release
 
@@ -36,6 +39,19 @@ bench: deps release
 	  echo "== $$b"; "$$b" $(BENCH_ARGS); \
 	done; \
 	if [ $$found -eq 0 ]; then echo "No benchmarks yet."; fi
+
+# Every fuzz target for FUZZ_SECONDS each, starting from fuzz/corpus/<name>;
+# what the fuzzers learn stays in build/fuzz/corpus.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_BUILD_TESTS=OFF -DVX_BUILD_FUZZ=ON
+	cmake --build $(FUZZ_DIR) --target vx_fuzzers -j $(JOBS)
+	@set -e; for f in $(FUZZ_DIR)/fuzz/fuzz_*; do \
+	  [ -x "$$f" ] || continue; name=$$(basename $$f); \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name; \
+	  echo "== $$name ($(FUZZ_SECONDS) s)"; \
+	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	    -artifact_prefix=$(FUZZ_DIR)/ $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name; \
+	done
 
 clean:
 	rm -rf build

@@ -6,8 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   cmake g++ make pkg-config
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests, benchmarks and fuzzing (libFuzzer comes with clang)
+  libgtest-dev libgmock-dev libbenchmark-dev clang
   # windows, drawing and text
   libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
   # databases
