@@ -360,21 +360,33 @@ void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, in
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
+void TCustomListBox::TrackTo(int y) {
+    if (GetCount() == 0) return;
+    TRect area = ItemArea();
+    int index;
+    if (y < area.Top) index = FTopIndex - 1;
+    else if (y >= area.Top + VisibleItemCount() * FItemHeight) index = FTopIndex + VisibleItemCount();
+    else index = ItemAtPos({area.Left, y}, true);
+    SelectByUser(std::clamp(index, 0, GetCount() - 1));
+}
+
 void TCustomListBox::MouseMove(TShiftState shift, int x, int y) {
-    if (FTracking && shift.Contains(ssLeft) && GetCount() > 0) {
-        TRect area = ItemArea();
-        int index;
-        if (y < area.Top) index = FTopIndex - 1;
-        else if (y >= area.Top + VisibleItemCount() * FItemHeight) index = FTopIndex + VisibleItemCount();
-        else index = ItemAtPos({x, y}, true);
-        SelectByUser(std::clamp(index, 0, GetCount() - 1));
-    }
+    if (FTracking && shift.Contains(ssLeft)) TrackTo(y);
     TCustomControl::MouseMove(shift, x, y);
 }
 
 void TCustomListBox::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-    if (button == mbLeft) FTracking = false;
+    if (button == mbLeft && FTracking) {
+        FTracking = false;
+        // The release ends the drag where it happens (inside the items).
+        if (ItemArea().Contains({x, y})) TrackTo(y);
+    }
     TCustomControl::MouseUp(button, shift, x, y);
+}
+
+void TCustomListBox::WMLButtonDblClk(TMessage& message) {
+    TCustomControl::WMLButtonDblClk(message);
+    DblClick();
 }
 
 // --- messages ----------------------------------------------------------------

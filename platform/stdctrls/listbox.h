@@ -98,6 +98,8 @@ public:
     int ItemAtPos(TPoint pos, bool clamp = false) const;
     // Scrolls so that item index is visible.
     void MakeVisible(int index);
+    // The area items are drawn in: the client area less the inner margin.
+    TRect ItemArea() const;
 
     TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
@@ -140,13 +142,12 @@ protected:
     virtual void ItemsChanged();
     // Selects index as the user did: scrolls it into view and raises Click.
     void SelectByUser(int index);
-    // The area items are drawn in (the client area less the inner margin).
-    TRect ItemArea() const;
     int InnerMargin() const;
     void UpdateScrollBar();
 
     void WMVScroll(TMessage& message);
     void WMMouseWheel(TMessage& message);
+    void WMLButtonDblClk(TMessage& message);
     void WMGetDlgCode(TMessage& message);
     void WMSetFocus(TMessage& message);
     void WMKillFocus(TMessage& message);
@@ -167,6 +168,7 @@ protected:
     VX_MESSAGE_MAP(TCustomControl)
         VX_MESSAGE(WM_VSCROLL, WMVScroll)
         VX_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel)
+        VX_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk)
         VX_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
         VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
         VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
@@ -199,6 +201,9 @@ protected:
 private:
     int ClampTop(int top) const;
     int SnapHeight(int height) const;
+    // Selects the item at client height y, as a drag does (past the edges:
+    // the item beyond them, scrolling).
+    void TrackTo(int y);
 };
 
 // The published list box.
