@@ -109,7 +109,8 @@ public:
         for (auto& [h, w] : FWindows) Destroy(w);
         FWindows.clear();
         for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        // SDL's video stays up until the process ends: the X libraries it
+        // loads keep state of their own, and a later backend reuses it.
     }
 
     std::string Name() const override { return "sdl"; }

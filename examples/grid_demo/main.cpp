@@ -1,0 +1,128 @@
+// A string grid of products to try the base grid by hand: drag the title
+// borders to size columns and the row-number borders to size rows, drag a
+// title or a row number to move it, type or press F2 or Enter to edit a
+// cell, Tab and the arrows to move. The edit line above the grid shows the
+// current cell and the masked edit beside it takes a date.
+//
+//   grid_demo                      opens the window (SDL when a display is there)
+//   grid_demo --screenshot F.png   renders once, saves the window's pixels, exits
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/controls/controls.h"
+#include "platform/grids/grids.h"
+#include "platform/stdctrls/edit.h"
+#include "platform/stdctrls/maskedit.h"
+
+using namespace vx;
+
+namespace {
+
+const char* const Titles[] = {"Product", "Category", "Price", "Stock", "Supplier", "Added"};
+const char* const Products[][6] = {
+    {"Anise Syrup", "Condiments", "10.00", "13", "Exotic Liquids", "2024-01-12"},
+    {"Boston Crab Meat", "Seafood", "18.40", "123", "New England", "2024-02-03"},
+    {"Camembert Pierrot", "Dairy", "34.00", "19", "Gai paturage", "2024-02-17"},
+    {"Chai", "Beverages", "18.00", "39", "Exotic Liquids", "2024-03-01"},
+    {"Chang", "Beverages", "19.00", "17", "Exotic Liquids", "2024-03-09"},
+    {"Chocolade", "Confections", "12.75", "15", "Zaanse Snoep", "2024-03-22"},
+    {"Gorgonzola Telino", "Dairy", "12.50", "0", "Formaggi Fortini", "2024-04-02"},
+    {"Ikura", "Seafood", "31.00", "31", "Tokyo Traders", "2024-04-15"},
+    {"Konbu", "Seafood", "6.00", "24", "Mayumi's", "2024-05-06"},
+    {"Mascarpone Fabioli", "Dairy", "32.00", "9", "Formaggi Fortini", "2024-05-19"},
+    {"Pavlova", "Confections", "17.45", "29", "Pavlova, Ltd.", "2024-06-01"},
+    {"Queso Cabrales", "Dairy", "21.00", "22", "Cooperativa", "2024-06-14"},
+    {"Tofu", "Produce", "23.25", "35", "Mayumi's", "2024-07-04"},
+    {"Tunnbrod", "Grains", "9.00", "61", "PB Knackebrod", "2024-07-21"},
+};
+constexpr int ProductCount = int(sizeof Products / sizeof Products[0]);
+
+class TGridDemoForm : public TForm {
+public:
+    explicit TGridDemoForm(TComponent* owner) : TForm(owner) {
+        SetCaption("Grid demo");
+        SetBounds(100, 100, 720, 420);
+
+        FCellEdit = new TEdit(this);
+        FCellEdit->SetParent(this);
+        FCellEdit->SetBounds(8, 8, 480, 21);
+        FCellEdit->SetReadOnly(true);
+        FCellEdit->SetTabStop(false);
+
+        FDateEdit = new TMaskEdit(this);
+        FDateEdit->SetParent(this);
+        FDateEdit->SetBounds(500, 8, 100, 21);
+        FDateEdit->SetEditMask("0000-00-00;1;_");
+        FDateEdit->SetText("2024-08-01");
+
+        FGrid = new TStringGrid(this);
+        FGrid->SetParent(this);
+        FGrid->SetBounds(8, 38, 696, 340);
+        FGrid->SetColCount(7);
+        FGrid->SetRowCount(ProductCount + 1);
+        FGrid->SetDefaultRowHeight(20);
+        FGrid->SetOptions(FGrid->GetOptions() + goColSizing + goRowSizing + goColMoving + goRowMoving +
+                          goEditing + goTabs + goThumbTracking);
+        FGrid->SetColWidths(0, 32);
+        const int widths[] = {140, 100, 70, 60, 130, 90};
+        for (int c = 0; c < 6; ++c) {
+            FGrid->SetColWidths(c + 1, widths[c]);
+            FGrid->SetCells(c + 1, 0, Titles[c]);
+        }
+        for (int r = 0; r < ProductCount; ++r) {
+            FGrid->SetCells(0, r + 1, std::to_string(r + 1));
+            for (int c = 0; c < 6; ++c) FGrid->SetCells(c + 1, r + 1, Products[r][c]);
+        }
+        FGrid->OnSelectCell = [this](TObject*, int acol, int arow, bool&) { ShowCell(acol, arow); };
+        FGrid->OnSetEditText = [this](TObject*, int acol, int arow, const std::string&) { ShowCell(acol, arow); };
+        ShowCell(1, 1);
+        SetActiveControl(FGrid);
+    }
+
+private:
+    void ShowCell(int acol, int arow) {
+        FCellEdit->SetText(FGrid->GetCells(acol, 0) + ": " + FGrid->GetCells(acol, arow));
+    }
+
+    TEdit* FCellEdit = nullptr;
+    TMaskEdit* FDateEdit = nullptr;
+    TStringGrid* FGrid = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: grid_demo [--screenshot FILE.png]\n");
+            return 2;
+        }
+    }
+    try {
+        auto* form = Application->CreateForm<TGridDemoForm>();
+        Application->SetTitle("Grid demo");
+        if (!screenshot.empty()) {
+            form->Show();
+            Application->ProcessMessages();
+            HWND h = form->GetHandle();
+            std::unique_ptr<TSurface> shot;
+            // What the OS window shows when there is one; the window's own pixels otherwise.
+            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
+            const bool ok = shot->SaveToPng(screenshot);
+            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
+                        shot->Height(), WindowManager().Backend().Name().c_str());
+            ResetApplication();
+            return ok ? 0 : 1;
+        }
+        Application->Run();
+        ResetApplication();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grid_demo: %s\n", e.what());
+        return 1;
+    }
+}
