@@ -73,6 +73,8 @@ void TCustomGrid::Paint() {
     const bool active = IsActiveControl();
     const bool designing = GetComponentState().Contains(csDesigning);
     const bool ctl3d = FCtl3D;
+    const bool defaultLook = FDefaultDrawing || designing;
+    if (defaultLook) FCanvas->SetFont(FFont.get());
     std::uint32_t frame1 = 0, frame2 = 0;
     if (FOptions.Contains(goFixedVertLine)) {
         frame1 |= BF_RIGHT;
@@ -95,18 +97,18 @@ void TCustomGrid::Paint() {
                     TGridDrawState state = base;
                     if (active && row == FCurrent.Y && col == FCurrent.X) state += gdFocused;
                     if (InGridRect(col, row, sel)) state += gdSelected;
-                    if (FDefaultDrawing || designing) {
-                        FCanvas->SetFont(FFont.get());
+                    if (defaultLook) {
                         const bool highlight =
                             state.Contains(gdSelected) &&
                             (!state.Contains(gdFocused) ||
                              !(FOptions * TGridOptions{goDrawFocusSelected, goRowSelect}).Empty());
-                        if (highlight) {
-                            FCanvas->GetBrush()->SetColor(clHighlight);
-                            FCanvas->GetFont()->SetColor(clHighlightText);
-                        } else {
-                            FCanvas->GetBrush()->SetColor(color);
-                        }
+                        // The canvas font is the grid's, in the highlight
+                        // text colour over highlighted cells.
+                        const TColor textColor = highlight ? TColor(clHighlightText) : FFont->GetColor();
+                        if (FCanvas->GetFont()->GetHandle() != FFont->GetHandle()) FCanvas->SetFont(FFont.get());
+                        if (FCanvas->GetFont()->GetColor() != textColor) FCanvas->GetFont()->SetColor(textColor);
+                        FCanvas->GetBrush()->SetStyle(bsSolid);
+                        FCanvas->GetBrush()->SetColor(highlight ? TColor(clHighlight) : color);
                         FCanvas->FillRect(where);
                     }
                     DrawCell(col, row, where, state);
