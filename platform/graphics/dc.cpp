@@ -24,13 +24,13 @@ TDeviceContext::TDeviceContext(int width, int height)
     : TDeviceContext(std::make_shared<TSurface>(width, height)) {}
 
 TDeviceContext::TDeviceContext(std::shared_ptr<TSurface> surface, TPoint origin)
-    : FSurface(std::move(surface)), FOrigin(origin) {
+    : FSurface(std::move(surface)), FOrigin(origin), FGeneration(FSurface->Generation()) {
     FVisible = TRegion(Rect(0, 0, FSurface->Width(), FSurface->Height()));
     ClipChanged();
 }
 
 TDeviceContext::TDeviceContext(std::shared_ptr<TSurface> surface, TPoint origin, const TRegion& visible)
-    : FSurface(std::move(surface)), FOrigin(origin) {
+    : FSurface(std::move(surface)), FOrigin(origin), FGeneration(FSurface->Generation()) {
     FVisible = visible * TRegion(Rect(0, 0, FSurface->Width(), FSurface->Height()));
     ClipChanged();
 }
@@ -60,12 +60,23 @@ void TDeviceContext::SetClipRegion(const TRegion* region) {
 
 const TRegion* TDeviceContext::ClipRegion() const { return FClip.get(); }
 
-void TDeviceContext::ClipChanged() {
+void TDeviceContext::ClipChanged() const {
     FEffective = FClip ? FVisible * *FClip : FVisible;
     FCairoValid = false;
 }
 
+void TDeviceContext::SurfaceChanged() const {
+    // The surface has new memory (and maybe a new size): keep the visible
+    // region inside it and draw through a new cairo context.
+    FGeneration = FSurface->Generation();
+    FVisible.Intersect(Rect(0, 0, FSurface->Width(), FSurface->Height()));
+    if (FCairo) cairo_destroy(FCairo);
+    FCairo = nullptr;
+    ClipChanged();
+}
+
 cairo_t* TDeviceContext::Cairo() {
+    EffectiveClip();  // notices a changed surface
     if (!FCairo) FCairo = cairo_create(FSurface->CairoSurface());
     if (!FCairoValid) {
         cairo_identity_matrix(FCairo);

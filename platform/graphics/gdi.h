@@ -115,6 +115,8 @@ public:
     // surface over outside memory is pointed at new memory.
     void Resize(int width, int height);
     void Reset(void* pixels, int width, int height, int stride);
+    // Changes with every Resize and Reset, so that contexts notice.
+    unsigned Generation() const { return FGeneration; }
 
     cairo_surface_t* CairoSurface() const { return FSurface; }
     // Tell cairo that pixels were changed directly / flush cairo's drawing.
@@ -133,6 +135,7 @@ private:
     int FHeight = 0;
     int FStride = 0;
     bool FOwned = false;
+    unsigned FGeneration = 0;
 };
 
 enum : int { TRANSPARENT = 1, OPAQUE = 2 };
@@ -168,8 +171,12 @@ public:
     // Application clip in surface coordinates; nullptr = none.
     void SetClipRegion(const TRegion* region);
     const TRegion* ClipRegion() const;
-    // The effective clip in surface coordinates.
-    const TRegion& EffectiveClip() const { return FEffective; }
+    // The effective clip in surface coordinates (never beyond the surface,
+    // also after the surface changed size).
+    const TRegion& EffectiveClip() const {
+        if (FGeneration != FSurface->Generation()) SurfaceChanged();
+        return FEffective;
+    }
 
     // Colour depth that GetNearestColor answers for: 24 (every RGB value is
     // pure, the default) or 4 (the 16 colours of the standard palette).
@@ -206,16 +213,18 @@ public:
     bool Restore(int level);
 
 private:
-    void ClipChanged();
+    void ClipChanged() const;
+    void SurfaceChanged() const;
     struct TSaved;
     std::shared_ptr<TSurface> FSurface;
     TPoint FOrigin;
-    TRegion FVisible;
+    mutable TRegion FVisible;
     std::unique_ptr<TRegion> FClip;
-    TRegion FEffective;
+    mutable TRegion FEffective;
+    mutable unsigned FGeneration = 0;
     int FBitsPerPixel = 24;
-    cairo_t* FCairo = nullptr;
-    bool FCairoValid = false;
+    mutable cairo_t* FCairo = nullptr;
+    mutable bool FCairoValid = false;
     std::vector<TSaved> FSaved;
     HFONT FFont = nullptr;
     HBRUSH FBrush = nullptr;

@@ -24,6 +24,7 @@ void TSurface::Create(void* pixels, int width, int height, int stride, bool owne
     FWidth = width;
     FHeight = height;
     FOwned = owned;
+    ++FGeneration;
     if (owned) {
         FStride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width);
         std::size_t bytes = std::size_t(FStride) * std::size_t(height);

@@ -218,6 +218,24 @@ TEST(DeviceContext, DrawsIntoOutsideMemoryWithItsOwnPitch) {
     EXPECT_THROW(TSurface(memory.data(), 5, 3, 10), EInvalidArgument);
 }
 
+TEST(DeviceContext, KeepsInsideItsSurfaceAfterTheSurfaceShrinks) {
+    auto surface = std::make_shared<TSurface>(40, 40);
+    TDeviceContext dc(surface);
+    FillRect(&dc, Rect(0, 0, 40, 40), CreateSolidBrush(clRed));
+    surface->Resize(10, 5);
+    FillRect(&dc, Rect(0, 0, 40, 40), CreateSolidBrush(clBlue));
+    EXPECT_EQ(surface->PixelColor(9, 4), clBlue);
+    // Neither lines nor text reach beyond the new size (the sanitizer build checks).
+    MoveTo(&dc, 0, 0);
+    LineTo(&dc, 39, 39);
+    EXPECT_EQ(surface->PixelColor(4, 4), clBlack);
+    TRect r = Rect(0, 0, 40, 40);
+    EXPECT_GT(DrawText(&dc, "some text", r, DT_LEFT), 0);
+    TRect box;
+    GetClipBox(&dc, box);
+    EXPECT_EQ(box, Rect(0, 0, 10, 5));
+}
+
 TEST(DeviceContext, BitBltScrollsOverlappingPixelsWithinOneSurface) {
     TDeviceContext dc(4, 6);
     for (int y = 0; y < 6; ++y) FillRect(&dc, Rect(0, y, 4, y + 1), CreateSolidBrush(RGB(y * 10, 0, 0)));
