@@ -934,9 +934,16 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
                 prop->SetOrd(instance, static_cast<std::int64_t>(bits));
                 return;
             }
-            case tkFloat:
-                prop->SetFloat(instance, ReadFloatValue(ReadValue()));
+            case tkFloat: {
+                double value = ReadFloatValue(ReadValue());
+                // A currency holds four decimals, whatever the stream held.
+                if (type.FloatType == ftCurr) {
+                    if (!(std::fabs(value) < 922337203685477.0)) Error("Currency value out of range");
+                    value = std::round(value * 10000.0) / 10000.0;
+                }
+                prop->SetFloat(instance, value);
                 return;
+            }
             case tkString:
                 prop->SetStr(instance, ReadString());
                 return;

@@ -70,5 +70,16 @@ TEST(FuzzRegressions, ACurrencyTooLargeForTheBinaryFormIsAReadErrorOfItsLine) {
               "Currency value out of range (line 3)");
 }
 
+TEST(FuzzRegressions, CurrenciesReadFromOtherNumbersKeepFourDecimals) {
+    auto read = [](const std::string& price) {
+        const std::string text = "object Form1: TTestForm\n  object W: TWidget\n    Price = " + price + "\n  end\nend\n";
+        std::unique_ptr<TComponent> form(ReadComponentText(text, nullptr));
+        return dynamic_cast<TWidget*>(form->FindComponent("W"))->GetPrice();
+    };
+    EXPECT_EQ(read("1.23456"), 1.2346);
+    EXPECT_EQ(read("1E-300"), 0.0);
+    EXPECT_EQ(Outcome([&] { read("1E300"); }), "Currency value out of range (class TWidget, property Price, line 3)");
+}
+
 }  // namespace
 }  // namespace vx::test
