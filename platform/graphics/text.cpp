@@ -379,16 +379,24 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
     else if (singleLine && (format & DT_BOTTOM))
         top = r.Bottom - lineHeight;
 
+    auto lineLeft = [&](const TLayoutLine& line) {
+        if (format & DT_CENTER) return r.Left + leftMargin + (available - line.Width) / 2;
+        if (format & DT_RIGHT) return r.Right - rightMargin - line.Width;
+        return r.Left + leftMargin;
+    };
     TRect clip = dc->EffectiveClip().Bounds();
     OffsetRect(clip, -dc->Origin().X, -dc->Origin().Y);
     bool clipping = !(format & DT_NOCLIP);
     if (clipping) {
-        // Glyphs may reach a little beyond their cells; clip unless the text
+        // Glyphs may reach a little beyond their cells: clip unless the text
         // stays well inside the rectangle.
-        int widest = 0;
-        for (const TLayoutLine& line : lines) widest = std::max(widest, line.Width);
-        TRect ink{r.Left + leftMargin - 2, top - 2, r.Left + leftMargin + widest + 2, top + height + 2};
-        if (format & (DT_CENTER | DT_RIGHT)) ink.Left = r.Left - 2, ink.Right = r.Right + 2;
+        const int reach = std::max(2, lineHeight / 4);
+        TRect ink{};
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            int x = lineLeft(lines[i]), y = top + int(i) * lineHeight;
+            UnionRect(ink, ink,
+                      Rect(x - reach, y - reach, x + std::max(1, lines[i].Width) + reach, y + lineHeight + reach));
+        }
         TRect common;
         clipping = !(IntersectRect(common, ink, r) && common == ink);
         IntersectRect(clip, clip, r);
@@ -399,11 +407,7 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
         int y = top + int(i) * lineHeight;
         if (y >= clip.Bottom) break;
         if (y + lineHeight <= clip.Top) continue;
-        int x = r.Left + leftMargin;
-        if (format & DT_CENTER)
-            x += (available - line.Width) / 2;
-        else if (format & DT_RIGHT)
-            x = r.Right - rightMargin - line.Width;
+        int x = lineLeft(line);
         if (dc->BkMode() == OPAQUE) {
             TRect back{x, y, x + line.Width, y + lineHeight};
             if (!(format & DT_NOCLIP)) IntersectRect(back, back, r);
