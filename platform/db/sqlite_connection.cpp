@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/typinfo.h"
 #include "platform/db/sqlite_filter.h"
 #include "platform/rtl/sysutils.h"
 
@@ -326,6 +327,27 @@ void TSQLiteConnection::RegisterClient(ISQLiteConnectionClient* client) {
 
 void TSQLiteConnection::UnregisterClient(ISQLiteConnectionClient* client) {
     FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
+}
+
+}  // namespace vx
+
+// ---------------------------------------------------------------------------
+// Published properties
+
+namespace vx {
+
+VX_PUBLISHED(TSQLiteConnection, TComponent) {
+    Property("BusyTimeout", &TSQLiteConnection::GetBusyTimeout, &TSQLiteConnection::SetBusyTimeout).Default(5000);
+    Property("CreateIfMissing", &TSQLiteConnection::GetCreateIfMissing, &TSQLiteConnection::SetCreateIfMissing)
+        .Default(true);
+    Property("DatabaseName", &TSQLiteConnection::GetDatabaseName, &TSQLiteConnection::SetDatabaseName);
+    Property("ReadOnly", &TSQLiteConnection::GetReadOnly, &TSQLiteConnection::SetReadOnly).Default(false);
+    // Last, so that a stream sets everything else before connecting.
+    Property("Connected", &TSQLiteConnection::GetConnected, &TSQLiteConnection::SetConnected).Default(false);
+    Event("AfterConnect", &TSQLiteConnection::AfterConnect);
+    Event("AfterDisconnect", &TSQLiteConnection::AfterDisconnect);
+    Event("BeforeConnect", &TSQLiteConnection::BeforeConnect);
+    Event("BeforeDisconnect", &TSQLiteConnection::BeforeDisconnect);
 }
 
 }  // namespace vx

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/classes/typinfo.h"
+#include "platform/db/datasource.h"
 #include "platform/db/sqlite_filter.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
@@ -1351,6 +1353,32 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FSelectList = "*";
     FFrom = "FROM (\n" + sql + "\n)";
     FFixedWhere = TSQLiteBuilder();
+}
+
+}  // namespace vx
+
+// ---------------------------------------------------------------------------
+// Published properties
+
+namespace vx {
+
+VX_PUBLISHED(TSQLiteDataSet, TDataSet) {
+    Property("Connection", &TSQLiteDataSet::GetConnection, &TSQLiteDataSet::SetConnection);
+    Property("PageSize", &TSQLiteDataSet::GetPageSize, &TSQLiteDataSet::SetPageSize).Default(64);
+    Property("ReadOnly", &TSQLiteDataSet::GetReadOnly, &TSQLiteDataSet::SetReadOnly).Default(false);
+    Property("Sequenced", &TSQLiteDataSet::GetSequenced, &TSQLiteDataSet::SetSequenced).Default(false);
+}
+
+VX_PUBLISHED(TSQLiteTable, TSQLiteDataSet) {
+    Property("DetailFields", &TSQLiteTable::GetDetailFields, &TSQLiteTable::SetDetailFields);
+    Property("IndexFieldNames", &TSQLiteTable::GetIndexFieldNames, &TSQLiteTable::SetIndexFieldNames);
+    Property("MasterFields", &TSQLiteTable::GetMasterFields, &TSQLiteTable::SetMasterFields);
+    Property("MasterSource", &TSQLiteTable::GetMasterSource, &TSQLiteTable::SetMasterSource);
+    Property("TableName", &TSQLiteTable::GetTableName, &TSQLiteTable::SetTableName);
+}
+
+VX_PUBLISHED(TSQLiteQuery, TSQLiteDataSet) {
+    Property("SQL", &TSQLiteQuery::GetSQL, &TSQLiteQuery::SetSQL);
 }
 
 }  // namespace vx

@@ -232,7 +232,9 @@ void TSQLiteKeyset::Condition(TSQLiteBuilder& sql, const TSQLiteKey& key, bool f
     const TSQLiteOrderColumn& first = FColumns[0];
     bool greater = forward != first.Descending;
     sql << "(";
-    if (!key[0].IsNull() && (greater || first.NotNull)) {
+    // (A key of one column needs no range: its one test is the range.)
+    if (FColumns.size() == 1) {
+    } else if (!key[0].IsNull() && (greater || first.NotNull)) {
         sql << QuoteIdentifier(first.Name) << (greater ? " >= " : " <= ");
         sql.Param(key[0]);
         sql << " AND ";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/classes/typinfo.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqlite_dataset.h"
 #include "tests/platform/db/sqlite_test_support.h"
@@ -627,6 +628,19 @@ TEST_F(SQLiteTableTest, ClosingOrDestroyingTheConnectionClosesTheTable) {
     EXPECT_FALSE(t->GetActive());
     EXPECT_EQ(t->GetConnection(), nullptr);
     EXPECT_THROW(t->Open(), EDatabaseError);
+}
+
+TEST(SQLiteTablePublished, SettingsAreVisibleToFormsAndTheSumList) {
+    TSQLiteConnection connection(nullptr);
+    TSQLiteTable table(nullptr);
+    TSQLiteQuery query(nullptr);
+    for (const char* name : {"Connection", "TableName", "IndexFieldNames", "MasterSource", "MasterFields",
+                             "DetailFields", "Filter", "Filtered", "Active", "Sequenced", "ReadOnly"})
+        EXPECT_NE(GetPropInfo(&table, name), nullptr) << name;
+    EXPECT_NE(GetPropInfo(&query, "SQL"), nullptr);
+    EXPECT_EQ(GetPropInfo(&query, "MasterSource"), nullptr);
+    for (const char* name : {"DatabaseName", "Connected", "ReadOnly", "BusyTimeout"})
+        EXPECT_NE(GetPropInfo(&connection, name), nullptr) << name;
 }
 
 }  // namespace
