@@ -398,6 +398,9 @@ TWinControl::TWinControl(TComponent* owner) : TControl(owner) {
 
 TWinControl::~TWinControl() {
     Destroying();
+    // Leave the parent while this is still a windowed control, so the
+    // parent's tab list and its form's focus references are cleaned up too.
+    if (FParent) FParent->RemoveControl(this);
     // Children go first; they remove themselves from FControls.
     while (!FControls.empty()) {
         TControl* c = FControls.back();

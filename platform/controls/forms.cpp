@@ -42,6 +42,8 @@ void ResetApplication() {
     if (Application) {
         Application->DestroyComponents();
         Application->SetMainForm(nullptr);
+        Application->FTerminated = false;
+        Application->FModalLevel = 0;
     }
 }
 

@@ -250,6 +250,7 @@ public:
     bool PreProcessMessage(MSG& msg);
 
 private:
+    friend void ResetApplication();
     bool ProcessMessage(MSG& msg);
     void Idle();
 
@@ -261,10 +262,12 @@ private:
 };
 
 // The process-wide instances, made when the program starts. Forms live on
-// in Application until freed; ResetApplication() frees every component the
-// application owns (tests call it before their window system goes).
+// in Application until freed.
 extern TApplication* Application;
 extern TScreen* Screen;
+// Frees the forms and other components the application owns and clears its
+// main form and terminated state (tests call it before their window system
+// goes).
 void ResetApplication();
 
 }  // namespace vx

@@ -301,3 +301,74 @@ TEST_F(Controls, ExceptionsInHandlersReachHandleException) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+class Lifetime : public ControlsFixture {};
+
+TEST_F(Lifetime, DeletingTheFocusedControlLeavesNoReferenceBehind) {
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(0, 0, 20, 20));
+    TProbe* b = MakeProbe(form, "B", Bounds(30, 0, 20, 20));
+    form->SetActiveControl(a);
+    ShowForm(form);
+    HWND h = a->GetHandle();
+    delete a;
+    EXPECT_FALSE(IsWindow(h));
+    EXPECT_EQ(form->GetActiveControl(), nullptr);
+    EXPECT_EQ(form->GetControlCount(), 1);
+    Sim.PressKey(VK_TAB);
+    EXPECT_TRUE(b->Focused());
+}
+
+TEST_F(Lifetime, ClosingTheMainFormEndsRun) {
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(0, 0, 20, 20));
+    bool closed = false;
+    form->OnClose = [&](TObject*, TCloseAction&) { closed = true; };
+    a->OnClick = [form](TObject*) { form->Close(); };
+    form->Show();
+    Sim.SetAutoProcess(false);
+    Sim.Click(a->GetHandle(), {5, 5});
+    Application->Run();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(form->GetVisible());
+}
+
+TEST_F(Lifetime, CursorsByNumberAndTheControlCursorUnderTheMouse) {
+    EXPECT_EQ(Screen->GetCursors(crVSplit), Screen->GetCursors(crVSplit));
+    EXPECT_NE(Screen->GetCursors(crVSplit), Screen->GetCursors(crSizeNS));
+    EXPECT_EQ(Screen->GetCursors(crDefault), LoadCursor(nullptr, IDC_ARROW));
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(0, 0, 50, 50));
+    a->SetCursor(crHandPoint);
+    ShowForm(form);
+    Sim.MouseMove(a->GetHandle(), {10, 10});
+    EXPECT_EQ(GetCursor(), Screen->GetCursors(crHandPoint));
+    Screen->SetCursor(crHourGlass);
+    Sim.MouseMove(a->GetHandle(), {12, 12});
+    EXPECT_EQ(GetCursor(), Screen->GetCursors(crHourGlass));
+    Screen->SetCursor(crDefault);
+}
+
+TEST_F(Lifetime, CompositionStartReachesTheFocusedControl) {
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(0, 0, 50, 50));
+    form->SetActiveControl(a);
+    ShowForm(form);
+    int starts = 0;
+    auto old = SetWindowProc(a->GetHandle(), nullptr);
+    SetWindowProc(a->GetHandle(), [&](HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_IME_STARTCOMPOSITION) ++starts;
+        return old(w, m, wp, lp);
+    });
+    Sim.Manager().InputCompositionStart();
+    Sim.ProcessMessages();
+    SetWindowProc(a->GetHandle(), old);
+    EXPECT_EQ(starts, 1);
+}
+
+}  // namespace
+}  // namespace vx::test
