@@ -125,6 +125,17 @@ TCalendarLayout TCommonCalendar::Layout() const {
     int width = 2 * l.Margin + l.WeekNumberWidth + kColumns * l.CellWidth;
     int titleHeight = textHeight + 10;
     l.Title = TRect(0, 0, width, titleHeight);
+    {
+        // The title reads "Month Year" in bold, centred.
+        TMeasureCanvas bold(GetFont());
+        bold.GetFont()->SetStyle(TFontStyles{fsBold});
+        int monthWidth = bold.TextWidth(FormatSettings.LongMonthNames[std::size_t(FShownMonth - 1)]);
+        int gap = bold.TextWidth(" ");
+        int yearWidth = bold.TextWidth(std::to_string(FShownYear));
+        int left = (width - (monthWidth + gap + yearWidth)) / 2;
+        l.TitleMonth = TRect(left, 0, left + monthWidth, titleHeight);
+        l.TitleYear = TRect(left + monthWidth + gap, 0, left + monthWidth + gap + yearWidth, titleHeight);
+    }
     int button = titleHeight - 6;
     l.PrevButton = Bounds(l.Margin, 3, button, button);
     l.NextButton = Bounds(width - l.Margin - button, 3, button, button);
@@ -177,16 +188,8 @@ UINT TCommonCalendar::HitTest(TPoint client, TDateTime* date) const {
     if (p.Y < l.Title.Bottom) {
         if (l.PrevButton.Contains(p)) return MCHT_TITLEBTNPREV;
         if (l.NextButton.Contains(p)) return MCHT_TITLEBTNNEXT;
-        TMeasureCanvas measure(GetFont());
-        measure.GetFont()->SetStyle(TFontStyles{fsBold});
-        std::string month = FormatSettings.LongMonthNames[std::size_t(FShownMonth - 1)];
-        std::string year = std::to_string(FShownYear);
-        int monthWidth = measure.TextWidth(month);
-        int gap = measure.TextWidth(" ");
-        int yearWidth = measure.TextWidth(year);
-        int left = (l.Title.Width() - (monthWidth + gap + yearWidth)) / 2;
-        if (p.X >= left && p.X < left + monthWidth) return MCHT_TITLEMONTH;
-        if (p.X >= left + monthWidth + gap && p.X < left + monthWidth + gap + yearWidth) return MCHT_TITLEYEAR;
+        if (l.TitleMonth.Contains(p)) return MCHT_TITLEMONTH;
+        if (l.TitleYear.Contains(p)) return MCHT_TITLEYEAR;
         return MCHT_TITLEBK;
     }
     int gridLeft = l.Days.Left;
@@ -381,8 +384,7 @@ void TCommonCalendar::Paint() {
     std::string caption = FormatSettings.LongMonthNames[std::size_t(FShownMonth - 1)] + " " +
                           std::to_string(FShownYear);
     TSize extent = canvas->TextExtent(caption);
-    canvas->TextOut(title.Left + (title.Width() - extent.cx) / 2,
-                    title.Top + (title.Height() - extent.cy) / 2, caption);
+    canvas->TextOut(o.X + l.TitleMonth.Left, title.Top + (title.Height() - extent.cy) / 2, caption);
     canvas->GetFont()->SetStyle(TFontStyles{});
 
     // Weekday names and the line under them.

@@ -81,6 +81,8 @@ struct TCalendarLayout {
     int Margin = 0;
     int WeekNumberWidth = 0;   // 0 without week numbers
     TRect Title;
+    TRect TitleMonth;          // the month's name in the title
+    TRect TitleYear;           // the year in the title
     TRect PrevButton;
     TRect NextButton;
     TRect DayHeader;           // the weekday names
