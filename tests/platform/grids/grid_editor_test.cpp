@@ -145,6 +145,16 @@ TEST_F(GridEditor, NoEditorWithoutTheEditingOption) {
     EXPECT_EQ(Grid->GetCells(1, 1), "one");
 }
 
+TEST_F(GridEditor, ASecondClickOnTheCurrentCellOpensTheEditor) {
+    HWND wnd = GridWnd();
+    Sim.Click(wnd, {150, 60});  // cell (2, 2) becomes current
+    EXPECT_FALSE(EditorShown());
+    FClock.Advance(1000);
+    Sim.Click(wnd, {150, 60});
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->GetBoundsRect(), Grid->CellRect(2, 2));
+}
+
 TEST_F(GridEditor, DeselectLeavesTheCaretAtTheEnd) {
     Sim.PressKey(VK_F2);
     Editor()->SelectAll();
