@@ -141,24 +141,22 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
                 if (shift.Contains(ssShift)) MoveAnchor(hit);
                 else MoveCurrent(hit.X, hit.Y, true, true);
             }
-        } else if (EffectiveOptions().Contains(goRowMoving) && hit.X >= 0 && hit.X < FFixedCols &&
-                   hit.Y >= FFixedRows) {
-            FMoveIndex = hit.Y;
-            FMovePos = hit.Y;
-            FGridState = gsRowMoving;
-            FMoveLineShown = true;
-            DrawMove();
-            moveShown = true;
-            StartTimer();
-        } else if (EffectiveOptions().Contains(goColMoving) && hit.Y >= 0 && hit.Y < FFixedRows &&
-                   hit.X >= FFixedCols) {
-            FMoveIndex = hit.X;
-            FMovePos = hit.X;
-            FGridState = gsColMoving;
-            FMoveLineShown = true;
-            DrawMove();
-            moveShown = true;
-            StartTimer();
+        } else {
+            // A press on a fixed cell of a row or column starts moving it.
+            const TGridOptions options = EffectiveOptions();
+            TGridState move = gsNormal;
+            if (options.Contains(goRowMoving) && hit.X >= 0 && hit.X < FFixedCols && hit.Y >= FFixedRows)
+                move = gsRowMoving;
+            else if (options.Contains(goColMoving) && hit.Y >= 0 && hit.Y < FFixedRows && hit.X >= FFixedCols)
+                move = gsColMoving;
+            if (move != gsNormal) {
+                FMoveIndex = FMovePos = move == gsRowMoving ? hit.Y : hit.X;
+                FGridState = move;
+                FMoveLineShown = true;
+                DrawMove();
+                moveShown = true;
+                StartTimer();
+            }
         }
     }
     try {
