@@ -437,9 +437,24 @@ bool DrawFocusRect(HDC dc, const TRect& r);
 bool ExtTextOut(HDC dc, int x, int y, std::uint32_t options, const TRect* rect,
                 std::string_view text, const int* dx = nullptr);
 bool TextOut(HDC dc, int x, int y, std::string_view text);
-// Formats text in r; returns the height of the text (0 on failure). With
-// DT_CALCRECT nothing is drawn and r becomes the bounds of the formatted
-// text (width and height).
+// Formats text in r; returns the height of the text (0 on failure), also
+// with DT_VCENTER and DT_BOTTOM. With DT_CALCRECT nothing is drawn and r
+// becomes the bounds of the formatted text (width and height).
+//
+// Lines: CR LF, CR and LF each end a line, also without DT_WORDBREAK (with
+// DT_SINGLELINE they are left out); a break at the very end adds no line;
+// empty text has none. DT_WORDBREAK breaks at blanks, which vanish at the
+// break; a word wider than the line breaks after its last character that
+// fits (at least one per line); with no room at all (width minus margins
+// 0 or less) every word stands on its own line. DT_END_ELLIPSIS ends a line
+// that is too wide, and the last line that fits the rectangle's height when
+// more follow, with "..." where the text is cut (CALCRECT has no height to
+// fit, so only wide lines are cut). Tabs stop every 8 average character
+// widths with DT_EXPANDTABS (DRAWTEXTPARAMS iTabLength or DT_TABSTOP change
+// that), else show as a blank. Without DT_NOPREFIX "&x" underlines x, "&&"
+// shows "&" and a final "&" shows nothing. DT_VCENTER and DT_BOTTOM apply
+// to DT_SINGLELINE. Output is clipped to r unless DT_NOCLIP; in OPAQUE
+// background mode each line's text cell is filled in the background colour.
 int DrawText(HDC dc, std::string_view text, TRect& r, std::uint32_t format);
 int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format,
                DRAWTEXTPARAMS* params);

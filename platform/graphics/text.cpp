@@ -416,7 +416,6 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
         layout.Draw(line, x, y);
     }
     if (clipping) writer.EndClip();
-    if (singleLine && (format & (DT_VCENTER | DT_BOTTOM))) return top - r.Top + height;
     return height;
 }
 

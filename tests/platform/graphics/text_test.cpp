@@ -144,7 +144,7 @@ TEST_F(FixedText, AlignmentPlacesTheInk) {
 TEST_F(FixedText, SingleLineCentresAndBottomsVertically) {
     Clear();
     TRect r = Rect(0, 0, 50, 33);
-    EXPECT_EQ(DrawText(DC(), "H", r, DT_SINGLELINE | DT_VCENTER), 10 + 13);
+    EXPECT_EQ(DrawText(DC(), "H", r, DT_SINGLELINE | DT_VCENTER), 13) << "the height of the text";
     EXPECT_EQ(test::InkBounds(DC(), Rect(0, 0, 120, 80), clWhite).Top, 10 + 3);
     Clear();
     DrawText(DC(), "H", r, DT_SINGLELINE | DT_BOTTOM);
