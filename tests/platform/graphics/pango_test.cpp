@@ -112,6 +112,25 @@ TEST_F(PangoText, DrawnGlyphsStayInsideTheirLineAndTakeTheTextColour) {
     EXPECT_GT(grey, 0);
 }
 
+TEST_F(PangoText, WrappedLinesStayWithinTheWidth) {
+    TDeviceContext dc(1, 1);
+    SelectObject(&dc, font);
+    TEXTMETRIC tm;
+    GetTextMetrics(&dc, tm);
+    const char* text = "Word wrapped text that does not fit into one line of a narrow column";
+    for (int width : {60, 100, 150}) {
+        TRect r = Rect(0, 0, width, 0);
+        int height = DrawText(&dc, text, r, DT_WORDBREAK | DT_CALCRECT);
+        EXPECT_LE(r.Width(), width);
+        EXPECT_GT(r.Width(), width / 2);
+        EXPECT_EQ(height % tm.tmHeight, 0);
+        EXPECT_GE(height / tm.tmHeight, 2);
+        TSize whole;
+        GetTextExtentPoint(&dc, text, whole);
+        EXPECT_LE(height / tm.tmHeight, whole.cx / (width / 2) + 1) << width;
+    }
+}
+
 // Our cached glyphs give the pixels Pango itself draws for the same text.
 TEST_F(PangoText, GlyphsMatchWhatALayoutDraws) {
     const char* text = "Hello, World 0123 Wg";
