@@ -16,10 +16,22 @@ constexpr Extended Scale = static_cast<Extended>(RawValueScale);
 constexpr Extended Lowest = static_cast<Extended>(std::numeric_limits<TRawValue>::min());
 constexpr Extended UpperLimit = static_cast<Extended>(std::numeric_limits<TRawValue>::max()) + 1.0L;
 
-// The one rounding of every raw-value expression: to nearest, ties to even
-// (the default rounding mode), then a range check. NaN and infinities fail
-// the check as well.
+// With a 64-bit mantissa, numbers from 2^63 to 2^64 are whole, so adding
+// 1.5 × 2^63 to a smaller magnitude rounds it to a whole number in the
+// current rounding mode (to nearest, ties to even), and subtracting it again
+// is exact. That is the common case, several times cheaper than a call of
+// nearbyint.
+constexpr bool FastRounding = std::numeric_limits<Extended>::digits == 64;
+constexpr Extended RoundingShift = 1.5L * 9223372036854775808.0L;
+constexpr Extended FastLimit = 4611686018427387904.0L;  // 2^62
+
+// The one rounding of every raw-value expression: to nearest, ties to even,
+// then a range check. NaN and infinities fail the check as well.
 TRawValue Round(Extended x) {
+    if (FastRounding && x > -FastLimit && x < FastLimit) {
+        const Extended shifted = x + RoundingShift;
+        return static_cast<TRawValue>(shifted - RoundingShift);
+    }
     const Extended r = std::nearbyint(x);
     if (!(r >= Lowest && r < UpperLimit)) throw ESumOverflow(SumOverflowMessage({}));
     return static_cast<TRawValue>(r);

@@ -24,6 +24,14 @@ TEST(RawValue, ValuesEnterTimesTenThousandRoundedOnce) {
     EXPECT_EQ(RawSubtractValue(45000, 1.5), 30000);
 }
 
+TEST(RawValue, HalvesGoToEvenAlsoForHugeSums) {
+    constexpr TRawValue big = TRawValue{1} << 62;
+    EXPECT_EQ(RawReplaceValue(big - 1000, 0, 1.0 / 32), big - 688);  // big − 687.5
+    EXPECT_EQ(RawReplaceValue(big, 0, 1.0 / 32), big + 312);         // big + 312.5
+    EXPECT_EQ(RawReplaceValue(-big, 0, -1.0 / 32), -big - 312);
+    EXPECT_EQ(RawReplaceValue(big + 1, 0, 1.0 / 32), big + 314);      // big + 313.5
+}
+
 TEST(RawValue, AddingAndRemovingATenthReturnsToExactlyZero) {
     TRawValue sum = 0;
     for (int i = 0; i < 100000; ++i) sum = RawAddValue(sum, 0.1);
