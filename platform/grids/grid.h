@@ -168,7 +168,8 @@ public:
     void SetLeftCol(int value);
     int GetTopRow() const { return FTopLeft.Y; }
     void SetTopRow(int value);
-    // Fully visible scrolling columns / rows from LeftCol / TopRow on.
+    // Fully visible scrolling columns / rows from LeftCol / TopRow on; at
+    // least 1, also when the first one is cut off by a small client.
     int GetVisibleColCount() const;
     int GetVisibleRowCount() const;
     // Pixel extent of the drawn columns / rows, at most the client extent
@@ -347,7 +348,8 @@ protected:
     TGridState FGridState = gsNormal;
     // Column sizing is added to the options while the grid is designed.
     TGridOptions FDesignOptionsBoost{goColSizing};
-    // The grid paints no cell text of its own and keeps no cell data.
+    // Set by grids that keep no cell data of their own; the base grid keeps
+    // none in any case, so nothing depends on it here.
     bool FVirtualView = false;
     bool FTimerActive = false;
     bool FMoveLineShown = false;
