@@ -20,6 +20,12 @@ bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELA
 
 }  // namespace
 
+TSysLocale SysLocale;
+bool NewStyleControls = true;
+
+bool SetImeName(const std::string&) { return true; }
+bool SetImeMode(HWND, TImeMode) { return true; }
+
 TWinControl* FindControl(HWND wnd) {
     if (!wnd || !IsWindow(wnd)) return nullptr;
     return static_cast<TWinControl*>(GetWindowUserData(wnd));

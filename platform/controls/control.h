@@ -82,6 +82,26 @@ using TMouseEvent = TEvent<void(TObject* sender, TMouseButton button, TShiftStat
 using TMouseMoveEvent = TEvent<void(TObject* sender, TShiftState shift, int x, int y)>;
 using TKeyEvent = TEvent<void(TObject* sender, int& key, TShiftState shift)>;
 using TKeyPressEvent = TEvent<void(TObject* sender, char32_t& key)>;
+// Drag-and-drop events (published by controls for forms to bind; the
+// control layer itself starts no drag operation).
+enum TDragState : std::uint8_t { dsDragEnter, dsDragLeave, dsDragMove };
+using TDragDropEvent = TEvent<void(TObject* sender, TObject* source, int x, int y)>;
+using TDragOverEvent = TEvent<void(TObject* sender, TObject* source, int x, int y, TDragState state, bool& accept)>;
+using TEndDragEvent = TEvent<void(TObject* sender, TObject* target, int x, int y)>;
+using TStartDragEvent = TEvent<void(TObject* sender, TObject*& dragObject)>;
+
+// What the input-method handling asks of the locale: input methods take
+// part only on systems with a Far East locale.
+struct TSysLocale {
+    bool FarEast = false;
+};
+extern TSysLocale SysLocale;
+// Controls draw in the current style (forms then use a plain, not bold, font).
+extern bool NewStyleControls;
+// Applies an input-method name / mode at once. Without a Far East locale
+// there is nothing to apply; both report success.
+bool SetImeName(const std::string& name);
+bool SetImeMode(HWND wnd, TImeMode mode);
 
 // The window a TWinControl gets, as CreateParams fills it in.
 struct TCreateParams {
@@ -217,6 +237,10 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
     TNotifyEvent OnResize;
+    TDragDropEvent OnDragDrop;
+    TDragOverEvent OnDragOver;
+    TEndDragEvent OnEndDrag;
+    TStartDragEvent OnStartDrag;
 
     void Notification(TComponent* component, TOperation operation) override;
 

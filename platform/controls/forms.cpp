@@ -81,6 +81,15 @@ TCustomForm::~TCustomForm() {
     if (Application && Application->GetMainForm() == this) Application->SetMainForm(nullptr);
 }
 
+void TCustomForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TCustomForm::Loaded() {
+    TWinControl::Loaded();
+    DoCreate();
+}
+
 void TCustomForm::CreateParams(TCreateParams& params) {
     TWinControl::CreateParams(params);
     params.Style &= ~DWORD(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP);

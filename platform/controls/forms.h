@@ -88,6 +88,11 @@ public:
     TCloseQueryEvent OnCloseQuery;
     TNotifyEvent OnDestroy;
 
+    // Raises OnCreate; the form's Loaded does it after the form was read
+    // from a stream, code that builds a form calls it when done.
+    void DoCreate();
+    void Loaded() override;
+
     bool Showing() const override { return FVisible && HandleAllocated(); }
     TPoint GetClientOrigin() const override;
     bool CanFocus() const override { return FVisible && FEnabled; }

@@ -199,6 +199,9 @@ short GetKeyState(int vk) { return WM().GetKeyState(vk); }
 short GetAsyncKeyState(int vk) { return WM().GetAsyncKeyState(vk); }
 bool SetImeCompositionWindow(HWND wnd, TPoint pos) { return WM().SetImeCompositionWindow(wnd, pos); }
 
+HKL ActivateKeyboardLayout(HKL, UINT) { return GetKeyboardLayout(); }
+HKL GetKeyboardLayout() { return 0; }
+
 UINT SetTimer(HWND wnd, UINT id, UINT ms) { return WM().SetTimer(wnd, id, ms); }
 bool KillTimer(HWND wnd, UINT id) { return WM().KillTimer(wnd, id); }
 DWORD GetTickCountMs() { return DWORD(Clock().GetTickCount()); }

@@ -380,6 +380,13 @@ short GetAsyncKeyState(int vk);
 // IME: where the composition window goes (client coordinates of wnd).
 bool SetImeCompositionWindow(HWND wnd, TPoint pos);
 
+// Keyboard layouts. There is one layout (the backend's); activating a
+// layout keeps it and returns the layout that was active.
+using HKL = std::uintptr_t;
+enum : UINT { KLF_ACTIVATE = 0x0001 };
+HKL ActivateKeyboardLayout(HKL layout, UINT flags);
+HKL GetKeyboardLayout();
+
 // ---------------------------------------------------------------------------
 // Timers.
 

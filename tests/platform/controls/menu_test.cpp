@@ -134,3 +134,42 @@ TEST_F(Menus, HotkeyHelpers) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// A control whose default handling takes right-button releases itself,
+// the way a grid shows a column's menu.
+class TTakesRelease : public TProbe {
+public:
+    using TProbe::TProbe;
+    int Taken = 0;
+    void DefaultHandler(TMessage& m) override {
+        TProbe::DefaultHandler(m);
+        if (m.Msg == WM_RBUTTONUP) {
+            ++Taken;
+            m.Result = 1;
+        }
+    }
+};
+
+class MenuRelease : public ControlsFixture {};
+
+TEST_F(MenuRelease, ReleaseTakenByTheDefaultHandlerShowsNoControlMenu) {
+    TForm* form = MakeForm();
+    auto* c = new TTakesRelease(form);
+    c->SetBoundsRect(Bounds(0, 0, 100, 100));
+    c->SetParent(form);
+    auto* menu = new TPopupMenu(form);
+    auto* item = new TMenuItem(form);
+    item->SetCaption("x");
+    menu->GetItems()->Add(item);
+    c->SetPopupMenu(menu);
+    ShowForm(form);
+    Sim.Click(c->GetHandle(), {10, 10}, mbRight);
+    EXPECT_EQ(c->Taken, 1);
+    EXPECT_FALSE(menu->IsOpen());
+}
+
+}  // namespace
+}  // namespace vx::test
