@@ -55,7 +55,10 @@ public:
     void SetSequenced(bool value);
 
     bool IsSequenced() const override;
-    // Counted on first use (a query of the database), then kept up to date.
+    // Counted on first use (a query of the database), then kept up to date
+    // by the dataset's own inserts and deletes; -1 while the engine tests
+    // the records itself (a filter on calculated or lookup fields, or
+    // OnFilterRecord), where only a scan could tell.
     int GetRecordCount() const override;
 
     // Rows read per page (default 64; 1 to 1024).
@@ -68,7 +71,6 @@ public:
     std::int64_t GetRowsRead() const { return FRowsRead; }
 
     void Notification(TComponent* component, TOperation operation) override;
-
 
 protected:
     void ConnectionClosing() override { Close(); }

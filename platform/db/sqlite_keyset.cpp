@@ -231,10 +231,22 @@ void TSQLiteKeyset::Condition(TSQLiteBuilder& sql, const TSQLiteKey& key, bool f
     // A range on the first column lets SQLite use an index on it.
     const TSQLiteOrderColumn& first = FColumns[0];
     bool greater = forward != first.Descending;
-    sql << "(";
-    // (A key of one column needs no range: its one test is the range.)
     if (FColumns.size() == 1) {
-    } else if (!key[0].IsNull() && (greater || first.NotNull)) {
+        // One column: one comparison, which is also the index range.
+        std::string name = QuoteIdentifier(first.Name);
+        if (key[0].IsNull()) {
+            if (greater) sql << (inclusive ? "1" : name + " IS NOT NULL");
+            else sql << (inclusive ? name + " IS NULL" : "0");
+        } else {
+            const char* op = greater ? (inclusive ? " >= " : " > ") : (inclusive ? " <= " : " < ");
+            sql << (greater || first.NotNull ? "" : "(") << name << op;
+            sql.Param(key[0]);
+            if (!greater && !first.NotNull) sql << " OR " << name << " IS NULL)";
+        }
+        return;
+    }
+    sql << "(";
+    if (!key[0].IsNull() && (greater || first.NotNull)) {
         sql << QuoteIdentifier(first.Name) << (greater ? " >= " : " <= ");
         sql.Param(key[0]);
         sql << " AND ";
