@@ -858,42 +858,29 @@ void TWinControl::KeyUp(int& key, TShiftState shift) {
     if (OnKeyUp) OnKeyUp(this, key, shift);
 }
 
-bool TWinControl::DoKeyDown(TMessage& message) {
+bool TWinControl::DoKeyDown(TMessage& message) { return DoKeyEvent(message, true); }
+bool TWinControl::DoKeyUp(TMessage& message) { return DoKeyEvent(message, false); }
+
+bool TWinControl::DoKeyEvent(TMessage& message, bool down) {
     TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyDown(message)) return true;
+    if (form && form != this && form->GetKeyPreview() && form->DoKeyEvent(message, down)) return true;
+    if (FControlStyle.Contains(csNoStdEvents)) return false;
     int key = message.CharCode();
     TShiftState shift = KeyDataToShiftState(message.KeyData());
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        KeyDown(key, shift);
-        message.SetCharCode(key);
-        if (key == 0) return true;
-    }
-    return false;
+    if (down) KeyDown(key, shift);
+    else KeyUp(key, shift);
+    message.SetCharCode(key);
+    return key == 0;
 }
 
 bool TWinControl::DoKeyPress(TMessage& message) {
     TCustomForm* form = GetParentForm(this);
     if (form && form != this && form->GetKeyPreview() && form->DoKeyPress(message)) return true;
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        char32_t ch = char32_t(message.CharCode());
-        KeyPress(ch);
-        message.SetCharCode(int(ch));
-        if (ch == 0) return true;
-    }
-    return false;
-}
-
-bool TWinControl::DoKeyUp(TMessage& message) {
-    TCustomForm* form = GetParentForm(this);
-    if (form && form != this && form->GetKeyPreview() && form->DoKeyUp(message)) return true;
-    int key = message.CharCode();
-    TShiftState shift = KeyDataToShiftState(message.KeyData());
-    if (!FControlStyle.Contains(csNoStdEvents)) {
-        KeyUp(key, shift);
-        message.SetCharCode(key);
-        if (key == 0) return true;
-    }
-    return false;
+    if (FControlStyle.Contains(csNoStdEvents)) return false;
+    char32_t ch = char32_t(message.CharCode());
+    KeyPress(ch);
+    message.SetCharCode(int(ch));
+    return ch == 0;
 }
 
 void TWinControl::DoEnter() {

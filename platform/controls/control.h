@@ -423,6 +423,7 @@ protected:
     bool DoKeyDown(TMessage& message);
     bool DoKeyPress(TMessage& message);
     bool DoKeyUp(TMessage& message);
+    bool DoKeyEvent(TMessage& message, bool down);
     virtual void DoEnter();
     virtual void DoExit();
 

@@ -93,28 +93,24 @@ void TSimulator::Click(HWND wnd, TPoint client, TMouseButton button, TShiftState
     ClickAt(ToScreen(wnd, client), button, shift);
 }
 
-void TSimulator::ClickAt(TPoint screen, TMouseButton button, TShiftState shift) {
-    bool autoProcess = FAutoProcess;
-    FAutoProcess = false;
-    FManager->ForgetLastClick();
-    MouseDownAt(screen, button, shift);
-    MouseUpAt(screen, button, shift);
-    FAutoProcess = autoProcess;
-    Done();
-}
+void TSimulator::ClickAt(TPoint screen, TMouseButton button, TShiftState shift) { Clicks(screen, button, shift, 1); }
 
 void TSimulator::DoubleClick(HWND wnd, TPoint client, TMouseButton button, TShiftState shift) {
     DoubleClickAt(ToScreen(wnd, client), button, shift);
 }
 
 void TSimulator::DoubleClickAt(TPoint screen, TMouseButton button, TShiftState shift) {
+    Clicks(screen, button, shift, 2);
+}
+
+void TSimulator::Clicks(TPoint screen, TMouseButton button, TShiftState shift, int count) {
     bool autoProcess = FAutoProcess;
     FAutoProcess = false;
     FManager->ForgetLastClick();
-    MouseDownAt(screen, button, shift);
-    MouseUpAt(screen, button, shift);
-    MouseDownAt(screen, button, shift);
-    MouseUpAt(screen, button, shift);
+    for (int i = 0; i < count; ++i) {
+        MouseDownAt(screen, button, shift);
+        MouseUpAt(screen, button, shift);
+    }
     FAutoProcess = autoProcess;
     Done();
 }

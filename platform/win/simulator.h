@@ -68,6 +68,8 @@ public:
 
 private:
     TPoint ToScreen(HWND wnd, TPoint client) const;
+    // count presses and releases in quick succession, the first never a double click.
+    void Clicks(TPoint screen, TMouseButton button, TShiftState shift, int count);
     void Done();
     void Modifiers(TShiftState shift, bool down);
     UINT DownKind(TMouseButton button) const;
