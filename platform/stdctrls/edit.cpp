@@ -338,8 +338,15 @@ void TCustomEdit::Relayout() const {
                 }
                 // The longest prefix that fits, cut after its last blank;
                 // a word longer than the line is cut between characters.
-                int fit = start + 1;
-                while (fit < end && TextWidth(text, start, fit + 1 - start) <= width) ++fit;
+                // Widths grow with the length: search the longest prefix
+                // that fits (at least one character).
+                int lo = start + 1, hi = end - 1;
+                while (lo < hi) {
+                    const int mid = (lo + hi + 1) / 2;
+                    if (TextWidth(text, start, mid - start) <= width) lo = mid;
+                    else hi = mid - 1;
+                }
+                const int fit = lo;
                 int cut = fit;
                 while (cut > start && text[std::size_t(cut)] != U' ' && text[std::size_t(cut) - 1] != U' ') --cut;
                 if (cut == start) cut = fit;
