@@ -156,13 +156,11 @@ TEST(Streaming, TheTextFormLooksAsExpected) {
               "    Lines.Strings = (\n"
               "      'one'\n"
               "      'two')\n"
-              "    Font.Name = 'Sans'\n"
               "    Font.Size = 12\n"
               "    Columns = <\n"
               "      item\n"
               "        FieldName = 'A'\n"
               "        Title.Caption = 'Alpha'\n"
-              "        Title.Font.Name = 'Sans'\n"
               "      end>\n"
               "    OnClick = ButtonClick\n"
               "    Data = {\n"
@@ -176,10 +174,10 @@ TEST(Streaming, DefaultsAndFalseStoredTestsAreNotWritten) {
     form.SetName("F");
     auto* w = new TWidget(&form);
     w->SetName("W");
-    w->GetFont()->SetName("");
-    static_cast<TColumnLike*>(w->GetColumns()->Add())->GetTitle()->GetFont()->SetName("");
+    w->GetColumns()->Add();
     // Count has no default and is always written; the column's Width is
-    // 64, which its stored test leaves out; Visible equals its default.
+    // 64, which its stored test leaves out; Visible equals its default;
+    // the fonts keep their default name.
     EXPECT_EQ(ComponentToText(&form),
               "object F: TTestForm\n"
               "  object W: TWidget\n"

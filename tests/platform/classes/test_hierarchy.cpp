@@ -112,7 +112,7 @@ namespace vx {
 
 VX_PUBLISHED(test::TFontLike, TPersistent) {
     using namespace test;
-    Property("Name", &TFontLike::GetName, &TFontLike::SetName);
+    Property("Name", &TFontLike::GetName, &TFontLike::SetName).Stored(&TFontLike::IsNameStored);
     Property("Size", &TFontLike::GetSize, &TFontLike::SetSize).Default(8);
     Property("Style", &TFontLike::GetStyle, &TFontLike::SetStyle).Default(TStyles());
     Property("Color", &TFontLike::GetColor, &TFontLike::SetColor).Type(ColorTypeInfo()).Default(clWindow);

@@ -27,6 +27,8 @@ constexpr std::int32_t clWindow = static_cast<std::int32_t>(0x80000005);
 std::vector<std::string>& Journal();
 
 class TFontLike : public TPersistent {
+    VX_PUBLISHED_ACCESS;
+
 public:
     void Assign(const TPersistent* source) override;
     const std::string& GetName() const { return FName; }
@@ -39,6 +41,8 @@ public:
     void SetColor(std::int32_t value) { FColor = value; }
 
 private:
+    // An empty name must be written too: it differs from the default.
+    bool IsNameStored() const { return FName != "Sans"; }
     std::string FName = "Sans";
     std::int32_t FSize = 8;
     TStyles FStyle;
