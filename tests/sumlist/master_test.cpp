@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "platform/classes/typinfo.h"
+
 #include "tests/sumlist/sumlist_fixture.h"
 
 namespace vx::test {
@@ -93,6 +95,44 @@ TEST_F(MasterDetail, ResetMasterInfoWhileUnhookedInstallsNothing) {
     Sums.Producer.ResetMasterInfo();
     EXPECT_EQ(Master.DataSet().AfterScroll.HandlerName(), "MasterScrolled");
     EXPECT_EQ(Sums.Producer.GetMasterDataSet(), nullptr);
+}
+
+// A dataset class whose published MasterSource holds some other component.
+class TOddMasterDataSet : public TRefusingMemDataSet {
+public:
+    using TRefusingMemDataSet::TRefusingMemDataSet;
+    TComponent* GetOdd() const { return FOdd; }
+    void SetOdd(TComponent* value) { FOdd = value; }
+
+private:
+    TComponent* FOdd = nullptr;
+};
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx {
+VX_PUBLISHED(test::TOddMasterDataSet, TComponent) {
+    Property("MasterSource", &test::TOddMasterDataSet::GetOdd, &test::TOddMasterDataSet::SetOdd);
+}
+}  // namespace vx
+
+namespace vx::test {
+namespace {
+
+TEST(SumListMaster, AMasterSourceThatIsNoDataSourceGivesNoMaster) {
+    TTestOwner owner;
+    TTestOwner odd;
+    TOddMasterDataSet dataSet(nullptr);
+    dataSet.GetFieldDefs().Add("Amount", ftFloat);
+    dataSet.CreateDataSet();
+    dataSet.SetOdd(&odd);
+    ASSERT_NE(GetPropInfo(&dataSet, "MasterSource"), nullptr);
+    TSums sums(&owner);
+    sums.Producer.SetDataSet(&dataSet);
+    EXPECT_EQ(sums.Producer.GetMasterDataSet(), nullptr);
+    EXPECT_TRUE(sums.Producer.GetEventsHooked());
+    sums.Producer.SetDataSet(nullptr);
 }
 
 TEST(SumListDataSetLifetime, AProducerForgetsADataSetFreedFirst) {
