@@ -44,7 +44,9 @@ class TWriter;
 // Either way, while the object is still whole, csDestroying is set, every
 // component that asked for a FreeNotification receives
 // Notification(this, opRemove), and so does the owner (which passes it on
-// to all its components), so no reference to it survives.
+// to all its components), so no reference to it survives. Then the
+// destructors run; the owned components are destroyed after the derived
+// destructors' bodies (which may still use them), newest first.
 class TComponent : public TPersistent {
 public:
     explicit TComponent(TComponent* owner);
