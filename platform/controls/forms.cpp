@@ -508,7 +508,15 @@ void TApplication::HandleException(TObject* sender, const std::exception& e) {
     if (FHandlingException) return;
     FHandlingException = true;
     TFinally done([this] { FHandlingException = false; });
-    ShowException(e);
+    std::exception_ptr original = std::current_exception();
+    try {
+        ShowException(e);
+    } catch (const EInvalidOperation&) {
+        // No dialog can be answered here (a window system without input):
+        // the error goes on to the caller instead of being lost.
+        if (original) std::rethrow_exception(original);
+        throw;
+    }
 }
 
 void TApplication::HandleCurrentException(TObject* sender) {

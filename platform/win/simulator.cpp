@@ -1,5 +1,7 @@
 #include "platform/win/simulator.h"
 
+#include <algorithm>
+
 #include "platform/rtl/exceptions.h"
 
 namespace vx {
@@ -197,6 +199,18 @@ std::unique_ptr<TSurface> TSimulator::Screenshot(HWND wnd) {
 std::unique_ptr<TSurface> TSimulator::ScreenshotDesktop() {
     ProcessMessages();
     return FManager->SnapshotDesktop();
+}
+
+std::unique_ptr<TBitmap> TSimulator::ScreenshotBitmap(HWND wnd) {
+    std::unique_ptr<TSurface> shot = wnd ? Screenshot(wnd) : ScreenshotDesktop();
+    auto bitmap = std::make_unique<TBitmap>(shot->Width(), shot->Height());
+    TSurface& target = *bitmap->Surface();
+    shot->Flush();
+    target.Flush();
+    for (int y = 0; y < shot->Height(); ++y)
+        std::copy(shot->Row(y), shot->Row(y) + shot->Width(), target.Row(y));
+    target.MarkDirty();
+    return bitmap;
 }
 
 bool TSimulator::SaveScreenshot(HWND wnd, const std::string& pngFile) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/graphics/bitmap.h"
 #include "platform/graphics/gdi.h"
 #include "platform/rtl/clock.h"
 #include "platform/win/input.h"
@@ -64,6 +65,8 @@ public:
     // processing pending messages.
     std::unique_ptr<TSurface> Screenshot(HWND wnd);
     std::unique_ptr<TSurface> ScreenshotDesktop();
+    // The same pixels as a bitmap (nullptr wnd: the desktop).
+    std::unique_ptr<TBitmap> ScreenshotBitmap(HWND wnd);
     bool SaveScreenshot(HWND wnd, const std::string& pngFile);
 
 private:

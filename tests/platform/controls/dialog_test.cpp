@@ -88,3 +88,36 @@ TEST_F(Dialogs, WithoutAHookAHeadlessDialogFailsInsteadOfHanging) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+class Errors : public ControlsFixture {};
+
+TEST_F(Errors, AnErrorInAHandlerIsShownInAnErrorDialog) {
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(10, 10, 50, 50));
+    ShowForm(form);
+    std::string shown;
+    TMsgDlgType type = mtCustom;
+    SetMessageDlgHook([&](TMessageForm& dlg) {
+        shown = dlg.GetMessage();
+        type = dlg.GetDialogType();
+        return mrOk;
+    });
+    a->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw EConvertError("'abc' is not a number"); };
+    Sim.Click(a->GetHandle(), {5, 5});
+    EXPECT_EQ(shown, "'abc' is not a number.");
+    EXPECT_EQ(type, mtError);
+}
+
+TEST_F(Errors, WithoutAnyoneToAnswerTheErrorReachesTheCaller) {
+    TForm* form = MakeForm();
+    TProbe* a = MakeProbe(form, "A", Bounds(10, 10, 50, 50));
+    ShowForm(form);
+    a->OnMouseDown = [](TObject*, TMouseButton, TShiftState, int, int) { throw EConvertError("bad"); };
+    EXPECT_THROW(Sim.Click(a->GetHandle(), {5, 5}), EConvertError);
+}
+
+}  // namespace
+}  // namespace vx::test

@@ -121,6 +121,10 @@ TEST_F(Paint, DesktopScreenshotStacksWindowsInZOrder) {
     EXPECT_EQ(desk->PixelColor(300, 300), TColor(ColorToRGB(clBackground)));
     SetWindowPos(second, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     EXPECT_EQ(Sim.ScreenshotDesktop()->PixelColor(75, 75), clRed);
+    auto bitmap = Sim.ScreenshotBitmap(nullptr);
+    EXPECT_EQ(bitmap->GetWidth(), 800);
+    EXPECT_EQ(bitmap->GetPixel(75, 75), clRed);
+    EXPECT_EQ(bitmap->GetPixel(125, 125), clBlue);
 }
 
 }  // namespace
