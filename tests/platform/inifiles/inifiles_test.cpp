@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +22,7 @@ protected:
         FDir = ::mkdtemp(pattern);
         FPath = (FDir / "settings.ini").string();
     }
-    void TearDown() override {
-        fs::permissions(FDir, fs::perms::owner_all);
-        fs::remove_all(FDir);
-    }
+    void TearDown() override { fs::remove_all(FDir); }
     void Put(const std::string& text) const { std::ofstream(FPath, std::ios::binary) << text; }
     std::string Contents() const {
         std::ifstream in(FPath, std::ios::binary);
@@ -166,16 +162,18 @@ TEST_F(IniFiles, ChangesByAnotherObjectAreSeenAndKept) {
     EXPECT_EQ(Lines(names), (std::vector<std::string>{"one", "two", "three"}));
 }
 
-TEST_F(IniFiles, AFailedSaveKeepsTheOldFile) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not stop root";
-    TIniFile ini(FPath);
-    ini.WriteString("A", "x", "1");
-    fs::permissions(FDir, fs::perms::owner_read | fs::perms::owner_exec);
+TEST_F(IniFiles, AFailedSaveKeepsTheOldFileAndThePendingChange) {
+    // A name so long that the temporary file beside it cannot be made.
+    const std::string path = (FDir / (std::string(248, 'n') + ".ini")).string();
+    { std::ofstream(path) << "[A]\nx=1\n"; }
+    TIniFile ini(path);
     EXPECT_THROW(ini.WriteString("A", "x", "2"), EFCreateError);
-    EXPECT_EQ(Contents(), "[A]\nx=1\n");
-    fs::permissions(FDir, fs::perms::owner_all);
-    ini.UpdateFile();  // the pending change is written now
-    EXPECT_EQ(Contents(), "[A]\nx=2\n");
+    std::ifstream in(path);
+    std::stringstream kept;
+    kept << in.rdbuf();
+    EXPECT_EQ(kept.str(), "[A]\nx=1\n");
+    EXPECT_EQ(ini.ReadString("A", "x", ""), "2");  // still pending, not lost
+    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
 }
 
 class RegIniFiles : public IniFiles {
