@@ -163,6 +163,13 @@ TSQLiteStatement& TSQLiteConnection::CachedStatement(const std::string& sql) {
     return *FStatements.emplace(sql, std::move(stmt)).first->second;
 }
 
+std::int64_t TSQLiteConnection::GetFullScanSteps() const {
+    std::int64_t steps = 0;
+    for (const auto& [sql, stmt] : FStatements)
+        steps += sqlite3_stmt_status(stmt->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
+    return steps;
+}
+
 std::int64_t TSQLiteConnection::ExecSQL(std::string_view sql, const std::vector<TVariant>& params) {
     sqlite3* db = Handle();
     if (!params.empty()) {

@@ -137,6 +137,10 @@ public:
     // The caller runs it to its end or resets it before it returns (so two
     // users never interleave); the connection finalizes it when it closes.
     TSQLiteStatement& CachedStatement(const std::string& sql);
+    // Rows the kept statements stepped through in full table scans, since
+    // they were prepared (for tests and tuning: paging and Locate must use
+    // an index, never scan).
+    std::int64_t GetFullScanSteps() const;
 
     // The open database handle; raises EDatabaseError when not connected.
     sqlite3* Handle() const;

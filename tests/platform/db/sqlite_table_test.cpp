@@ -231,9 +231,12 @@ TEST_F(SQLiteTableTest, LocateQueriesTheDatabase) {
     CreatePeople(50000);
     auto t = OpenTable("people");
     std::int64_t before = t->GetRowsRead();
+    std::int64_t scanned = Connection.GetFullScanSteps();
     ASSERT_TRUE(t->Locate("id", TVariant(45000), {}));
     EXPECT_EQ(t->FieldByName("id")->GetAsInteger(), 45000);
     EXPECT_LT(t->GetRowsRead() - before, 400);  // a window, not a scan
+    // SQLite searched too: the window's pages start at the key.
+    EXPECT_LT(Connection.GetFullScanSteps() - scanned, 400);
     t->Next();
     EXPECT_EQ(t->FieldByName("id")->GetAsInteger(), 45001);
     t->Prior();
