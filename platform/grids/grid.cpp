@@ -237,10 +237,15 @@ void TCustomGrid::SetOptions(TGridOptions value) {
 
 void TCustomGrid::SetScrollBars(TScrollStyle value) {
     if (value == FScrollBars) return;
+    auto horz = [](TScrollStyle s) { return s == ssHorizontal || s == ssBoth; };
+    auto vert = [](TScrollStyle s) { return s == ssVertical || s == ssBoth; };
+    const TScrollStyle old = FScrollBars;
     FScrollBars = value;
+    // Only a bar the grid kept itself is taken away; a descendant may run
+    // the other one on its own.
     if (HandleAllocated()) {
-        if (value != ssHorizontal && value != ssBoth) ShowScrollBar(FHandle, SB_HORZ, false);
-        if (value != ssVertical && value != ssBoth) ShowScrollBar(FHandle, SB_VERT, false);
+        if (horz(old) && !horz(value)) ShowScrollBar(FHandle, SB_HORZ, false);
+        if (vert(old) && !vert(value)) ShowScrollBar(FHandle, SB_VERT, false);
     }
     UpdateScrollRange();
 }

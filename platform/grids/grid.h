@@ -148,12 +148,18 @@ public:
     // --- options and looks
     TGridOptions GetOptions() const { return FOptions; }
     void SetOptions(TGridOptions value);
+    // The bars the grid keeps from its extent; a bar left out is free for a
+    // descendant to run itself.
     TScrollStyle GetScrollBars() const { return FScrollBars; }
     void SetScrollBars(TScrollStyle value);
     TColor GetFixedColor() const { return FFixedColor; }
     void SetFixedColor(TColor value);
     TBorderStyle GetBorderStyle() const { return FBorderStyle; }
     void SetBorderStyle(TBorderStyle value);
+    // With default drawing the paint pass fills each cell (highlighted when
+    // selected), frames fixed cells in 3D and draws the focus rectangle
+    // before and after DrawCell; a descendant that paints every cell itself
+    // switches it off.
     bool GetDefaultDrawing() const { return FDefaultDrawing; }
     void SetDefaultDrawing(bool value) { FDefaultDrawing = value; }
 

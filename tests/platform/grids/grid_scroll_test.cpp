@@ -69,5 +69,26 @@ TEST_F(GridScroll, ShrinkingTheCellsScrollsBackToTheLastTopLeft) {
     EXPECT_EQ(Grid->GetLeftCol(), 12);
 }
 
+TEST_F(GridScroll, ABarTheGridDoesNotKeepIsLeftAlone) {
+    // A descendant runs the vertical bar itself.
+    Grid->SetScrollBars(ssHorizontal);
+    SCROLLINFO own;
+    own.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    own.nMin = 0;
+    own.nMax = 99;
+    own.nPage = 10;
+    SetScrollInfo(GridWnd(), SB_VERT, own, true);
+    ASSERT_NE(GetWindowLong(GridWnd(), GWL_STYLE) & WS_VSCROLL, 0);
+    Grid->SetScrollBars(ssNone);
+    EXPECT_EQ(GetWindowLong(GridWnd(), GWL_STYLE) & WS_HSCROLL, 0);
+    EXPECT_NE(GetWindowLong(GridWnd(), GWL_STYLE) & WS_VSCROLL, 0);
+    Grid->SetScrollBars(ssHorizontal);
+    SCROLLINFO si;
+    si.fMask = SIF_ALL;
+    GetScrollInfo(GridWnd(), SB_VERT, si);
+    EXPECT_EQ(si.nMax, 99);
+    EXPECT_EQ(si.nPage, 10u);
+}
+
 }  // namespace
 }  // namespace vx::testing_grids
