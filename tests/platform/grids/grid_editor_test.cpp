@@ -155,6 +155,20 @@ TEST_F(GridEditor, ASecondClickOnTheCurrentCellOpensTheEditor) {
     EXPECT_EQ(Editor()->GetBoundsRect(), Grid->CellRect(2, 2));
 }
 
+TEST_F(GridEditor, NoEditorWhileAnotherControlIsActiveUnlessAlwaysShown) {
+    auto* other = new TEdit(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 220, 100, 21);
+    other->SetFocus();
+    Sim.ProcessMessages();
+    Grid->SetEditorMode(true);
+    EXPECT_FALSE(EditorShown());
+    Grid->SetOptions(Grid->GetOptions() + goAlwaysShowEditor);
+    Grid->SetEditorMode(true);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_TRUE(other->Focused());
+}
+
 TEST_F(GridEditor, DeselectLeavesTheCaretAtTheEnd) {
     Sim.PressKey(VK_F2);
     Editor()->SelectAll();

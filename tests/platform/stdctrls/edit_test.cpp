@@ -22,6 +22,15 @@ TEST_F(Edit, TypingInsertsAtTheCaretAndRaisesOnChange) {
     EXPECT_EQ(changes, 6);
 }
 
+TEST_F(Edit, TextBeyondTheKeyboardArrivesAsCharacters) {
+    TEdit* e = MakeEdit();
+    Sim.TypeText("\xC3\xA4\xE2\x82\xAC");  // a-umlaut, euro sign
+    EXPECT_EQ(e->GetText(), "\xC3\xA4\xE2\x82\xAC");
+    EXPECT_EQ(e->GetTextLen(), 2);
+    Sim.PressKey(VK_BACK);
+    EXPECT_EQ(e->GetText(), "\xC3\xA4");
+}
+
 TEST_F(Edit, ShiftArrowsSelectAndTypingReplacesTheSelection) {
     TEdit* e = MakeEdit();
     Sim.TypeText("abcdef");
