@@ -247,8 +247,12 @@ void TDBLookupListBox::KeyValueChanged() {
 
 void TDBLookupListBox::ListLinkActiveChanged() {
     TDBLookupControl::ListLinkActiveChanged();
-    if (FListActive) KeyValueChanged();
-    else UpdateSelection();
+    if (FListActive) {
+        KeyValueChanged();
+    } else {
+        FSelectedItem.clear();
+        UpdateSelection();
+    }
 }
 
 void TDBLookupListBox::ListLinkDataChanged() { UpdateSelection(); }
@@ -353,8 +357,8 @@ void TDBLookupListBox::WMVScroll(TMessage& message) {
     switch (message.ScrollCode()) {
         case SB_LINEUP: FListLink->MoveBy(-active - 1); break;
         case SB_LINEDOWN: FListLink->MoveBy(records - active); break;
-        case SB_PAGEUP: FListLink->MoveBy(-active - FRowCount + 1); break;
-        case SB_PAGEDOWN: FListLink->MoveBy(records - active + FRowCount - 2); break;
+        case SB_PAGEUP: FListLink->MoveBy(-active - FRowCount); break;
+        case SB_PAGEDOWN: FListLink->MoveBy(records - 1 - active + FRowCount); break;
         case SB_TOP: dataSet->First(); break;
         case SB_BOTTOM: dataSet->Last(); break;
         case SB_THUMBPOSITION:
