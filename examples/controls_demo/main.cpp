@@ -3,6 +3,8 @@
 //
 //   controls_demo                      opens the window (SDL when a display is there)
 //   controls_demo --screenshot F.png   renders once, saves the window's pixels, exits
+//       --menu     with the sketch pad's popup menu open (the desktop is saved)
+//       --dialog   with the About dialog up (the desktop is saved)
 
 #include <cstdio>
 #include <cstring>
@@ -280,16 +282,28 @@ public:
         SetActiveControl(list);
     }
     TSketch* Sketch;
+    TPopupMenu* Menu() const { return Sketch->GetPopupMenu(); }
 };
+
+bool SaveDesktop(const std::string& file) {
+    auto shot = WindowManager().SnapshotDesktop();
+    bool ok = shot->SaveToPng(file);
+    std::printf("%s: %s %dx%d (desktop)\n", ok ? "saved" : "failed", file.c_str(), shot->Width(), shot->Height());
+    return ok;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string screenshot;
+    bool menu = false;
+    bool dialog = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--menu") == 0) menu = true;
+        else if (std::strcmp(argv[i], "--dialog") == 0) dialog = true;
         else {
-            std::fprintf(stderr, "usage: controls_demo [--screenshot FILE.png]\n");
+            std::fprintf(stderr, "usage: controls_demo [--screenshot FILE.png [--menu | --dialog]]\n");
             return 2;
         }
     }
@@ -299,6 +313,26 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) {
             form->Show();
             Application->ProcessMessages();
+            if (menu) {
+                TPoint p = form->Sketch->ClientToScreen({120, 60});
+                form->Menu()->Popup(p.X, p.Y);
+                Application->ProcessMessages();
+                bool ok = SaveDesktop(screenshot);
+                ResetApplication();
+                return ok ? 0 : 1;
+            }
+            if (dialog) {
+                bool ok = false;
+                SetMessageDlgHook([&](TMessageForm&) {
+                    ok = SaveDesktop(screenshot);
+                    return mrOk;
+                });
+                MessageDlg("A form with custom-painted controls, a popup menu and this dialog.", mtInformation,
+                           {mbOK});
+                SetMessageDlgHook(nullptr);
+                ResetApplication();
+                return ok ? 0 : 1;
+            }
             HWND h = form->GetHandle();
             std::unique_ptr<TSurface> shot;
             // What the OS window shows when there is one; the window's own pixels otherwise.
