@@ -854,7 +854,17 @@ void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* or
     WriteRecord(record, original);
     Savepoint("RELEASE vx_post");
     released = true;
-    if (!original && FRecordCount >= 0) ++FRecordCount;
+    if (FRecordCount >= 0) {
+        // The count covers the records the conditions accept: a new record
+        // may fall outside them, an edited one may leave them.
+        bool accepted = true;
+        TSQLiteKey key;
+        TRow row;
+        if (FKeysetMode && !FWhere.Empty() && KeyOf(record.Bookmark, key))
+            accepted = FetchByIdentity(IdentityOf(key), row, true);
+        if (!original && accepted) ++FRecordCount;
+        if (original && !accepted) --FRecordCount;
+    }
     std::int64_t count = FRecordCount;
     InvalidateCache();
     FRecordCount = count;

@@ -318,6 +318,21 @@ TEST_F(SQLiteTableTest, FiltersBecomeBoundWhereClausesThatMatchTheEnginesOwnEval
         EXPECT_EQ(BackwardIds(*t), got);
         EXPECT_EQ(t->GetRecordCount(), static_cast<int>(got.size()));
     }
+    // The count follows the dataset's own changes under a filter.
+    t->SetFilter("qty > 5");
+    int count = t->GetRecordCount();
+    t->Append();
+    t->FieldByName("qty")->SetAsInteger(1);  // outside the filter
+    t->Post();
+    t->Append();
+    t->FieldByName("qty")->SetAsInteger(9);
+    t->Post();
+    EXPECT_EQ(t->GetRecordCount(), count + 1);
+    t->Edit();
+    t->FieldByName("qty")->SetAsInteger(0);  // leaves the filter
+    t->Post();
+    EXPECT_EQ(t->GetRecordCount(), count);
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM people WHERE qty > 5").AsInteger(), count);
     t->SetFilterOptions(TFilterOptions{foCaseInsensitive});
     engine->SetFilterOptions(TFilterOptions{foCaseInsensitive});
     for (const char* filter : {"name = 'AB'", "name like 'B%'", "name = 'C*'"}) {
