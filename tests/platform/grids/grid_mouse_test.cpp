@@ -51,6 +51,22 @@ TEST_F(GridMouse, DraggingAColumnBorderResizesAndReportsOnce) {
     EXPECT_EQ(Grid->GetGridState(), gsNormal);
 }
 
+TEST_F(GridMouse, ASizeDragShowsItsLineUntilReleased) {
+    Grid->SetColor(clWhite);
+    Grid->SetOptions(Grid->GetOptions() + goColSizing);
+    Sim.MouseDown(GridWnd(), {129, 10});
+    Sim.MouseMove(GridWnd(), {160, 10});
+    auto shot = Sim.Screenshot(GridWnd());
+    // The line inverts the white cells it crosses; the cells beside it stay.
+    EXPECT_EQ(shot->PixelColor(160, 60), TColor(clBlack));
+    EXPECT_EQ(shot->PixelColor(161, 60), TColor(clWhite));
+    Sim.MouseUp(GridWnd(), {160, 10});
+    shot = Sim.Screenshot(GridWnd());
+    // Column 1 now ends at 160: its grid line is there.
+    EXPECT_EQ(shot->PixelColor(160, 60), TColor(clSilver));
+    EXPECT_EQ(shot->PixelColor(159, 60), TColor(clWhite));
+}
+
 TEST_F(GridMouse, DraggingARowBorderShowsTheRowCursor) {
     Grid->SetOptions(Grid->GetOptions() + goRowSizing);
     Sim.MouseMove(GridWnd(), {10, 50});
