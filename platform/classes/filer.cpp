@@ -119,9 +119,8 @@ void TWriter::WriteDouble(double value) {
 }
 
 void TWriter::WriteCurrency(double value) {
-    const double scaled = std::round(value * 10000.0);
-    if (!(std::fabs(scaled) < 9.2e18)) throw EWriteError("Currency value out of range");
-    const auto raw = static_cast<std::int64_t>(scaled);
+    std::int64_t raw = 0;
+    if (!CurrencyToRaw(value, raw)) throw EWriteError("Currency value out of range");
     WriteValue(vaCurrency);
     WriteBytes(&raw, 8);
 }
@@ -938,8 +937,12 @@ void TReader::ReadPropValue(TPersistent* instance, const TPropInfo* prop) {
                 double value = ReadFloatValue(ReadValue());
                 // A currency holds four decimals, whatever the stream held.
                 if (type.FloatType == ftCurr) {
-                    if (!(std::fabs(value) < 922337203685477.0)) Error("Currency value out of range");
-                    value = std::round(value * 10000.0) / 10000.0;
+                    // A little inside the 64-bit range, so that the double
+                    // the property keeps always writes back.
+                    std::int64_t raw = 0;
+                    if (!(std::fabs(value) < 922337203685470.0) || !CurrencyToRaw(value, raw))
+                        Error("Currency value out of range");
+                    value = static_cast<double>(raw) / 10000.0;
                 }
                 prop->SetFloat(instance, value);
                 return;

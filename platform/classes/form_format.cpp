@@ -93,6 +93,14 @@ double ExtendedToDouble(const unsigned char in[10]) {
     return negative ? -result : result;
 }
 
+bool CurrencyToRaw(double value, std::int64_t& raw) {
+    const double scaled = std::round(value * 10000.0);
+    // 2^63 is exact as a double; anything below it fits.
+    if (!(std::fabs(scaled) < 9223372036854775808.0)) return false;
+    raw = static_cast<std::int64_t>(scaled);
+    return true;
+}
+
 bool Utf16ToUtf8(std::u16string_view text, std::string& out) {
     out.clear();
     for (std::size_t i = 0; i < text.size(); ++i) {

@@ -25,6 +25,10 @@ bool IsAscii(std::string_view text);
 void DoubleToExtended(double value, unsigned char out[10]);
 double ExtendedToDouble(const unsigned char in[10]);
 
+// A currency amount as its raw value (amount × 10000, rounded); false when
+// it does not fit 64 bits.
+bool CurrencyToRaw(double value, std::int64_t& raw);
+
 // UTF-16 (little-endian code units) of vaWString to UTF-8; false for
 // unpaired surrogates.
 bool Utf16ToUtf8(std::u16string_view text, std::string& out);
