@@ -21,6 +21,7 @@ constexpr UINT RawText = 0xF001;
 constexpr UINT RawComposition = 0xF002;
 
 bool InRange(UINT msg, UINT min, UINT max) { return (min == 0 && max == 0) || (msg >= min && msg <= max); }
+bool RangesMeet(UINT min, UINT max, UINT first, UINT last) { return min <= last && max >= first; }
 
 bool IsButtonDown(UINT kind) {
     return kind == WM_LBUTTONDOWN || kind == WM_RBUTTONDOWN || kind == WM_MBUTTONDOWN;
@@ -286,8 +287,11 @@ bool TWindowManager::PeekMessage(MSG& msg, HWND wnd, UINT min, UINT max, UINT fl
         }
         return true;
     }
-    // Then input, routed now.
-    for (std::size_t i = 0; i < FInput.size(); ++i) {
+    // Then input, routed now (only when the filter can take an input message).
+    bool inputInRange = (min == 0 && max == 0) || RangesMeet(min, max, WM_NCMOUSEMOVE, WM_NCMOUSEMOVE + 9) ||
+                        RangesMeet(min, max, WM_KEYFIRST, WM_IME_STARTCOMPOSITION) ||
+                        RangesMeet(min, max, WM_MOUSEFIRST, WM_MOUSELAST);
+    for (std::size_t i = 0; inputInRange && i < FInput.size(); ++i) {
         MSG raw = FInput[i].Msg;
         TRouted r = RouteInput(*this, raw, FCapture, FFocus, FActive, FScrollTrack != nullptr,
                                FScrollTrack ? FScrollTrack->Wnd : nullptr, FLastClickValid,
