@@ -380,19 +380,6 @@ void TDataSet::Notification(TComponent* component, TOperation operation) {
 // ---------------------------------------------------------------------------
 // The window of records
 
-TRecordBuffer& TDataSet::Buf(int index) const {
-    int slot = FHead + index;
-    int capacity = static_cast<int>(FRing.size());
-    if (slot >= capacity) slot -= capacity;
-    return *FRing[slot];
-}
-
-TRecordBuffer* TDataSet::ActiveBuffer() const {
-    if (FTempBuffer) return FTempBuffer;
-    if (FActiveRecord < 0 || FActiveRecord >= FCount) return nullptr;
-    return &Buf(FActiveRecord);
-}
-
 void TDataSet::InitBuffer(TRecordBuffer& record) const {
     record.Bookmark.clear();
     record.Values.resize(FValueCount);
@@ -409,7 +396,8 @@ int TDataSet::WindowCapacity() const {
 }
 
 void TDataSet::EnsureCapacity() {
-    int capacity = WindowCapacity();
+    FWindowSize = WindowCapacity();
+    int capacity = FWindowSize + ReadAhead;
     if (static_cast<int>(FRing.size()) == capacity) return;
     std::vector<std::unique_ptr<TRecordBuffer>> ring;
     ring.reserve(capacity);
@@ -536,7 +524,7 @@ int TDataSet::ExtendBackward(int count) {
 
 void TDataSet::FillFromStart() {
     ClearWindow();
-    ExtendForward(static_cast<int>(FRing.size()));
+    ExtendForward(FWindowSize);
     FActiveRecord = FCount > 0 ? 0 : -1;
     FOrigin = 0;
 }
@@ -544,7 +532,7 @@ void TDataSet::FillFromStart() {
 void TDataSet::FillFromEnd() {
     ClearWindow();
     FActiveRecord = -1;
-    ExtendBackward(static_cast<int>(FRing.size()));
+    ExtendBackward(FWindowSize);
     FActiveRecord = FCount - 1;
     FOrigin = 0;
 }
@@ -560,7 +548,7 @@ bool TDataSet::FillAround(const TBookmark& bookmark, int desiredIndex) {
     } else {
         PrepareRecord(target);
     }
-    int capacity = static_cast<int>(FRing.size());
+    int capacity = FWindowSize;
     desiredIndex = std::clamp(desiredIndex, 0, capacity - 1);
     ClearWindow();
     std::swap(FRing[0], FSpare[0]);
@@ -614,7 +602,7 @@ void TDataSet::Resync(bool keepPosition) {
 void TDataSet::BufferCountChanged() {
     if (!GetActive()) return;
     EnsureCapacity();
-    int capacity = static_cast<int>(FRing.size());
+    int capacity = FWindowSize;
     if (FCount < capacity && FCount > 0) {
         ExtendForward(capacity - FCount);
         if (FCount < capacity) ExtendBackward(capacity - FCount);
@@ -645,6 +633,7 @@ std::vector<std::pair<TDataLink*, int>> TDataSet::LinkRows() const {
 }
 
 void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
+    if (FDataSources.empty()) return;
     std::int64_t cursor = FOrigin + std::max(FActiveRecord, 0);
     for (TDataSource* source : FDataSources) {
         for (TDataLink* link : source->FDataLinks) {
@@ -658,7 +647,7 @@ void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
             link->FFirst = first;
         }
     }
-    DataEvent(deDataSetScroll, 0);
+    if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {
@@ -680,7 +669,7 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
     if (ControlsDisabled()) {
         // Posting still collects the links' data; opening and closing still
         // reach them so no link keeps a closed dataset's state.
-        bool deliver = event == deUpdateRecord || event == deCheckBrowseMode ||
+        bool deliver = event == deUpdateRecord ||
                        (event == deUpdateState && (FState == dsInactive || FDisableState == dsInactive));
         if (!deliver) return;
         if (event == deUpdateState) FDisableState = FState;
@@ -768,11 +757,21 @@ int TDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& tar
 
 int TDataSet::MoveBy(int distance) {
     CheckBrowseMode();
+    if (distance == 1 && !FEOF && FActiveRecord + 1 < FCount) {
+        // The common step of a scan: the next record is in the window.
+        BeforeScroll(this);
+        std::int64_t cursorBefore = FOrigin + FActiveRecord;
+        ++FActiveRecord;
+        FBOF = false;
+        PlaceLinksAfterMove(cursorBefore);
+        AfterScroll(this);
+        return 1;
+    }
     if (distance == 0) return 0;
     if ((distance > 0 && FEOF) || (distance < 0 && FBOF)) return 0;
     BeforeScroll(this);
     std::int64_t cursorBefore = FOrigin + FActiveRecord;
-    int capacity = static_cast<int>(FRing.size());
+    int capacity = FWindowSize;
     int moved = 0;
     FBOF = FEOF = false;
     if (distance > 0) {
@@ -784,9 +783,13 @@ int TDataSet::MoveBy(int distance) {
             int toEnd = FCount - 1 - FActiveRecord;
             std::int64_t need = target - (FCount - 1);
             if (need <= capacity) {
-                int got = ExtendForward(static_cast<int>(need));
-                FActiveRecord = FCount - 1;
-                moved = toEnd + got;
+                // Reads ahead, so a scan asks the storage for records in batches.
+                int before = FActiveRecord;
+                int got = ExtendForward(static_cast<int>(need) + ReadAhead);
+                int dropped = before - FActiveRecord;
+                int reached = static_cast<int>(std::min<std::int64_t>(need, got));
+                FActiveRecord = before - dropped + toEnd + reached;
+                moved = toEnd + reached;
                 if (got < need) FEOF = true;
             } else {
                 TBookmark found;
@@ -883,8 +886,8 @@ void TDataSet::CheckFieldsWritable() const {
 
 void TDataSet::CheckBrowseMode() {
     CheckActive();
-    DataEvent(deCheckBrowseMode, 0);
-    DoCheckBrowseMode();
+    if (FDisableCount == 0) DataEvent(deCheckBrowseMode, 0);
+    if (FState != dsBrowse) DoCheckBrowseMode();
 }
 
 void TDataSet::DoCheckBrowseMode() {
@@ -986,7 +989,7 @@ void TDataSet::Append() {
     auto rows = LinkRows();
     int capacity = static_cast<int>(FRing.size());
     ClearWindow();
-    ExtendBackward(capacity - 1);
+    ExtendBackward(FWindowSize - 1);
     int slot = (FHead + FCount) % capacity;
     TRecordBuffer& record = *FRing[slot];
     ++FCount;
@@ -1523,6 +1526,37 @@ void TDataSet::SetFieldValues(std::string_view fieldNames, const TVariant& value
     GetFieldList(fields, fieldNames);
     std::vector<TVariant> items = KeyValueList(values, fields.size());
     for (std::size_t i = 0; i < fields.size(); ++i) fields[i]->SetAsVariant(items[i]);
+}
+
+// ---------------------------------------------------------------------------
+// Published properties
+
+VX_PUBLISHED(TDataSet, TComponent) {
+    Property("Active", &TDataSet::GetActive, &TDataSet::SetActive).Default(false);
+    Property("Filter", &TDataSet::GetFilter, &TDataSet::SetFilter);
+    Property("Filtered", &TDataSet::GetFiltered, &TDataSet::SetFiltered).Default(false);
+    Property("FilterOptions", &TDataSet::GetFilterOptions, &TDataSet::SetFilterOptions);
+    Event("BeforeOpen", &TDataSet::BeforeOpen);
+    Event("AfterOpen", &TDataSet::AfterOpen);
+    Event("BeforeClose", &TDataSet::BeforeClose);
+    Event("AfterClose", &TDataSet::AfterClose);
+    Event("BeforeInsert", &TDataSet::BeforeInsert);
+    Event("AfterInsert", &TDataSet::AfterInsert);
+    Event("BeforeEdit", &TDataSet::BeforeEdit);
+    Event("AfterEdit", &TDataSet::AfterEdit);
+    Event("BeforePost", &TDataSet::BeforePost);
+    Event("AfterPost", &TDataSet::AfterPost);
+    Event("BeforeCancel", &TDataSet::BeforeCancel);
+    Event("AfterCancel", &TDataSet::AfterCancel);
+    Event("BeforeDelete", &TDataSet::BeforeDelete);
+    Event("AfterDelete", &TDataSet::AfterDelete);
+    Event("BeforeScroll", &TDataSet::BeforeScroll);
+    Event("AfterScroll", &TDataSet::AfterScroll);
+    Event("BeforeRefresh", &TDataSet::BeforeRefresh);
+    Event("AfterRefresh", &TDataSet::AfterRefresh);
+    Event("OnCalcFields", &TDataSet::OnCalcFields);
+    Event("OnFilterRecord", &TDataSet::OnFilterRecord);
+    Event("OnNewRecord", &TDataSet::OnNewRecord);
 }
 
 }  // namespace vx

@@ -321,7 +321,11 @@ protected:
     // calculated fields.
     int GetValueCount() const { return FValueCount; }
     // The record fields read; nullptr when there is none.
-    TRecordBuffer* ActiveBuffer() const;
+    TRecordBuffer* ActiveBuffer() const {
+        if (FTempBuffer) return FTempBuffer;
+        if (FActiveRecord < 0 || FActiveRecord >= FCount) return nullptr;
+        return &Buf(FActiveRecord);
+    }
 
     virtual void DoOnNewRecord() { OnNewRecord(this); }
     // While InternalPost writes an insert: the bookmark of the record the
@@ -346,7 +350,12 @@ private:
     void BindFields();
     void SetState(TDataSetState value);
     // the window
-    TRecordBuffer& Buf(int index) const;
+    TRecordBuffer& Buf(int index) const {
+        int slot = FHead + index;
+        int capacity = static_cast<int>(FRing.size());
+        if (slot >= capacity) slot -= capacity;
+        return *FRing[slot];
+    }
     void EnsureCapacity();
     int WindowCapacity() const;
     int Fetch(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
@@ -396,6 +405,10 @@ private:
     std::vector<std::unique_ptr<TRecordBuffer>> FRing;
     std::vector<std::unique_ptr<TRecordBuffer>> FSpare;
     std::vector<TRecordBuffer*> FSparePointers;
+    // Records the engine reads beyond the links' windows when moving forward,
+    // so that scans fetch in batches.
+    static constexpr int ReadAhead = 32;
+    int FWindowSize = 1;  // the largest BufferCount of the links
     int FHead = 0;
     int FCount = 0;
     int FActiveRecord = -1;      // index in the window of the record fields read
@@ -426,5 +439,14 @@ private:
     bool FMasterRangeActive = false;
     bool FStreamedActive = false;
 };
+
+inline const TFieldValue* TField::ReadSlot() const {
+    if (FValidating) return FValidating;
+    if (!FDataSet || FSlot < 0) return nullptr;
+    // Buffers hold a value for every bound field (definitions, then
+    // calculated fields).
+    TRecordBuffer* buffer = FDataSet->ActiveBuffer();
+    return buffer ? &buffer->Values[FSlot] : nullptr;
+}
 
 }  // namespace vx

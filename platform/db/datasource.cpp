@@ -239,4 +239,13 @@ void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
     }
 }
 
+VX_PUBLISHED(TDataSource, TComponent) {
+    Property("AutoEdit", &TDataSource::GetAutoEdit, &TDataSource::SetAutoEdit).Default(true);
+    Property("DataSet", &TDataSource::GetDataSet, &TDataSource::SetDataSet);
+    Property("Enabled", &TDataSource::GetEnabled, &TDataSource::SetEnabled).Default(true);
+    Event("OnDataChange", &TDataSource::OnDataChange);
+    Event("OnStateChange", &TDataSource::OnStateChange);
+    Event("OnUpdateData", &TDataSource::OnUpdateData);
+}
+
 }  // namespace vx

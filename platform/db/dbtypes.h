@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/classes/typinfo.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
@@ -24,6 +25,7 @@ VX_DECLARE_EXCEPTION(EDatabaseError, Exception);
 
 // Horizontal alignment of a field's text.
 enum TAlignment : std::uint8_t { taLeftJustify, taRightJustify, taCenter };
+VX_ENUM(TAlignment, taLeftJustify, taRightJustify, taCenter)
 
 using TNotifyEvent = TEvent<void(TObject* sender)>;
 
@@ -85,6 +87,7 @@ enum TFieldType : std::uint8_t {
 const char* FieldTypeName(TFieldType type);
 
 enum TFieldKind : std::uint8_t { fkData, fkCalculated, fkLookup, fkInternalCalc };
+VX_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc)
 
 enum TLocateOption : std::uint8_t { loCaseInsensitive, loPartialKey };
 using TLocateOptions = TSet<TLocateOption>;
@@ -93,6 +96,7 @@ using TLocateOptions = TSet<TLocateOption>;
 // foNoPartialCompare: a trailing '*' in a string literal compared with '='
 // is an ordinary character instead of a prefix wildcard.
 enum TFilterOption : std::uint8_t { foCaseInsensitive, foNoPartialCompare };
+VX_ENUM(TFilterOption, foCaseInsensitive, foNoPartialCompare)
 using TFilterOptions = TSet<TFilterOption>;
 
 // Opaque identity of a record, compared with TDataSet::CompareBookmarks.

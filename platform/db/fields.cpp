@@ -237,18 +237,6 @@ void TField::SetEditMask(const std::string& value) {
     PropertyChanged(false);
 }
 
-const TFieldValue* TField::ReadSlot() const {
-    if (FValidating) return FValidating;
-    if (!FDataSet || FSlot < 0) return nullptr;
-    if (FDataSet->FState == dsOldValue) {
-        if (!FDataSet->FOriginal) return nullptr;
-        return &FDataSet->FOriginal->Values[FSlot];
-    }
-    TRecordBuffer* buffer = FDataSet->ActiveBuffer();
-    if (!buffer || FSlot >= static_cast<int>(buffer->Values.size())) return nullptr;
-    return &buffer->Values[FSlot];
-}
-
 bool TField::IsNull() const {
     const TFieldValue* slot = ReadSlot();
     return !slot || slot->Null;
@@ -988,5 +976,73 @@ void TFields::Move(int curIndex, int newIndex) {
     FList.erase(FList.begin() + curIndex);
     FList.insert(FList.begin() + newIndex, field);
 }
+
+// ---------------------------------------------------------------------------
+// Published properties
+
+VX_PUBLISHED(TField, TComponent) {
+    Property("Alignment", &TField::GetAlignment, &TField::SetAlignment).Default(taLeftJustify);
+    Property("DisplayLabel", &TField::GetDisplayLabel, &TField::SetDisplayLabel).Stored(&TField::IsDisplayLabelStored);
+    Property("DisplayWidth", &TField::GetDisplayWidth, &TField::SetDisplayWidth).Stored(&TField::IsDisplayWidthStored);
+    Property("EditMask", &TField::GetEditMask, &TField::SetEditMask);
+    Property("FieldKind", &TField::GetFieldKind, &TField::SetFieldKind).Default(fkData);
+    Property("FieldName", &TField::GetFieldName, &TField::SetFieldName);
+    Property("KeyFields", &TField::GetKeyFields, &TField::SetKeyFields);
+    Property("LookupCache", &TField::GetLookupCache, &TField::SetLookupCache).Default(false);
+    Property("LookupDataSet", &TField::GetLookupDataSet, &TField::SetLookupDataSet);
+    Property("LookupKeyFields", &TField::GetLookupKeyFields, &TField::SetLookupKeyFields);
+    Property("LookupResultField", &TField::GetLookupResultField, &TField::SetLookupResultField);
+    Property("ReadOnly", &TField::GetReadOnly, &TField::SetReadOnly).Default(false);
+    Property("Required", &TField::GetRequired, &TField::SetRequired).Default(false);
+    Property("Visible", &TField::GetVisible, &TField::SetVisible).Default(true);
+    Event("OnChange", &TField::OnChange);
+    Event("OnGetText", &TField::OnGetText);
+    Event("OnSetText", &TField::OnSetText);
+    Event("OnValidate", &TField::OnValidate);
+}
+
+VX_PUBLISHED(TStringField, TField) {
+    Property("Size", &TStringField::GetSize, &TStringField::SetSize).Default(20);
+}
+
+VX_PUBLISHED(TNumericField, TField) {
+    Property("DisplayFormat", &TNumericField::GetDisplayFormat, &TNumericField::SetDisplayFormat);
+    Property("EditFormat", &TNumericField::GetEditFormat, &TNumericField::SetEditFormat);
+}
+
+VX_PUBLISHED(TIntegerField, TNumericField) {
+    Property("MaxValue", &TIntegerField::GetMaxValue, &TIntegerField::SetMaxValue).Default(0);
+    Property("MinValue", &TIntegerField::GetMinValue, &TIntegerField::SetMinValue).Default(0);
+}
+
+VX_PUBLISHED(TSmallintField, TIntegerField) {}
+VX_PUBLISHED(TWordField, TIntegerField) {}
+VX_PUBLISHED(TAutoIncField, TIntegerField) {}
+VX_PUBLISHED(TLargeintField, TIntegerField) {}
+
+VX_PUBLISHED(TFloatField, TNumericField) {
+    Property("Currency", &TFloatField::GetCurrency, &TFloatField::SetCurrency).Default(false);
+    Property("MaxValue", &TFloatField::GetMaxValue, &TFloatField::SetMaxValue);
+    Property("MinValue", &TFloatField::GetMinValue, &TFloatField::SetMinValue);
+    Property("Precision", &TFloatField::GetPrecision, &TFloatField::SetPrecision).Default(15);
+}
+
+VX_PUBLISHED(TCurrencyField, TFloatField) {}
+VX_PUBLISHED(TBCDField, TFloatField) {}
+
+VX_PUBLISHED(TBooleanField, TField) {
+    Property("DisplayValues", &TBooleanField::GetDisplayValues, &TBooleanField::SetDisplayValues);
+}
+
+VX_PUBLISHED(TDateTimeField, TField) {
+    Property("DisplayFormat", &TDateTimeField::GetDisplayFormat, &TDateTimeField::SetDisplayFormat);
+}
+
+VX_PUBLISHED(TDateField, TDateTimeField) {}
+VX_PUBLISHED(TTimeField, TDateTimeField) {}
+VX_PUBLISHED(TBlobField, TField) {}
+VX_PUBLISHED(TMemoField, TBlobField) {}
+VX_PUBLISHED(TFmtMemoField, TMemoField) {}
+VX_PUBLISHED(TGraphicField, TBlobField) {}
 
 }  // namespace vx

@@ -152,10 +152,12 @@ public:
     // it, or the field name when none is given.
     std::string GetDisplayLabel() const { return GetDisplayName(); }
     void SetDisplayLabel(const std::string& value);
+    bool IsDisplayLabelStored() const { return !FDisplayLabel.empty(); }
     std::string GetDisplayName() const { return FDisplayLabel.empty() ? FFieldName : FDisplayLabel; }
     // Width in characters; by default from the type (and Size for strings).
     int GetDisplayWidth() const { return FDisplayWidth > 0 ? FDisplayWidth : GetDefaultWidth(); }
     void SetDisplayWidth(int value);
+    bool IsDisplayWidthStored() const { return FDisplayWidth > 0; }
     bool GetVisible() const { return FVisible; }
     void SetVisible(bool value);
     bool GetReadOnly() const { return FReadOnly; }
@@ -255,7 +257,8 @@ protected:
     // notices described with the class.
     void StoreValue(const TFieldValue& value);
     // The value slot of the record being read; nullptr when there is none.
-    const TFieldValue* ReadSlot() const;
+    // (Defined with TDataSet, in dataset.h.)
+    inline const TFieldValue* ReadSlot() const;
     // "Cannot access field 'X' as type Y".
     [[noreturn]] void AccessError(const char* typeName) const;
     // "'text' is not a valid <what> value for field 'X'".

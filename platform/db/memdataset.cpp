@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/db/datasource.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -1038,6 +1039,15 @@ void TMemDataSet::SaveToCSVFile(const std::string& fileName) {
         std::filesystem::remove(temporary, error);
         DatabaseError("Cannot write file '" + fileName + "'");
     }
+}
+
+VX_PUBLISHED(TMemDataSet, TDataSet) {
+    Property("DetailFields", &TMemDataSet::GetDetailFields, &TMemDataSet::SetDetailFields);
+    Property("IndexFieldNames", &TMemDataSet::GetIndexFieldNames, &TMemDataSet::SetIndexFieldNames);
+    Property("MasterFields", &TMemDataSet::GetMasterFields, &TMemDataSet::SetMasterFields);
+    Property("MasterSource", &TMemDataSet::GetMasterSource, &TMemDataSet::SetMasterSource);
+    Property("ReadOnly", &TMemDataSet::GetReadOnly, &TMemDataSet::SetReadOnly).Default(false);
+    Property("Sequenced", &TMemDataSet::GetSequenced, &TMemDataSet::SetSequenced).Default(true);
 }
 
 }  // namespace vx

@@ -256,7 +256,9 @@ TEST(Windowing, TheEngineFetchesOnlyWhatTheWindowsNeed) {
     EXPECT_EQ(data.FieldByName("ID")->GetAsInteger(), 15001);
     data.Fetched = 0;
     for (int i = 0; i < 100; ++i) data.Next();
-    EXPECT_EQ(data.Fetched, 100);
+    // Forward moves read a little ahead, in batches.
+    EXPECT_GE(data.Fetched, 100);
+    EXPECT_LE(data.Fetched, 100 + 40);
     data.Fetched = 0;
     data.Last();
     EXPECT_LE(data.Fetched, 40);

@@ -95,3 +95,23 @@ TEST_F(MasterDetail, ADestroyedMasterSourceIsForgotten) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST(PublishedProperties, TheMasterSourceIsFoundByName) {
+    TMemDataSet detail;
+    TDataSource source;
+    detail.SetMasterSource(&source);
+    const TPropInfo* prop = GetPropInfo(&detail, "MasterSource");
+    ASSERT_NE(prop, nullptr);
+    EXPECT_EQ(prop->Kind(), tkClass);
+    EXPECT_EQ(GetObjectProp(&detail, "MasterSource"), &source);
+    SetStrProp(&detail, "IndexFieldNames", "A;B");
+    EXPECT_EQ(detail.GetIndexFieldNames(), "A;B");
+    EXPECT_EQ(GetPropInfo(&source, "MasterSource"), nullptr);
+    EXPECT_EQ(GetObjectProp(&source, "DataSet"), nullptr);
+}
+
+}  // namespace
+}  // namespace vx::test
