@@ -45,6 +45,12 @@ TEST(FuzzRegressions, EveryKeptInputEndsInAFormOrAReadError) {
             Outcome([&] {
                 TMemoryStream stream(data);
                 std::unique_ptr<TComponent> form(stream.ReadComponent(nullptr));
+                // What was read writes back and reads again the same.
+                TMemoryStream again;
+                again.WriteComponent(form.get());
+                again.SetPosition(0);
+                std::unique_ptr<TComponent> copy(again.ReadComponent(nullptr));
+                EXPECT_EQ(ComponentToText(copy.get()), ComponentToText(form.get()));
             });
             Outcome([&] {
                 TMemoryStream in(data), out;
