@@ -283,6 +283,8 @@ protected:
     void DrawMove();
     // Ends a sizing or moving drag without applying it.
     void CancelMode();
+    // Takes the drag line or the timer of the drag in progress away.
+    void EndDrag(const TGridDrawInfo& drawInfo);
 
     void CreateParams(TCreateParams& params) override;
     void CreateWnd() override;

@@ -228,25 +228,20 @@ void TCustomGrid::MouseMove(TShiftState shift, int x, int y) {
 void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
     struct TReset {
         TCustomGrid* Grid;
-        ~TReset() {
-            Grid->FGridState = gsNormal;
-            Grid->FSizingLineShown = false;
-            Grid->FMoveLineShown = false;
-        }
+        ~TReset() { Grid->FGridState = gsNormal; }
     } reset{this};
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
     switch (FGridState) {
         case gsSelecting:
             MouseMove(shift, x, y);
-            StopTimer();
+            EndDrag(info);
             UpdateEditor();
             Click();
             break;
         case gsRowSizing:
         case gsColSizing: {
-            TGridDrawInfo info;
-            CalcDrawInfo(info);
-            DrawSizingLine(info);
-            FSizingLineShown = false;
+            EndDrag(info);
             const bool cols = FGridState == gsColSizing;
             const TGridAxisDrawInfo& a = cols ? info.Horz : info.Vert;
             int start = a.FixedBoundary;
@@ -262,9 +257,7 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
         }
         case gsColMoving:
         case gsRowMoving:
-            DrawMove();
-            FMoveLineShown = false;
-            StopTimer();
+            EndDrag(info);
             if (FMoveIndex != FMovePos) {
                 if (FGridState == gsColMoving) MoveColumn(FMoveIndex, FMovePos);
                 else MoveRow(FMoveIndex, FMovePos);
@@ -278,13 +271,7 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
     TCustomControl::MouseUp(button, shift, x, y);
 }
 
-void TCustomGrid::CancelMode() {
-    struct TReset {
-        TCustomGrid* Grid;
-        ~TReset() { Grid->FGridState = gsNormal; }
-    } reset{this};
-    TGridDrawInfo info;
-    CalcDrawInfo(info);
+void TCustomGrid::EndDrag(const TGridDrawInfo& info) {
     switch (FGridState) {
         case gsSelecting: StopTimer(); break;
         case gsRowSizing:
@@ -300,6 +287,16 @@ void TCustomGrid::CancelMode() {
             break;
         default: break;
     }
+}
+
+void TCustomGrid::CancelMode() {
+    struct TReset {
+        TCustomGrid* Grid;
+        ~TReset() { Grid->FGridState = gsNormal; }
+    } reset{this};
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    EndDrag(info);
 }
 
 void TCustomGrid::TimedScroll(TGridScrollDirection direction) {
