@@ -372,3 +372,62 @@ TEST_F(Lifetime, CompositionStartReachesTheFocusedControl) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+// A drop-down list the way editors make them: created as a child of the
+// editor, detached to the desktop, shown without activation.
+class TDropDown : public TProbe {
+public:
+    using TProbe::TProbe;
+
+protected:
+    void CreateParams(TCreateParams& params) override {
+        TProbe::CreateParams(params);
+        params.Style |= WS_BORDER;
+        params.ExStyle |= WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+        params.WindowClass.style |= CS_SAVEBITS;
+    }
+    void CreateWnd() override {
+        TProbe::CreateWnd();
+        vx::SetParent(FHandle, nullptr);
+    }
+};
+
+class Popups : public ControlsFixture {};
+
+TEST_F(Popups, DetachedListShowsInScreenCoordinatesAndLeavesTheFocusInTheEditor) {
+    TForm* form = MakeForm(Bounds(100, 100, 300, 200));
+    TProbe* editor = MakeProbe(form, "Editor", Bounds(10, 10, 100, 20));
+    auto* list = new TDropDown(editor, clRed);
+    list->SetName("List");
+    list->Log = &Log;
+    list->SetVisible(false);
+    list->SetBounds(0, 0, 120, 60);
+    list->SetParent(editor);
+    form->SetActiveControl(editor);
+    ShowForm(form);
+    EXPECT_EQ(GetParent(list->GetHandle()), nullptr);
+    TPoint p = editor->ClientToScreen({0, editor->GetHeight()});
+    SetWindowPos(list->GetHandle(), nullptr, p.X, p.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    Sim.ProcessMessages();
+    TRect r;
+    GetWindowRect(list->GetHandle(), r);
+    EXPECT_EQ(r, Bounds(110, 130, 120, 60));
+    EXPECT_EQ(list->ClientToScreen({0, 0}), (TPoint{111, 131}));
+    // It covers the form and takes clicks, but not the focus.
+    EXPECT_EQ(Sim.ScreenshotDesktop()->PixelColor(150, 150), clRed);
+    Log.clear();
+    Sim.Click(list->GetHandle(), {5, 5});
+    EXPECT_EQ(Log.front(), "List:down 0 " + std::to_string(TShiftState{ssLeft}.Bits()) + " 5,5");
+    EXPECT_TRUE(editor->Focused());
+    EXPECT_EQ(GetActiveWindow(), form->GetHandle());
+    SetWindowPos(list->GetHandle(), nullptr, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_HIDEWINDOW);
+    EXPECT_FALSE(IsWindowVisible(list->GetHandle()));
+    EXPECT_EQ(Sim.ScreenshotDesktop()->PixelColor(150, 150), TColor(ColorToRGB(clBtnFace)));
+}
+
+}  // namespace
+}  // namespace vx::test
