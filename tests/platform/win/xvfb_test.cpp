@@ -46,16 +46,25 @@ public:
             if (rc != 0) return;  // no Xvfb on this machine
             // Wait for the server's socket, or for it to give up on this display.
             for (int i = 0; i < 100; ++i) {
+                int status = 0;
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    pid = -1;  // another server took the display first
+                    break;
+                }
                 if (stat(socket.c_str(), &st) == 0) {
+                    // Still ours a moment later: it listens on the socket.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    if (waitpid(pid, &status, WNOHANG) == pid) {
+                        pid = -1;
+                        break;
+                    }
                     Pid = pid;
                     Display = display;
                     break;
                 }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) break;
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
             }
-            if (Pid <= 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+            if (Pid <= 0 && pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
                 kill(pid, SIGTERM);
                 waitpid(pid, nullptr, 0);
             }
