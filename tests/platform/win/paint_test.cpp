@@ -129,3 +129,30 @@ TEST_F(Paint, DesktopScreenshotStacksWindowsInZOrder) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+class DeviceContexts : public WinFixture {};
+
+TEST_F(DeviceContexts, GetDCDrawsOnTheClientAreaClippedToTheWindow) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE | WS_BORDER, Painter(clWhite));
+    HWND child = Make(top, Bounds(10, 10, 30, 30), WS_VISIBLE, Painter(clWhite));
+    Sim.ProcessMessages();
+    HDC dc = GetDC(child);
+    FillRect(dc, Rect(-50, -50, 200, 200), CreateSolidBrush(clGreen));
+    ReleaseDC(child, dc);
+    auto shot = WindowManager().Snapshot(top);
+    EXPECT_EQ(shot->PixelColor(11, 11), clGreen);     // the child's client origin (border 1)
+    EXPECT_EQ(shot->PixelColor(40, 40), clGreen);
+    EXPECT_EQ(shot->PixelColor(41, 41), clWhite);     // outside the child
+    EXPECT_EQ(shot->PixelColor(0, 0), TColor(ColorToRGB(clWindowFrame)));  // the frame
+    // The whole-window context reaches the frame too.
+    HDC wdc = GetWindowDC(top);
+    SetPixel(wdc, 0, 0, clRed);
+    ReleaseDC(top, wdc);
+    EXPECT_EQ(WindowManager().Snapshot(top)->PixelColor(0, 0), clRed);
+}
+
+}  // namespace
+}  // namespace vx::test
