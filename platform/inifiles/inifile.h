@@ -96,7 +96,8 @@ private:
 // change is written at once, through a temporary file renamed over the
 // old one; comments and unknown lines survive. Changes others made to the
 // file meanwhile are read before a change is applied. A missing file
-// reads as empty and is created by the first change.
+// reads as empty and is created by the first change; one that exists but
+// cannot be read raises EFOpenError naming it.
 class TIniFile : public TStoreIniFile {
 public:
     explicit TIniFile(const std::string& fileName);
