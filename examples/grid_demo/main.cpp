@@ -6,6 +6,10 @@
 //
 //   grid_demo                      opens the window (SDL when a display is there)
 //   grid_demo --screenshot F.png   renders once, saves the window's pixels, exits
+//   grid_demo --exercise --screenshot F.png
+//                                  first widens the Product column, drags the
+//                                  Stock column next to it and edits a cell with
+//                                  the mouse and the keyboard, as a user would
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +19,7 @@
 #include "platform/grids/grids.h"
 #include "platform/stdctrls/edit.h"
 #include "platform/stdctrls/maskedit.h"
+#include "platform/win/simulator.h"
 
 using namespace vx;
 
@@ -81,6 +86,8 @@ public:
         SetActiveControl(FGrid);
     }
 
+    TStringGrid* Grid() const { return FGrid; }
+
 private:
     void ShowCell(int acol, int arow) {
         FCellEdit->SetText(FGrid->GetCells(acol, 0) + ": " + FGrid->GetCells(acol, arow));
@@ -93,12 +100,45 @@ private:
 
 }  // namespace
 
+// The gestures of --exercise, in the grid's client coordinates: the column
+// borders and titles follow from the widths set above (32 + 140, ...).
+void Exercise(TGridDemoForm* form) {
+    TSimulator sim;
+    TStringGrid* grid = form->Grid();
+    HWND wnd = grid->GetHandle();
+    auto gesture = [&] { sim.Manager().ForgetLastClick(); };
+    // Widen Product (its border at 173) by 40 pixels.
+    sim.MouseMove(wnd, {173, 10});
+    sim.MouseDown(wnd, {173, 10});
+    sim.MouseMove(wnd, {213, 10});
+    sim.MouseUp(wnd, {213, 10});
+    gesture();
+    // Drag the Stock title (now at 386 .. 446) onto Category.
+    sim.MouseDown(wnd, {410, 10});
+    sim.MouseMove(wnd, {300, 10});
+    sim.MouseMove(wnd, {250, 10});
+    sim.MouseUp(wnd, {250, 10});
+    gesture();
+    // Edit the product of row 4 ("Chai").
+    sim.Click(wnd, {60, 94});
+    gesture();
+    sim.PressKey(VK_F2);
+    sim.PressKey(VK_END);
+    sim.TypeText(" tea");
+    sim.PressKey(VK_RETURN);
+    sim.ProcessMessages();
+    std::printf("Product width %d, column 2 \"%s\", row 4 \"%s\"\n", grid->GetColWidths(1),
+                grid->GetCells(2, 0).c_str(), grid->GetCells(1, 4).c_str());
+}
+
 int main(int argc, char** argv) {
     std::string screenshot;
+    bool exercise = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--exercise") == 0) exercise = true;
         else {
-            std::fprintf(stderr, "usage: grid_demo [--screenshot FILE.png]\n");
+            std::fprintf(stderr, "usage: grid_demo [--exercise] [--screenshot FILE.png]\n");
             return 2;
         }
     }
@@ -108,6 +148,7 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) {
             form->Show();
             Application->ProcessMessages();
+            if (exercise) Exercise(form);
             HWND h = form->GetHandle();
             std::unique_ptr<TSurface> shot;
             // What the OS window shows when there is one; the window's own pixels otherwise.
