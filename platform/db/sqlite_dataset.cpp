@@ -254,12 +254,12 @@ void TSQLiteDataSet::BuildWhere() {
 
 // The column's value is read once as SQLite holds it (one call for the
 // value, then the value's accessors): a scan reads every cell this way.
-void TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const {
+int TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const {
     sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), column);
     const int storage = sqlite3_value_type(cell);
     if (storage == SQLITE_NULL) {
         value.Clear();
-        return;
+        return storage;
     }
     auto text = [cell] {
         const unsigned char* t = sqlite3_value_text(cell);
@@ -312,6 +312,7 @@ void TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFie
     }
     default: value.SetStr(text()); break;
     }
+    return storage;
 }
 
 TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position) const {
@@ -320,14 +321,44 @@ TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_
         row = std::move(FSpareRows.back());
         FSpareRows.pop_back();
     }
-    // The key first: it is read in its own storage class, before reading
-    // a field's value may convert the same column.
+    // The fields first, noting the storage class each value had; a key
+    // column that is a field takes the field's value when it needed no
+    // conversion, else it is read again.
+    const int defs = GetFieldDefs().GetCount();
+    row.Values.resize(static_cast<std::size_t>(defs));
+    FStorage.resize(static_cast<std::size_t>(defs));
+    for (int i = 0; i < defs; ++i)
+        FStorage[static_cast<std::size_t>(i)] = ReadValue(stmt, i, i, row.Values[static_cast<std::size_t>(i)]);
     if (FKeysetMode) {
         row.Key.resize(FKeyset.Size());
         for (std::size_t k = 0; k < FKeyset.Size(); ++k) {
             TSQLiteValue& v = row.Key[k];
-            sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), FKeyColumns[k]);
-            v.Type = static_cast<TSQLiteValueType>(sqlite3_value_type(cell));
+            const int column = FKeyColumns[k];
+            if (column < defs) {
+                const TFieldValue& field = row.Values[static_cast<std::size_t>(column)];
+                const int storage = FStorage[static_cast<std::size_t>(column)];
+                const TFieldType type = FDefTypes[static_cast<std::size_t>(column)];
+                if (storage == SQLITE_NULL) {
+                    v.Type = svtNull;
+                    continue;
+                }
+                if (storage == SQLITE_INTEGER && (type == ftInteger || type == ftLargeint || type == ftAutoInc ||
+                                                  type == ftSmallint || type == ftWord)) {
+                    v.Type = svtInteger;
+                    v.Int = field.Int;
+                    continue;
+                }
+                if (storage == SQLITE_TEXT && (type == ftString || type == ftMemo || type == ftFmtMemo)) {
+                    v.Type = svtText;
+                    v.Str = field.Str;
+                    continue;
+                }
+            }
+            // The column again, read in the storage class it had before the
+            // field's reading converted it (the original value stays).
+            sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), column);
+            v.Type = static_cast<TSQLiteValueType>(column < defs ? FStorage[static_cast<std::size_t>(column)]
+                                                                 : sqlite3_value_type(cell));
             switch (v.Type) {
             case svtInteger: v.Int = sqlite3_value_int64(cell); break;
             case svtFloat: v.Float = sqlite3_value_double(cell); break;
@@ -347,9 +378,6 @@ TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_
         row.Key.assign(1, TSQLiteValue::FromInt(position));
         row.RecNo = position;
     }
-    int defs = GetFieldDefs().GetCount();
-    row.Values.resize(static_cast<std::size_t>(defs));
-    for (int i = 0; i < defs; ++i) ReadValue(stmt, i, i, row.Values[static_cast<std::size_t>(i)]);
     row.Bookmark.assign(1, static_cast<char>(FGeneration));
     AppendSQLiteKey(row.Bookmark, row.Key);
     return row;

@@ -154,7 +154,8 @@ private:
     TSQLiteStatement& Statement(const std::string& sql);
     TRow ReadRow(TSQLiteStatement& stmt, std::int64_t position) const;
     void Recycle(TRow&& row);
-    void ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
+    // Reads a field's value; returns the storage class SQLite held it in.
+    int ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
     // A field's value as the database stores it.
     TSQLiteValue StoredValue(int def, const TFieldValue& value) const;
     TSQLiteKey IdentityFromValues(const TRecordBuffer& record) const;
@@ -187,6 +188,7 @@ private:
 
     std::deque<TRow> FCache;          // consecutive rows in dataset order
     mutable std::vector<TRow> FSpareRows;  // rows dropped from the cache, reused with their buffers
+    mutable std::vector<int> FStorage;     // the storage classes of the row being read
     bool FCacheAtStart = false;       // FCache.front() is the first row
     bool FCacheAtEnd = false;         // FCache.back() is the last row
     mutable int FCacheHint = -1;      // index of the last row served

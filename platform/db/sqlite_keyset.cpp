@@ -300,7 +300,9 @@ int TSQLiteKeyset::Compare(const TSQLiteKey& a, const TSQLiteKey& b) const {
 namespace {
 
 void PutU64(std::string& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i) out += static_cast<char>((v >> (8 * i)) & 0xFF);
+    char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    out.append(bytes, 8);
 }
 
 std::uint64_t GetU64(std::string_view s, std::size_t& pos) {

@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +185,29 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OrderCase{"", "id"}, OrderCase{"name", "name, id"}, OrderCase{"grp;name", "grp, name, id"},
                     OrderCase{"grp DESC;name", "grp DESC, name, id"},
                     OrderCase{"name desc; qty", "name DESC, qty, id"}, OrderCase{"qty;grp desc", "qty, grp DESC, id"}));
+
+TEST_F(SQLiteTableTest, OrderColumnsHoldingValuesOfEveryStorageClassPageCorrectly) {
+    // SQLite keeps what a column is given: integers, reals, texts, blobs
+    // and NULLs side by side, sorted by its own rules (and NOCASE here).
+    Connection.ExecSQL("CREATE TABLE mix(id INTEGER PRIMARY KEY, v INTEGER, t TEXT COLLATE NOCASE)");
+    Connection.ExecSQL(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 120) "
+        "INSERT INTO mix(id, v, t) SELECT x, CASE x % 6 WHEN 0 THEN x % 7 WHEN 1 THEN 'abc' || (x % 3) "
+        "WHEN 2 THEN (x % 5) + 0.5 WHEN 3 THEN NULL WHEN 4 THEN x'01' ELSE '7' END, "
+        "CASE x % 4 WHEN 0 THEN 'a' WHEN 1 THEN 'A' WHEN 2 THEN 'b' ELSE NULL END FROM c");
+    for (const char* order : {"v", "v DESC", "t;v", "t DESC;v DESC"}) {
+        SCOPED_TRACE(order);
+        auto t = OpenTable("mix", order, 4);
+        std::string orderBy = order;
+        std::replace(orderBy.begin(), orderBy.end(), ';', ',');
+        std::vector<std::int64_t> want = SqlOrder("mix", orderBy + ", id");
+        EXPECT_EQ(ForwardIds(*t), want);
+        EXPECT_EQ(BackwardIds(*t), want);
+        std::vector<TBookmark> marks;
+        for (t->First(); !t->GetEOF(); t->MoveBy(13)) marks.push_back(t->GetBookmark());
+        for (std::size_t i = 1; i < marks.size(); ++i) EXPECT_EQ(t->CompareBookmarks(marks[i - 1], marks[i]), -1);
+    }
+}
 
 TEST_F(SQLiteTableTest, ChangingTheOrderKeepsTheCurrentRecord) {
     CreatePeople(300);
