@@ -941,10 +941,8 @@ void TWinControl::WMSize(TMessage& message) {
         GetWindowBounds(FHandle, r);
         FLeft = r.Left;
         FTop = r.Top;
-        bool sized = r.Width() != FWidth || r.Height() != FHeight;
         FWidth = r.Width();
         FHeight = r.Height();
-        (void)sized;
     }
     DefaultHandler(message);
     Realign();

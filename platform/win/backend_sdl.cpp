@@ -379,8 +379,7 @@ private:
                     case SDL_WINDOWEVENT_FOCUS_GAINED: FManager->InputActivate(wnd, true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: FManager->InputActivate(wnd, false); break;
                     case SDL_WINDOWEVENT_EXPOSED: {
-                        // The OS lost the pixels: present the whole surface again.
-                        TRegion all;
+                        // The OS lost the pixels: paint everything again.
                         FManager->InvalidateRgn(nullptr, nullptr, false);
                         break;
                     }

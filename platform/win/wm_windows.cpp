@@ -179,7 +179,8 @@ void TWindowManager::DestroyTree(TWnd* w) {
     if (FCapture == h) FCapture = nullptr;
     if (FActive == h) FActive = nullptr;
     if (FMouseWnd == h) FMouseWnd = nullptr;
-    if (FScrollTrack && FLastClickWnd == h) FLastClickValid = false;
+    if (FLastClickWnd == h) FLastClickValid = false;
+    if (FScrollTrack && FScrollTrack->Wnd == h) FScrollTrack.reset();
     SendMessage(h, WM_NCDESTROY, 0, 0);
     RemoveWindowMessages(h);
     Unlink(w);
