@@ -502,6 +502,16 @@ TEST_F(SQLiteTableTest, EditsWriteThroughAndInsertsGetTheirKey) {
     t->Cancel();
     EXPECT_EQ(t->FieldByName("name")->GetAsString(), "second");
     EXPECT_EQ(Connection.QueryValue("SELECT name FROM items").AsString(), "second");
+
+    // Writes join the application's transaction.
+    Connection.StartTransaction();
+    t->Edit();
+    t->FieldByName("name")->SetAsString("in transaction");
+    t->Post();
+    EXPECT_TRUE(Connection.InTransaction());
+    Connection.Rollback();
+    t->Refresh();
+    EXPECT_EQ(t->FieldByName("name")->GetAsString(), "second");
 }
 
 TEST_F(SQLiteTableTest, RefusedWritesKeepTheStateAndTheUsersValues) {
