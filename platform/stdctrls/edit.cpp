@@ -212,7 +212,7 @@ void TCustomEdit::CutToClipboard() {
     if (GetSelLength() == 0 || FPasswordChar != 0) return;
     if (!MayModify()) return;
     SetClipboardText(GetSelText());
-    DeleteSelection();
+    ClearSelection();
 }
 
 void TCustomEdit::PasteFromClipboard() {

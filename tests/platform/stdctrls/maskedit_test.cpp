@@ -64,6 +64,16 @@ TEST_F(MaskEdit, PasteGoesThroughTheMask) {
     EXPECT_EQ(e->GetEditText(), "(555)123-____");
 }
 
+TEST_F(MaskEdit, CutBlanksThePositionsItTakes) {
+    TMaskEdit* e = MakePhone();
+    e->SetText("5551234567");
+    e->SetSelStart(5);
+    e->SetSelLength(3);
+    Sim.PressKey('X', {ssCtrl});
+    EXPECT_EQ(GetClipboardText(), "123");
+    EXPECT_EQ(e->GetEditText(), "(555)___-4567");
+}
+
 TEST_F(MaskEdit, ValidationNamesTheFirstMissingPositionAndPlacesTheCaret) {
     TMaskEdit* e = MakePhone();
     Sim.TypeText("555123");
