@@ -465,23 +465,23 @@ void TCustomGrid::InvalidateRectPixels(const TRect& r) {
     ::vx::InvalidateRect(FHandle, &r, false);
 }
 
-void TCustomGrid::InvalidateCell(int acol, int arow) { InvalidateRect({acol, arow, acol, arow}); }
+void TCustomGrid::InvalidateCell(int acol, int arow) { InvalidateCells({acol, arow, acol, arow}); }
 
 void TCustomGrid::InvalidateCol(int acol) {
     if (!HandleAllocated()) return;
-    InvalidateRect({acol, 0, acol, FRowCount - 1});
+    InvalidateCells({acol, 0, acol, FRowCount - 1});
 }
 
 void TCustomGrid::InvalidateRow(int arow) {
     if (!HandleAllocated()) return;
-    InvalidateRect({0, arow, FColCount - 1, arow});
+    InvalidateCells({0, arow, FColCount - 1, arow});
 }
 
 void TCustomGrid::InvalidateGrid() {
     if (HandleAllocated()) Invalidate();
 }
 
-void TCustomGrid::InvalidateRect(const TGridRect& r) {
+void TCustomGrid::InvalidateCells(const TGridRect& r) {
     if (!HandleAllocated()) return;
     InvalidateRectPixels(GridRectToScreenRect(r, true));
 }
@@ -504,8 +504,8 @@ void TCustomGrid::SetSelection(const TGridRect& value) {
 
 void TCustomGrid::SelectionMoved(const TGridRect& oldSel) {
     if (!HandleAllocated()) return;
-    InvalidateRect(oldSel);
-    InvalidateRect(GetSelection());
+    InvalidateCells(oldSel);
+    InvalidateCells(GetSelection());
 }
 
 bool TCustomGrid::SelectCell(int, int) { return true; }
@@ -752,7 +752,7 @@ void TCustomGrid::MoveColumn(int fromIndex, int toIndex) {
     MoveAdjust(FCurrent.X, fromIndex, toIndex);
     MoveAdjust(FAnchor.X, fromIndex, toIndex);
     MoveAdjust(FInplaceCol, fromIndex, toIndex);
-    InvalidateRect({std::min(fromIndex, toIndex), 0, std::max(fromIndex, toIndex), FRowCount - 1});
+    InvalidateCells({std::min(fromIndex, toIndex), 0, std::max(fromIndex, toIndex), FRowCount - 1});
     ColumnMoved(fromIndex, toIndex);
     if (hadWidths) ColWidthsChanged();
     UpdateEditor();
@@ -765,7 +765,7 @@ void TCustomGrid::MoveRow(int fromIndex, int toIndex) {
     MoveAdjust(FCurrent.Y, fromIndex, toIndex);
     MoveAdjust(FAnchor.Y, fromIndex, toIndex);
     MoveAdjust(FInplaceRow, fromIndex, toIndex);
-    InvalidateRect({0, std::min(fromIndex, toIndex), FColCount - 1, std::max(fromIndex, toIndex)});
+    InvalidateCells({0, std::min(fromIndex, toIndex), FColCount - 1, std::max(fromIndex, toIndex)});
     RowMoved(fromIndex, toIndex);
     if (hadHeights) RowHeightsChanged();
     UpdateEditor();

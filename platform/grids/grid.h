@@ -202,7 +202,9 @@ public:
     void InvalidateCol(int acol);
     void InvalidateRow(int arow);
     void InvalidateGrid();
-    void InvalidateRect(const TGridRect& r);
+    // Every cell of a range (named apart from the window function
+    // InvalidateRect, which descendants call too).
+    void InvalidateCells(const TGridRect& r);
 
     // --- editing
     bool GetEditorMode() const { return FEditorMode; }

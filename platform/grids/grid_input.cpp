@@ -511,14 +511,14 @@ void TCustomGrid::WMSetCursor(TMessage& message) {
 void TCustomGrid::WMSetFocus(TMessage& message) {
     VX_INHERITED(message);
     if (!FInplaceEdit || !FInplaceEdit->HandleAllocated() || message.FocusedWnd() != FInplaceEdit->GetHandle()) {
-        InvalidateRect(GetSelection());
+        InvalidateCells(GetSelection());
         UpdateEditor();
     }
 }
 
 void TCustomGrid::WMKillFocus(TMessage& message) {
     VX_INHERITED(message);
-    InvalidateRect(GetSelection());
+    InvalidateCells(GetSelection());
     if (FInplaceEdit && FInplaceEdit->HandleAllocated() && message.FocusedWnd() != FInplaceEdit->GetHandle())
         FInplaceEdit->HideEditor();
 }
