@@ -718,6 +718,10 @@ bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     }
     sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
     sql.Param(TSQLiteValue::FromInt(recNo - 1));
+    return FirstKey(sql, bookmark);
+}
+
+bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
     TSQLiteStatement& stmt = Statement(sql.SQL());
     sql.BindTo(stmt);
     ++FReadStatements;
@@ -773,15 +777,7 @@ bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const st
         }
     }
     sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
-    TSQLiteStatement& stmt = Statement(sql.SQL());
-    sql.BindTo(stmt);
-    ++FReadStatements;
-    TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
-    TSQLiteKey key;
-    for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
-    found = MakeBookmark(key);
-    return true;
+    return FirstKey(sql, found);
 }
 
 // --- writing

@@ -173,6 +173,9 @@ private:
     void StoreRows(std::vector<TRow>& rows, bool forward, bool fromEdge, bool reachedEnd);
     void TrimCache(bool keepFront);
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
+    // Runs sql, whose columns are the key's, and gives the first row's
+    // bookmark; false when it returns no row.
+    bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
     void Fill(const TRow& row, TRecordBuffer& buffer) const;
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
     void Savepoint(const char* action);
