@@ -443,6 +443,7 @@ void TApplication::ProcessMessages() {
 }
 
 void TApplication::HandleMessage() {
+    if (!WindowManager().HasPendingMessages()) Idle();
     MSG msg;
     if (!GetMessage(msg)) {
         FTerminated = true;
