@@ -153,6 +153,18 @@ TEST_F(GridMouse, ClickingACellMakesItCurrent) {
     EXPECT_EQ(Grid->GetSelection(), (TGridRect{2, 3, 2, 3}));
 }
 
+TEST_F(GridMouse, TheDesignerPassesBordersAndMovableTitlesToTheGrid) {
+    auto hit = [&](int x, int y) { return Grid->Perform(CM_DESIGNHITTEST, 0, MAKELPARAM(x, y)); };
+    EXPECT_EQ(hit(129, 10), 0);
+    // While designed, column borders may be dragged without the option.
+    Grid->SetDesigning(true);
+    EXPECT_EQ(hit(129, 10), 1);
+    EXPECT_EQ(hit(150, 10), 0);
+    Grid->SetOptions(Grid->GetOptions() + goColMoving);
+    EXPECT_EQ(hit(150, 10), 1);
+    EXPECT_EQ(hit(150, 60), 0);
+}
+
 TEST_F(GridMouse, CancelModeEndsADrag) {
     Grid->SetOptions(Grid->GetOptions() + goColSizing);
     Sim.MouseDown(GridWnd(), {129, 10});
