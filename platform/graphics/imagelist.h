@@ -13,7 +13,7 @@ namespace vx {
 class TImageList : public TComponent {
 public:
     explicit TImageList(TComponent* owner = nullptr);
-    // An image list of width × height images (VCL's CreateSize).
+    // An image list of width × height images.
     TImageList(int width, int height, TComponent* owner = nullptr);
     ~TImageList() override;
 
