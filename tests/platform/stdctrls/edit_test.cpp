@@ -208,6 +208,24 @@ TEST_F(Edit, MultiLineUpDownAndEnter) {
     EXPECT_EQ(e->GetText(), "firstsecond");
 }
 
+TEST_F(Edit, MultiLineScrollsLinesToKeepTheCaretVisible) {
+    auto* e = MakeEdit<TWrapEdit>(100);
+    e->SetBounds(10, 10, 100, 28);  // the format rectangle holds two lines of 13
+    e->SetText("1\r\n2\r\n3\r\n4\r\n5");
+    HWND wnd = e->GetHandle();
+    EXPECT_EQ(SendMessage(wnd, EM_GETFIRSTVISIBLELINE), 0);
+    e->SetSelStart(e->GetTextLen());
+    SendMessage(wnd, EM_SCROLLCARET);
+    EXPECT_EQ(SendMessage(wnd, EM_GETFIRSTVISIBLELINE), 3);
+    EXPECT_EQ(e->PosFromChar(e->GetTextLen()).Y, 1 + 13);
+    Sim.PressKey(VK_HOME, {ssCtrl});
+    EXPECT_EQ(SendMessage(wnd, EM_GETFIRSTVISIBLELINE), 0);
+    // A click on the second visible line lands on it.
+    Sim.PressKey(VK_END, {ssCtrl});
+    Sim.Click(wnd, {2, 16});
+    EXPECT_EQ(e->LineFromChar(e->GetSelStart()), 4);
+}
+
 TEST_F(Edit, PaintsTextSelectionAndCaret) {
     TEdit* e = MakeEdit();
     e->SetColor(clWhite);
