@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/finally.h"
 #include "platform/stdctrls/ctl_support.h"
@@ -524,6 +525,20 @@ void TPopupDataList::CreateParams(TCreateParams& params) {
 void TPopupDataList::CreateWnd() {
     TDBLookupListBox::CreateWnd();
     vx::SetParent(FHandle, nullptr);
+}
+
+// --- published properties (after those of the control layer's classes) ----------
+
+VX_PUBLISHED(TDBLookupControl, TCustomControl) {
+    Property("KeyField", &TDBLookupControl::GetKeyFieldName, &TDBLookupControl::SetKeyFieldName);
+    Property("ListField", &TDBLookupControl::GetListFieldName, &TDBLookupControl::SetListFieldName);
+    Property("ListFieldIndex", &TDBLookupControl::GetListFieldIndex, &TDBLookupControl::SetListFieldIndex)
+        .Default(0);
+    Property("ListSource", &TDBLookupControl::GetListSource, &TDBLookupControl::SetListSource);
+}
+
+VX_PUBLISHED(TDBLookupListBox, TDBLookupControl) {
+    Property("RowCount", &TDBLookupListBox::GetRowCount, &TDBLookupListBox::SetRowCount).Default(7);
 }
 
 }  // namespace vx

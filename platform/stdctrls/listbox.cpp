@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/classes/typinfo.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/stdctrls/ctl_support.h"
 
@@ -458,6 +459,17 @@ void TCustomListBox::LBItemFromPoint(TMessage& message) {
     int exact = ItemAtPos(p, false);
     int nearest = ItemAtPos(p, true);
     message.Result = LRESULT(MAKELONG(std::uint16_t(std::max(0, nearest)), exact < 0 ? 1 : 0));
+}
+
+// --- published properties (after those of the control layer's classes) ----------
+
+VX_PUBLISHED(TCustomListBox, TCustomControl) {}
+
+VX_PUBLISHED(TListBox, TCustomListBox) {
+    Property("IntegralHeight", &TListBox::GetIntegralHeight, &TListBox::SetIntegralHeight).Default(false);
+    Property("ItemHeight", &TListBox::GetItemHeight, &TListBox::SetItemHeight);
+    Property("Items", &TListBox::GetItems);
+    Property("Sorted", &TListBox::GetSorted, &TListBox::SetSorted).Default(false);
 }
 
 }  // namespace vx

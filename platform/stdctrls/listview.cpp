@@ -601,4 +601,26 @@ void TListView::MouseDown(TMouseButton button, TShiftState shift, int x, int y) 
     TCustomControl::MouseDown(button, shift, x, y);
 }
 
+// --- published properties (after those of the control layer's classes) ----------
+
+VX_PUBLISHED(TListColumn, TCollectionItem) {
+    Property("Caption", &TListColumn::GetCaption, &TListColumn::SetCaption);
+    Property("Width", &TListColumn::GetWidth, &TListColumn::SetWidth).Default(50);
+}
+
+VX_PUBLISHED(TListColumns, TCollection) {}
+
+VX_PUBLISHED(TListView, TCustomControl) {
+    Property("Columns", &TListView::GetColumns);
+    Property("HideSelection", &TListView::GetHideSelection, &TListView::SetHideSelection).Default(true);
+    Property("MultiSelect", &TListView::GetMultiSelect, &TListView::SetMultiSelect).Default(false);
+    Property("ReadOnly", &TListView::GetReadOnly, &TListView::SetReadOnly).Default(false);
+    Property("RowSelect", &TListView::GetRowSelect, &TListView::SetRowSelect).Default(false);
+    Property("ShowColumnHeaders", &TListView::GetShowColumnHeaders, &TListView::SetShowColumnHeaders)
+        .Default(true);
+    Property("ViewStyle", &TListView::GetViewStyle, &TListView::SetViewStyle).Default(vsIcon);
+    Event("OnChange", &TListView::OnChange);
+    Event("OnSelectItem", &TListView::OnSelectItem);
+}
+
 }  // namespace vx

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/classes/collection.h"
+#include "platform/classes/typinfo.h"
 #include "platform/controls/control.h"
 #include "platform/rtl/strings.h"
 
@@ -21,6 +22,7 @@ class TListView;
 class TListItems;
 
 enum TViewStyle : std::uint8_t { vsIcon, vsSmallIcon, vsList, vsReport };
+VX_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 enum TItemChange : std::uint8_t { ctText, ctImage, ctState };
 enum TItemState : std::uint8_t { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
 using TItemStates = TSet<TItemState>;

@@ -472,4 +472,19 @@ void TCommonCalendar::Paint() {
 
 TMonthCalendar::TMonthCalendar(TComponent* owner) : TCommonCalendar(owner) {}
 
+// --- published properties (after those of the control layer's classes) ----------
+
+VX_PUBLISHED(TCommonCalendar, TCustomControl) {
+    Property("Date", &TCommonCalendar::GetDate, &TCommonCalendar::SetDate).Type(DateTimeTypeInfo());
+    Property("FirstDayOfWeek", &TCommonCalendar::GetFirstDayOfWeek, &TCommonCalendar::SetFirstDayOfWeek)
+        .Default(dowLocaleDefault);
+    Property("ShowToday", &TCommonCalendar::GetShowToday, &TCommonCalendar::SetShowToday).Default(true);
+    Property("ShowTodayCircle", &TCommonCalendar::GetShowTodayCircle, &TCommonCalendar::SetShowTodayCircle)
+        .Default(true);
+    Property("WeekNumbers", &TCommonCalendar::GetWeekNumbers, &TCommonCalendar::SetWeekNumbers).Default(false);
+    Event("OnChange", &TCommonCalendar::OnChange);
+}
+
+VX_PUBLISHED(TMonthCalendar, TCommonCalendar) {}
+
 }  // namespace vx

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/classes/typinfo.h"
 #include "platform/controls/control.h"
 #include "platform/rtl/datetime.h"
 
@@ -72,6 +73,8 @@ enum TCalDayOfWeek : std::uint8_t {
     dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday, dowSunday,
     dowLocaleDefault
 };
+VX_ENUM(TCalDayOfWeek, dowMonday, dowTuesday, dowWednesday, dowThursday, dowFriday, dowSaturday, dowSunday,
+        dowLocaleDefault)
 
 // The calendar's geometry for a font (client coordinates of the month's
 // top-left corner at 0, 0).

@@ -353,4 +353,22 @@ void TToolBar::Paint() {
     if (sides) DrawEdge(canvas->GetHandle(), r, EDGE_ETCHED, sides);
 }
 
+// --- published properties (after those of the control layer's classes) ----------
+
+VX_PUBLISHED(TToolButton, TGraphicControl) {
+    Property("Down", &TToolButton::GetDown, &TToolButton::SetDown).Default(false);
+    Property("ImageIndex", &TToolButton::GetImageIndex, &TToolButton::SetImageIndex).Default(-1);
+    Property("Style", &TToolButton::GetStyle, &TToolButton::SetStyle).Default(tbsButton);
+}
+
+VX_PUBLISHED(TToolBar, TCustomControl) {
+    Property("BorderWidth", &TToolBar::GetBorderWidth, &TToolBar::SetBorderWidth).Default(0);
+    Property("ButtonHeight", &TToolBar::GetButtonHeight, &TToolBar::SetButtonHeight).Default(22);
+    Property("ButtonWidth", &TToolBar::GetButtonWidth, &TToolBar::SetButtonWidth).Default(23);
+    Property("EdgeBorders", &TToolBar::GetEdgeBorders, &TToolBar::SetEdgeBorders).Default(TEdgeBorders{ebTop});
+    Property("Flat", &TToolBar::GetFlat, &TToolBar::SetFlat).Default(false);
+    Property("Images", &TToolBar::GetImages, &TToolBar::SetImages);
+    Property("Indent", &TToolBar::GetIndent, &TToolBar::SetIndent).Default(0);
+}
+
 }  // namespace vx

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "platform/classes/typinfo.h"
 #include "platform/controls/control.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/sets.h"
@@ -18,6 +19,7 @@ namespace vx {
 class TToolBar;
 
 enum TToolButtonStyle : std::uint8_t { tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider };
+VX_ENUM(TToolButtonStyle, tbsButton, tbsCheck, tbsDropDown, tbsSeparator, tbsDivider)
 
 class TToolButton : public TGraphicControl {
 public:
@@ -61,6 +63,7 @@ protected:
 };
 
 enum TEdgeBorder : std::uint8_t { ebLeft, ebTop, ebRight, ebBottom };
+VX_ENUM(TEdgeBorder, ebLeft, ebTop, ebRight, ebBottom)
 using TEdgeBorders = TSet<TEdgeBorder>;
 
 class TToolBar : public TCustomControl {
