@@ -90,8 +90,9 @@ void TCustomEdit::InvalidateText() {
 std::string TCustomEdit::GetText() const { return Utf32ToUtf8(FBuffer); }
 
 void TCustomEdit::SetText(const std::string& value) {
+    // MaxLength limits what the user types; a text set by the program is
+    // kept whole.
     std::u32string text = Utf8ToUtf32(value);
-    if (FMaxLength > 0 && int(text.size()) > FMaxLength) text.resize(std::size_t(FMaxLength));
     const bool changed = text != FBuffer;
     FBuffer = std::move(text);
     FAnchor = FCaret = 0;

@@ -92,6 +92,9 @@ TEST_F(Edit, MaxLengthAndReadOnly) {
     EXPECT_EQ(e->GetText(), "abc");
     Sim.PressKey(VK_HOME);  // the caret still moves
     EXPECT_EQ(e->GetSelStart(), 0);
+    // A text set by the program is kept whole.
+    e->SetText("longer than three");
+    EXPECT_EQ(e->GetText(), "longer than three");
 }
 
 TEST_F(Edit, ClipboardThroughTheWindowSystem) {
