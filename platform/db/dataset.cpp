@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "platform/db/datasource.h"
 #include "platform/rtl/finally.h"
@@ -592,10 +593,23 @@ void TDataSet::ResyncTo(const std::vector<TBookmark>& candidates, int desiredInd
 
 void TDataSet::Resync(bool keepPosition) {
     CheckActive();
-    auto rows = LinkRows();
     std::vector<TBookmark> candidates;
     if (keepPosition) candidates = NeighbourBookmarks(true);
-    ResyncTo(candidates, DesiredActiveIndex());
+    Rebuild([&] { ResyncTo(candidates, DesiredActiveIndex()); });
+}
+
+void TDataSet::Rebuild(const std::function<void()>& fill) {
+    auto rows = LinkRows();
+    try {
+        fill();
+    } catch (...) {
+        // A failed read (a calculated field or filter handler raising) may
+        // leave part of the window; the links follow what is there.
+        if (FActiveRecord >= FCount) FActiveRecord = FCount - 1;
+        if (FCount > 0 && FActiveRecord < 0) FActiveRecord = 0;
+        PlaceLinksAfterRebuild(rows);
+        throw;
+    }
     PlaceLinksAfterRebuild(rows);
 }
 
@@ -705,22 +719,22 @@ void TDataSet::EnableControls() {
 void TDataSet::First() {
     CheckBrowseMode();
     BeforeScroll(this);
-    auto rows = LinkRows();
-    FillFromStart();
-    FBOF = true;
-    FEOF = FCount == 0;
-    PlaceLinksAfterRebuild(rows);
+    Rebuild([&] {
+        FillFromStart();
+        FBOF = true;
+        FEOF = FCount == 0;
+    });
     AfterScroll(this);
 }
 
 void TDataSet::Last() {
     CheckBrowseMode();
     BeforeScroll(this);
-    auto rows = LinkRows();
-    FillFromEnd();
-    FEOF = true;
-    FBOF = FCount == 0;
-    PlaceLinksAfterRebuild(rows);
+    Rebuild([&] {
+        FillFromEnd();
+        FEOF = true;
+        FBOF = FCount == 0;
+    });
     AfterScroll(this);
 }
 
@@ -1383,10 +1397,10 @@ TBookmark TDataSet::GetBookmark() const {
 void TDataSet::GotoBookmark(const TBookmark& bookmark) {
     CheckBrowseMode();
     BeforeScroll(this);
-    auto rows = LinkRows();
-    if (!FillAround(bookmark, DesiredActiveIndex())) DatabaseError("Record not found");
-    FBOF = FEOF = false;
-    PlaceLinksAfterRebuild(rows);
+    Rebuild([&] {
+        if (!FillAround(bookmark, DesiredActiveIndex())) DatabaseError("Record not found");
+        FBOF = FEOF = false;
+    });
     AfterScroll(this);
 }
 
@@ -1462,12 +1476,13 @@ bool TDataSet::Locate(const std::string& keyFields, const TVariant& keyValues, T
     TBookmark found;
     if (!SearchRecord(keyFields, keyValues, options, found)) return false;
     BeforeScroll(this);
-    auto rows = LinkRows();
-    if (!FillAround(found, DesiredActiveIndex())) return false;
-    FBOF = FEOF = false;
-    PlaceLinksAfterRebuild(rows);
-    AfterScroll(this);
-    return true;
+    bool placed = false;
+    Rebuild([&] {
+        placed = FillAround(found, DesiredActiveIndex());
+        if (placed) FBOF = FEOF = false;
+    });
+    if (placed) AfterScroll(this);
+    return placed;
 }
 
 TVariant TDataSet::Lookup(const std::string& keyFields, const TVariant& keyValues, const std::string& resultFields) {

@@ -5,6 +5,7 @@
 // interface that concrete datasets implement.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -368,6 +369,9 @@ private:
     void FillFromStart();
     void FillFromEnd();
     void ResyncTo(const std::vector<TBookmark>& candidates, int desiredIndex);
+    // Runs fill, then places the links and sends DataSetChanged, also when
+    // fill fails.
+    void Rebuild(const std::function<void()>& fill);
     std::vector<TBookmark> NeighbourBookmarks(bool includeCurrent);
     int DesiredActiveIndex() const;
     void BufferCountChanged();

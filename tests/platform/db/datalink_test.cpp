@@ -265,5 +265,39 @@ TEST(Windowing, TheEngineFetchesOnlyWhatTheWindowsNeed) {
     EXPECT_EQ(link.WindowIDs().front(), 19961);
 }
 
+TEST(Windowing, AFailingCalculationLeavesTheLinksConsistent) {
+    TMemDataSet data;
+    data.GetFieldDefs().Add("ID", ftInteger);
+    data.GetFieldDefs()[0]->CreateField(&data, &data);
+    auto* twice = new TIntegerField(&data);
+    twice->SetFieldName("Twice");
+    twice->SetFieldKind(fkCalculated);
+    twice->SetDataSet(&data);
+    bool fail = false;
+    data.OnCalcFields = [&](TDataSet* d) {
+        int id = d->FieldByName("ID")->GetAsInteger();
+        if (fail && id == 12) DatabaseError("Cannot calculate");
+        d->FieldByName("Twice")->SetAsInteger(id * 2);
+    };
+    data.CreateDataSet();
+    for (int i = 1; i <= 20; ++i) {
+        data.Append();
+        data.FieldByName("ID")->SetAsInteger(i);
+        data.Post();
+    }
+    TDataSource source;
+    source.SetDataSet(&data);
+    TRecordingLink link(&source, 5);
+    data.First();
+    fail = true;
+    EXPECT_THROW(data.Locate("ID", 10, {}), EDatabaseError);
+    EXPECT_LT(link.GetActiveRecord(), link.GetRecordCount());
+    EXPECT_FALSE(data.FieldByName("ID")->IsNull());
+    fail = false;
+    data.First();
+    EXPECT_EQ(link.WindowIDs(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(link.WindowIDs("Twice"), (std::vector<int>{2, 4, 6, 8, 10}));
+}
+
 }  // namespace
 }  // namespace vx::test
