@@ -840,12 +840,23 @@ void TReader::ReadProperty(TPersistent* instance) {
     TPersistent* object = instance;
     std::string_view rest(path);
     bool atLast = false;
+    // A defined property of the object with that name; true when read.
+    const auto readDefined = [&](const std::string& name) {
+        TRestore<std::string> wanted(FPropName, name);
+        TRestore<bool> found(FDefinedFound, false);
+        object->DefineProperties(*this);
+        return FDefinedFound;
+    };
     for (;;) {
         const auto dot = rest.find('.');
         const std::string part(rest.substr(0, dot));
         if (part.empty()) Error("Invalid property name");
         const TPropInfo* prop = GetPropInfo(object, part);
         if (dot == std::string_view::npos) {
+            // A published property the writer leaves out may be written as
+            // a defined one of the same name (a grid's Columns): its reader
+            // reads it back.
+            if (prop && !prop->IsStored(object) && readDefined(part)) return;
             if (prop) {
                 ReadPropValue(object, prop);
                 return;
@@ -868,12 +879,7 @@ void TReader::ReadProperty(TPersistent* instance) {
     }
     // Not published: one of the object's defined properties?
     const auto lastDot = path.rfind('.');
-    if (atLast) {
-        TRestore<std::string> name(FPropName, lastDot == std::string::npos ? path : path.substr(lastDot + 1));
-        TRestore<bool> found(FDefinedFound, false);
-        object->DefineProperties(*this);
-        if (FDefinedFound) return;
-    }
+    if (atLast && readDefined(lastDot == std::string::npos ? path : path.substr(lastDot + 1))) return;
     FValueStart = GetPosition();
     Error("Property " + path + " does not exist");
 }

@@ -83,6 +83,46 @@ std::unique_ptr<TTestForm> MakeForm() {
 
 TWidget* Widget(TComponent* form, const char* name) { return dynamic_cast<TWidget*>(form->FindComponent(name)); }
 
+}  // namespace
+
+// Like a data grid: its published Columns is never stored; the columns go
+// through a defined property of the same name, written when customised.
+class TGridLike : public TComponent {
+public:
+    explicit TGridLike(TComponent* owner) : TComponent(owner), FColumns(std::make_unique<TColumnsLike>(this)) {}
+    TColumnsLike* GetColumns() const { return FColumns.get(); }
+    void DefineProperties(TFiler& filer) override {
+        TComponent::DefineProperties(filer);
+        filer.DefineProperty(
+            "Columns",
+            [this](TReader& reader) {
+                Journal().push_back("ReadColumns");
+                FColumns->Clear();
+                reader.ReadValue();
+                reader.ReadCollection(FColumns.get());
+            },
+            [this](TWriter& writer) {
+                Journal().push_back("WriteColumns");
+                writer.WriteCollection(FColumns.get());
+            },
+            FColumns->GetCount() > 0);
+    }
+
+private:
+    std::unique_ptr<TColumnsLike> FColumns;
+};
+
+}  // namespace vx::test
+
+namespace vx {
+VX_PUBLISHED(test::TGridLike, TComponent) {
+    Property("Columns", &test::TGridLike::GetColumns).Stored(false);
+}
+}  // namespace vx
+
+namespace vx::test {
+namespace {
+
 TEST(Streaming, EveryPropertyKindSurvivesBothFormatsAndTheConverters) {
     auto form = MakeForm();
     const std::string binary = Binary(form.get());
@@ -286,6 +326,22 @@ TEST(Streaming, TextExtrasAreAccepted) {
     EXPECT_EQ(w->GetCaption(), "abcd\u263A");
     EXPECT_EQ(w->GetColumns()->Column(0)->GetFieldName(), "X");
     EXPECT_EQ(form->GetComponentCount(), 2);
+}
+
+TEST(Streaming, ANonStoredPublishedPropertyIsReadByTheDefinedOneOfTheSameName) {
+    TTestForm form;
+    form.SetName("Form1");
+    auto* grid = new TGridLike(&form);
+    grid->SetName("Grid");
+    static_cast<TColumnLike*>(grid->GetColumns()->Add())->SetFieldName("ID");
+    Journal().clear();
+    const std::string binary = Binary(&form);
+    EXPECT_NE(ToText(binary).find("    Columns = <\n      item\n        FieldName = 'ID'\n"), std::string::npos);
+    auto copy = Read(binary);
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"WriteColumns", "ReadColumns", "Loaded Form1"}));
+    auto* read = dynamic_cast<TGridLike*>(copy->FindComponent("Grid"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->GetColumns()->Column(0)->GetFieldName(), "ID");
 }
 
 TEST(Streaming, ReferencesToOtherRootsGoThroughTheGlobalFinder) {
