@@ -383,9 +383,9 @@ private:
     void FocusCell(int acol, int arow, bool moveAnchor);
     void StartTimer();
     void StopTimer();
-    int ScrollBarMin(bool horz) const;
-    int ScrollBarMax(bool horz) const;
-    void ApplyScrollInfo(int bar, int min, int max, int pos);
+    // Range and page of a bar over cells cells, of which the first
+    // maxOffset may scroll off.
+    void ApplyScrollInfo(int bar, int cells, int maxOffset, int pos);
     void UpdateSizingCursor(int x, int y);
 };
 
