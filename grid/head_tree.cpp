@@ -1,0 +1,292 @@
+#include "grid/head_tree.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/graphics/canvas.h"
+#include "platform/graphics/gdi.h"
+#include "platform/rtl/exceptions.h"
+
+namespace vx {
+
+namespace {
+
+const char* const SNodeNotInTree = "Node not in Tree";
+const char* const SAToNotInLevel = "ATo not in level";
+const char* const SRootSibling = "The root node cannot have siblings";
+
+bool IsSeparator(char c, std::string_view separators) {
+    return separators.find(c) != std::string_view::npos;
+}
+
+// The n-th word of s as a view into s; pos receives its 1-based position,
+// 0 when s has fewer than n words.
+std::string_view WordAt(int n, std::string_view s, std::string_view separators, int& pos) {
+    pos = WordPosition(n, s, separators);
+    if (pos == 0) return {};
+    std::size_t begin = std::size_t(pos) - 1;
+    std::size_t end = begin;
+    while (end < s.size() && !IsSeparator(s[end], separators)) ++end;
+    return s.substr(begin, end - begin);
+}
+
+std::string_view FirstWord(std::string_view s) {
+    int pos;
+    return WordAt(1, s, HeadTreeSeparators, pos);
+}
+
+}  // namespace
+
+// --- word routines
+
+int WordPosition(int n, std::string_view s, std::string_view separators) {
+    const std::size_t length = s.size();
+    std::size_t i = 0;
+    int count = 0;
+    while (i < length && count != n) {
+        while (i < length && IsSeparator(s[i], separators)) ++i;
+        if (i < length) {
+            ++count;
+            if (count == n) return int(i) + 1;
+            while (i < length && !IsSeparator(s[i], separators)) ++i;
+        }
+    }
+    return 0;
+}
+
+std::string ExtractWord(int n, std::string_view s, std::string_view separators) {
+    int pos;
+    return std::string(WordAt(n, s, separators, pos));
+}
+
+std::string ExtractWordPos(int n, std::string_view s, std::string_view separators, int& pos) {
+    return std::string(WordAt(n, s, separators, pos));
+}
+
+// --- THeadTreeNode
+
+THeadTreeNode::THeadTreeNode() : FNext(this) {}
+
+THeadTreeNode::THeadTreeNode(std::string text, int height, int width)
+    : FNext(this), FText(std::move(text)), FHeight(height), FWidth(width) {}
+
+THeadTreeNode::~THeadTreeNode() {
+    if (FHost == nullptr) FreeAllChild();
+}
+
+bool THeadTreeNode::Find(const THeadTreeNode* node) const {
+    if (node == nullptr) return false;
+    const THeadTreeNode* n = this;
+    do {
+        if (n == node) return true;
+        if (n->FChild != nullptr && n->FChild->Find(node)) return true;
+        n = n->FNext;
+    } while (n != this);
+    return false;
+}
+
+void THeadTreeNode::CheckInTree(const THeadTreeNode* node) const {
+    if (!Find(node)) throw Exception(SNodeNotInTree);
+}
+
+THeadTreeNode* THeadTreeNode::InsertAfter(THeadTreeNode* node, std::string text, int height,
+                                          int width) {
+    auto* created = new THeadTreeNode(std::move(text), height, width);
+    created->FHost = node->FHost;
+    created->FNext = node->FNext;
+    node->FNext = created;
+    return created;
+}
+
+THeadTreeNode* THeadTreeNode::AppendChild(THeadTreeNode* node, std::string text, int height,
+                                          int width) {
+    THeadTreeNode* first = node->FChild;
+    if (first == nullptr) {
+        auto* created = new THeadTreeNode(std::move(text), height, width);
+        created->FHost = node;
+        node->FChild = created;
+        return created;
+    }
+    THeadTreeNode* last = first;
+    while (last->FNext != first) last = last->FNext;
+    return InsertAfter(last, std::move(text), height, width);
+}
+
+THeadTreeNode* THeadTreeNode::Add(THeadTreeNode* node, std::string text, int height, int width) {
+    CheckInTree(node);
+    // A sibling of the root would have no owner.
+    if (node->FHost == nullptr) throw Exception(SRootSibling);
+    return InsertAfter(node, std::move(text), height, width);
+}
+
+THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* node, std::string text, int height,
+                                       int width) {
+    CheckInTree(node);
+    return AppendChild(node, std::move(text), height, width);
+}
+
+void THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, std::string text, int height) {
+    CheckInTree(from);
+    if (from != to) {
+        // to must come after from before the list wraps to the first child.
+        const THeadTreeNode* first = from->FHost != nullptr ? from->FHost->FChild : from;
+        bool met = false;
+        for (const THeadTreeNode* n = from->FNext; n != first && !met; n = n->FNext) met = n == to;
+        if (!met) throw Exception(SAToNotInLevel);
+    }
+    if (to->FHost == nullptr) throw Exception(SRootSibling);
+
+    THeadTreeNode* host = from->FHost;
+    THeadTreeNode* band = InsertAfter(to, std::move(text), height, 0);
+    band->FLineWidth = to->FLineWidth;
+
+    THeadTreeNode* before = from;
+    while (before->FNext != from) before = before->FNext;
+    before->FNext = band;
+    band->FChild = from;
+    if (host->FChild == from) host->FChild = band;
+
+    int sum = 0;
+    for (THeadTreeNode* n = from;; n = n->FNext) {
+        sum += n->FWidth + band->FLineWidth;
+        n->FHeight -= height;
+        n->FHost = band;
+        if (n == to) break;
+    }
+    if (band->FLineWidth > 0) sum -= band->FLineWidth;
+    to->FNext = from;
+    band->FWidth = sum;
+}
+
+void THeadTreeNode::FreeAllChild() {
+    THeadTreeNode* first = FChild;
+    if (first == nullptr) return;
+    FChild = nullptr;
+    // Open the ring so the walk ends without touching freed nodes.
+    THeadTreeNode* last = first;
+    while (last->FNext != first) last = last->FNext;
+    last->FNext = nullptr;
+    for (THeadTreeNode* n = first; n != nullptr;) {
+        THeadTreeNode* next = n->FNext;
+        n->FreeAllChild();
+        delete n;
+        n = next;
+    }
+}
+
+void THeadTreeNode::DoForAllNode(const THeadTreeProc& proc) {
+    THeadTreeNode* first = FChild;
+    if (first == nullptr) return;
+    THeadTreeNode* n = first;
+    do {
+        proc(n);
+        n->DoForAllNode(proc);
+        n = n->FNext;
+    } while (n != first);
+}
+
+int THeadTreeNode::WidthBefore(int lineWidth) const {
+    if (FHost == nullptr) return 0;
+    int sum = 0;
+    for (const THeadTreeNode* n = FHost->FChild; n != this; n = n->FNext) sum += n->FWidth + lineWidth;
+    return sum;
+}
+
+void THeadTreeNode::CreateFieldTree(const std::vector<THeadTreeColumn>& columns, int titleRowHeight,
+                                    bool colLines, THeadTreeLeaves& leaves) {
+    const std::size_t count = columns.size();
+    leaves.resize(count);
+    for (THeadTreeLeaf& entry : leaves) entry.Leaf = nullptr;
+    FreeAllChild();
+
+    const int lineWidth = colLines ? 1 : 0;
+    THeadTreeNode* last = nullptr;
+    for (std::size_t i = 0; i < count; ++i) {
+        const THeadTreeColumn& column = columns[i];
+        const int width = column.Visible ? column.Width : (colLines ? -1 : 0);
+        last = last == nullptr ? AppendChild(this, column.Caption, titleRowHeight, width)
+                               : InsertAfter(last, column.Caption, titleRowHeight, width);
+        last->FMarkerWidth = column.SortMarker ? HeadTreeMarkerWidth : 0;
+        last->FLineWidth = lineWidth;
+        leaves[i].Leaf = last;
+    }
+
+    // Each round takes the first leaf with a second word, moves the run of
+    // adjacent leaves that begin with its first word under a band of that
+    // word and strips the word off them. The leaves before it have a single
+    // word and are left as they are, so the next round starts at the same
+    // leaf.
+    std::size_t i = 0;
+    while (i < count) {
+        THeadTreeNode* leaf = leaves[i].Leaf;
+        int pos = 0;
+        WordAt(2, leaf->FText, HeadTreeSeparators, pos);
+        if (pos == 0) {
+            ++i;
+            continue;
+        }
+        std::string band(FirstWord(leaf->FText));
+        // The length stripped is the one of the run's first leaf.
+        const std::size_t strip = std::size_t(pos) - 1;
+        std::size_t j = i;
+        while (j + 1 < count && FirstWord(leaves[j + 1].Leaf->FText) == band) {
+            leaves[j].Leaf->FText.erase(0, strip);
+            ++j;
+        }
+        leaves[j].Leaf->FText.erase(0, strip);
+        Union(leaf, leaves[j].Leaf, std::move(band), HeadTreeBandHeight);
+    }
+}
+
+std::unique_ptr<THeadTreeNode> CreateHeadTreeRoot() {
+    return std::make_unique<THeadTreeNode>("\xD0\x9A\xD0\xBE\xD1\x80\xD0\xB5\xD0\xBD\xD1\x8C", 10, 0);
+}
+
+// --- geometry
+
+namespace {
+
+int MeasureBlock(THeadTreeNode* node, HDC dc, int margin) {
+    THeadTreeNode* first = node->GetChild();
+    if (first == nullptr) return 0;
+    int max = 0;
+    THeadTreeNode* c = first;
+    do {
+        const int sub = c->IsLeaf() ? 0 : MeasureBlock(c, dc, margin);
+        int text = 0;
+        if (c->GetWidth() > 0) {
+            TRect r{0, 0, c->GetWidth() - 4 - c->GetMarkerWidth(), 0};
+            text = DrawText(dc, c->GetText(), r, DT_CALCRECT | DT_WORDBREAK);
+        }
+        const int need = text > 0 ? sub + text + margin : sub;
+        max = c == first ? need : std::max(max, need);
+        c = c->GetNext();
+    } while (c != first);
+
+    c = first;
+    do {
+        c->SetHeight(c->IsLeaf() ? max : max - c->GetHeight());
+        c = c->GetNext();
+    } while (c != first);
+    node->SetHeight(max);
+    return max;
+}
+
+}  // namespace
+
+int SetChildTreeHeight(THeadTreeNode* node, const THeadTreeMetrics& metrics) {
+    if (node == nullptr || node->IsLeaf()) return 0;
+    if (metrics.Canvas == nullptr) throw Exception("The title tree needs a canvas to measure its bands");
+    if (metrics.TitleFont != nullptr) metrics.Canvas->SetFont(metrics.TitleFont);
+    return MeasureBlock(node, metrics.Canvas->GetHandle(), metrics.VTitleMargin);
+}
+
+int LayoutHeadTree(THeadTreeNode& root, const std::vector<THeadTreeColumn>& columns,
+                   const THeadTreeLayout& layout, THeadTreeLeaves& leaves) {
+    if (layout.Canvas != nullptr && layout.TitleFont != nullptr) layout.Canvas->SetFont(layout.TitleFont);
+    root.CreateFieldTree(columns, layout.TitleRowHeight, layout.ColLines, leaves);
+    const int height = SetChildTreeHeight(&root, layout);
+    return layout.Fixed3D ? height - 1 : height - 3;
+}
+
+}  // namespace vx
