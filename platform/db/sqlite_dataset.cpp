@@ -986,10 +986,31 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     if (found) {
         Fill(row, record);
     } else if (!FKeysetMode) {
-        // Rows by position: the new record's place among the query's rows.
-        if (!original) {
-            std::int64_t count = CountWhere(nullptr);
-            record.Bookmark = MakeBookmark({TSQLiteValue::FromInt(count)});
+        // Rows by position: the record's place among the query's rows now
+        // (its order values may have changed, or it is new), found by its
+        // key; the read gives the values the database stored.
+        TSQLiteKey identity = IdentityFromValues(record);
+        if (!original && FIdentityFields.size() == 1 &&
+            record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null)
+            identity[0] = TSQLiteValue::FromInt(connection.LastInsertRowId());
+        TSQLiteBuilder sql;
+        sql << "SELECT vx_position FROM (SELECT row_number() OVER () AS vx_position, * " << FFrom << ") WHERE ";
+        for (std::size_t k = 0; k < FIdentityFields.size(); ++k) {
+            if (k > 0) sql << " AND ";
+            sql << QuoteIdentifier(GetFieldDefs()[FIdentityFields[k]]->GetName()) << " = ";
+            sql.Param(identity[k]);
+        }
+        TSQLiteStatement stmt(connection.Handle(), sql.SQL());
+        for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+        for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+            sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+        if (stmt.Step()) {
+            TSQLiteKey position{TSQLiteValue::FromInt(stmt.ColumnInt64(0))};
+            stmt.Reset();
+            if (FetchByIdentity(position, row, false)) Fill(row, record);
+        } else if (!original) {
+            // The new record is not among the query's rows: after the last.
+            record.Bookmark = MakeBookmark({TSQLiteValue::FromInt(CountWhere(nullptr) + 1)});
         }
     }
 }

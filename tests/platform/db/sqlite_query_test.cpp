@@ -105,6 +105,25 @@ TEST_F(SQLiteQueryTest, AQueryOfOneTableWithItsKeyWritesBack) {
     ASSERT_TRUE(Query.Locate("name", TVariant("Edited"), {}));
     Query.Delete();
     EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM customers WHERE id = 2").AsInteger(), 0);
+    // In an ordered query a new or changed record is current at its place.
+    Query.Close();
+    Query.SetSQL("SELECT id, name, city FROM customers ORDER BY name");
+    Query.Open();
+    Query.Append();
+    Query.FieldByName("name")->SetAsString("name15x");
+    Query.FieldByName("city")->SetAsString("Graz");
+    Query.Post();
+    EXPECT_EQ(Query.FieldByName("name")->GetAsString(), "name15x");
+    std::int64_t added = Query.FieldByName("id")->GetAsLargeInt();
+    EXPECT_EQ(added, 302);  // the key the database gave it
+    Query.Next();
+    EXPECT_EQ(Query.FieldByName("name")->GetAsString(), "name16");
+    Query.Edit();
+    Query.FieldByName("name")->SetAsString("aaa");
+    Query.Post();
+    EXPECT_EQ(Query.FieldByName("name")->GetAsString(), "aaa");
+    Query.Prior();
+    EXPECT_TRUE(Query.GetBOF() || Query.FieldByName("name")->GetAsString() < "aaa");
     // Without the key the same query is read-only.
     Query.Close();
     Query.SetSQL("SELECT name, city FROM customers");
