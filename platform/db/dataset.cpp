@@ -973,20 +973,33 @@ void TDataSet::Insert() {
     FActiveRecord = at;
     FInsertAppended = false;
     FBOF = FEOF = false;
-    TRecordBuffer& record = Buf(FActiveRecord);
+    StartNewRecord(Buf(FActiveRecord), rows);
+}
+
+void TDataSet::StartNewRecord(TRecordBuffer& record, const std::vector<std::pair<TDataLink*, int>>& rows) {
     InitBuffer(record);
     InternalInitRecord(record);
     FOriginal.reset();
+    FModified = false;
     SetState(dsInsert);
     try {
-        FModified = false;
         DoOnNewRecord();
         FModified = false;
         PrepareRecord(record);
     } catch (...) {
+        // The new record goes again; the window returns to what it showed.
+        FModified = false;
         FState = dsBrowse;
-        Resync(true);
+        if (FInsertAppended) {
+            FillFromEnd();
+            FBOF = FEOF = FCount == 0;
+        } else {
+            std::vector<TBookmark> candidates{FInsertReturn};
+            for (const TBookmark& bookmark : NeighbourBookmarks(false)) candidates.push_back(bookmark);
+            ResyncTo(candidates, FActiveRecord);
+        }
         DataEvent(deUpdateState, 0);
+        PlaceLinksAfterRebuild(rows);
         throw;
     }
     PlaceLinksAfterRebuild(rows);
@@ -1011,29 +1024,9 @@ void TDataSet::Append() {
     FInsertAppended = true;
     FBOF = false;
     FEOF = true;
-    InitBuffer(record);
-    InternalInitRecord(record);
-    FOriginal.reset();
-    SetState(dsInsert);
-    try {
-        FModified = false;
-        DoOnNewRecord();
-        FModified = false;
-        PrepareRecord(record);
-    } catch (...) {
-        FState = dsBrowse;
-        FillFromEnd();
-        FEOF = true;
-        DataEvent(deUpdateState, 0);
-        PlaceLinksAfterRebuild(rows);
-        throw;
-    }
-    // A row of the links' windows for the new record: the last one.
-    std::vector<std::pair<TDataLink*, int>> lastRows;
-    for (const auto& [link, row] : rows) lastRows.emplace_back(link, link->FBufferCount - 1);
-    PlaceLinksAfterRebuild(lastRows);
-    AfterInsert(this);
-    AfterScroll(this);
+    // The new record takes the last row of every link's window.
+    for (auto& [link, row] : rows) row = link->FBufferCount - 1;
+    StartNewRecord(record, rows);
 }
 
 void TDataSet::InternalInitRecord(TRecordBuffer& record) {

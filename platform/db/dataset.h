@@ -396,7 +396,7 @@ private:
     bool EngineFilters() const;
     void CheckFieldsWritable() const;
     void DoCheckBrowseMode();
-    void EndEdit();
+    void StartNewRecord(TRecordBuffer& record, const std::vector<std::pair<TDataLink*, int>>& rows);
 
     TDataSetState FState = dsInactive;
     std::unique_ptr<TFieldDefs> FFieldDefs;
