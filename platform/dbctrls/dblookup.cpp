@@ -312,32 +312,9 @@ void TDBLookupListBox::CreateParams(TCreateParams& params) {
 
 void TDBLookupListBox::CreateWnd() {
     TDBLookupControl::CreateWnd();
-    // The list keeps its focused look in step with WM_SETFOCUS/WM_KILLFOCUS
-    // sent to its window procedure, also when only told so (a drop-down
-    // whose editor keeps the keyboard focus).
-    WNDPROC base = FDefWndProc;
-    FDefWndProc = [this, base](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-        if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-            FFocusLook = msg == WM_SETFOCUS;
-            InvalidateRect(wnd, nullptr, false);
-            return 0;
-        }
-        return base ? base(wnd, msg, w, l) : DefWindowProc(wnd, msg, w, l);
-    };
+    FDefWndProc = FocusLookProc(FDefWndProc, [this](bool look) { FFocusLook = look; });
     SetRowCount(FRowCount);   // the real border is known now
     UpdateScrollBar();
-}
-
-void TDBLookupListBox::WMSetFocus(TMessage& message) {
-    FFocusLook = true;
-    Invalidate();
-    VX_INHERITED(message);
-}
-
-void TDBLookupListBox::WMKillFocus(TMessage& message) {
-    FFocusLook = false;
-    Invalidate();
-    VX_INHERITED(message);
 }
 
 void TDBLookupListBox::CMFontChanged(TMessage& message) {
@@ -471,7 +448,7 @@ void TDBLookupListBox::KeyDown(int& key, TShiftState shift) {
 
 void TDBLookupListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
-        if (HandleAllocated() && vx::GetParent(FHandle) && CanFocus() && !Focused()) SetFocus();
+        TakeFocusOnPress(this);
         FTracking = true;
         SelectRow(RowAtPos(y));
     }

@@ -171,16 +171,12 @@ protected:
     void WMVScroll(TMessage& message);
     void WMMouseWheel(TMessage& message);
     void WMGetDlgCode(TMessage& message);
-    void WMSetFocus(TMessage& message);
-    void WMKillFocus(TMessage& message);
     void WMTimer(TMessage& message);
     void CMFontChanged(TMessage& message);
     VX_MESSAGE_MAP(TDBLookupControl)
         VX_MESSAGE(WM_VSCROLL, WMVScroll)
         VX_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel)
         VX_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
-        VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
-        VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
         VX_MESSAGE(WM_TIMER, WMTimer)
         VX_MESSAGE(CM_FONTCHANGED, CMFontChanged)
     VX_END_MESSAGE_MAP

@@ -41,6 +41,22 @@ int ScrollRequest(HWND wnd, const TMessage& message, int top, int page, int coun
     }
 }
 
+WNDPROC FocusLookProc(WNDPROC base, std::function<void(bool)> look) {
+    return [base = std::move(base), look = std::move(look)](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
+        if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
+            look(msg == WM_SETFOCUS);
+            InvalidateRect(wnd, nullptr, false);
+            return 0;
+        }
+        return base ? base(wnd, msg, w, l) : DefWindowProc(wnd, msg, w, l);
+    };
+}
+
+void TakeFocusOnPress(TWinControl* control) {
+    if (!control->HandleAllocated() || !GetParent(control->GetHandle())) return;
+    if (control->CanFocus() && !control->Focused()) control->SetFocus();
+}
+
 int WheelRows(const TMessage& message) {
     int delta = std::int16_t(message.WParamHi());
     return delta / 120 * 3;

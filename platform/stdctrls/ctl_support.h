@@ -3,6 +3,9 @@
 // Helpers the standard controls share: measuring text of a font without a
 // window, and the scroll-bar arithmetic of controls that scroll by rows.
 
+#include <functional>
+
+#include "platform/controls/control.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/gdi.h"
@@ -30,5 +33,16 @@ private:
 int ScrollRequest(HWND wnd, const TMessage& message, int top, int page, int count);
 // The rows a wheel message turns (three per notch, negative: down).
 int WheelRows(const TMessage& message);
+
+// A window procedure in front of base that keeps a control's focused look
+// in step with WM_SETFOCUS and WM_KILLFOCUS reaching it, also when they are
+// only sent to it (a drop-down whose editor keeps the keyboard focus draws
+// its selection as focused that way). look is called with the new state;
+// the window is repainted.
+WNDPROC FocusLookProc(WNDPROC base, std::function<void(bool)> look);
+
+// A press on a control takes the keyboard focus, unless the control is a
+// detached drop-down (a top-level window), which leaves it with its editor.
+void TakeFocusOnPress(TWinControl* control);
 
 }  // namespace vx

@@ -223,21 +223,8 @@ void TCustomListBox::CreateParams(TCreateParams& params) {
 
 void TCustomListBox::CreateWnd() {
     TCustomControl::CreateWnd();
-    // The list box's own window procedure: it keeps its focused look in
-    // step with WM_SETFOCUS / WM_KILLFOCUS, also when only told so (a
-    // drop-down whose editor keeps the keyboard focus).
-    WNDPROC base = FDefWndProc;
-    FDefWndProc = [this, base](HWND wnd, UINT msg, WPARAM w, LPARAM l) -> LRESULT {
-        if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
-            bool look = msg == WM_SETFOCUS;
-            if (look != FFocusLook) {
-                FFocusLook = look;
-                InvalidateRect(wnd, nullptr, false);
-            }
-            return 0;
-        }
-        return base ? base(wnd, msg, w, l) : DefWindowProc(wnd, msg, w, l);
-    };
+    // The list box's own window procedure keeps its focused look.
+    FDefWndProc = FocusLookProc(FDefWndProc, [this](bool look) { FFocusLook = look; });
     FTopIndex = ClampTop(FTopIndex);
     UpdateScrollBar();
 }
@@ -250,18 +237,6 @@ void TCustomListBox::WMSize(TMessage& message) {
         Invalidate();
     }
     UpdateScrollBar();
-}
-
-void TCustomListBox::WMSetFocus(TMessage& message) {
-    FFocusLook = true;
-    Invalidate();
-    VX_INHERITED(message);
-}
-
-void TCustomListBox::WMKillFocus(TMessage& message) {
-    FFocusLook = false;
-    Invalidate();
-    VX_INHERITED(message);
 }
 
 void TCustomListBox::CMFontChanged(TMessage& message) {
@@ -351,9 +326,7 @@ void TCustomListBox::KeyPress(char32_t& key) {
 
 void TCustomListBox::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
-        // A child list box takes the focus; a detached drop-down leaves it
-        // with its editor.
-        if (HandleAllocated() && vx::GetParent(FHandle) && CanFocus() && !Focused()) SetFocus();
+        TakeFocusOnPress(this);
         FTracking = true;
         int index = ItemAtPos({x, y}, true);
         if (index >= 0) SelectByUser(index);

@@ -149,8 +149,6 @@ protected:
     void WMMouseWheel(TMessage& message);
     void WMLButtonDblClk(TMessage& message);
     void WMGetDlgCode(TMessage& message);
-    void WMSetFocus(TMessage& message);
-    void WMKillFocus(TMessage& message);
     void WMSize(TMessage& message);
     void CMFontChanged(TMessage& message);
     void LBSelectString(TMessage& message);
@@ -170,8 +168,6 @@ protected:
         VX_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel)
         VX_MESSAGE(WM_LBUTTONDBLCLK, WMLButtonDblClk)
         VX_MESSAGE(WM_GETDLGCODE, WMGetDlgCode)
-        VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
-        VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
         VX_MESSAGE(WM_SIZE, WMSize)
         VX_MESSAGE(CM_FONTCHANGED, CMFontChanged)
         VX_MESSAGE(LB_SELECTSTRING, LBSelectString)

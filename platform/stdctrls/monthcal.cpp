@@ -234,6 +234,7 @@ void TCommonCalendar::CreateParams(TCreateParams& params) {
 
 void TCommonCalendar::CreateWnd() {
     TCustomControl::CreateWnd();
+    FDefWndProc = FocusLookProc(FDefWndProc, [this](bool look) { FFocusLook = look; });
     // A calendar smaller than one month grows to show it whole.
     TSize size = MinRequiredSize();
     if (FWidth < size.cx || FHeight < size.cy)
@@ -321,7 +322,7 @@ void TCommonCalendar::KeyDown(int& key, TShiftState shift) {
 
 void TCommonCalendar::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     if (button == mbLeft) {
-        if (HandleAllocated() && vx::GetParent(FHandle) && CanFocus() && !Focused()) SetFocus();
+        TakeFocusOnPress(this);
         TDateTime date = 0;
         UINT hit = HitTest({x, y}, &date);
         switch (hit) {
@@ -430,7 +431,7 @@ void TCommonCalendar::Paint() {
             canvas->GetBrush()->SetColor(clRed);
             canvas->FrameRect(cell);
         }
-        if (selected && Focused()) {
+        if (selected && DrawsFocused()) {
             TRect r = cell;
             InflateRect(r, -1, 0);
             canvas->DrawFocusRect(r);

@@ -133,6 +133,10 @@ public:
     TCalendarLayout Layout() const;
     // The cell of a date of the grid (empty when it is not shown).
     TRect DateRect(TDateTime date) const;
+    // True when the calendar draws its selected day as focused: it has the
+    // keyboard focus, or its window procedure was told it has (a drop-down
+    // whose editor keeps the focus).
+    bool DrawsFocused() const { return FFocusLook || Focused(); }
 
     TNotifyEvent OnChange;
 
@@ -175,6 +179,7 @@ protected:
     bool FShowTodayCircle = true;
     bool FWeekNumbers = false;
     bool FSelecting = false;   // the left button went down on a day
+    bool FFocusLook = false;
 
 private:
     // The month's offset inside a client area larger than it needs.

@@ -214,6 +214,40 @@ TEST_F(MonthCalendarTest, SelectedDayIsHighlightedAndTodayFramed) {
     EXPECT_EQ(PixelAt(cal, {today.Left + 2, today.Top + 1}), RGBOf(clWindow));
 }
 
+TEST_F(MonthCalendarTest, DetachedDropDownDrawsItsDayFocusedWhileTheEditorKeepsTheFocus) {
+    class PopupCalendar : public TMonthCalendar {
+    public:
+        using TMonthCalendar::TMonthCalendar;
+        void TellFocused() { CallWindowProc(FDefWndProc, GetHandle(), WM_SETFOCUS, 0, 0); }
+
+    protected:
+        // A drop-down's window: a border, a topmost tool window.
+        void CreateParams(TCreateParams& params) override {
+            TMonthCalendar::CreateParams(params);
+            params.Style |= WS_BORDER;
+            params.ExStyle = WS_EX_TOOLWINDOW;
+            params.ExStyle |= WS_EX_TOPMOST;
+            params.WindowClass.style |= CS_SAVEBITS;
+        }
+    };
+    auto* editor = MakeCalendar();
+    auto* popup = Make<PopupCalendar>(Bounds(10, 10, 50, 50));
+    popup->SetVisible(false);
+    Show();
+    editor->SetFocus();
+    HWND wnd = popup->GetHandle();
+    SetParent(wnd, nullptr);
+    EXPECT_FALSE(popup->DrawsFocused());
+    popup->TellFocused();
+    SetWindowPos(wnd, nullptr, 400, 300, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    EXPECT_TRUE(popup->DrawsFocused());
+    EXPECT_EQ(GetFocus(), editor->GetHandle());
+    // Paging by the button keeps the focus with the editor.
+    Sim.Click(wnd, {popup->Layout().NextButton.Left + 3, popup->Layout().NextButton.Top + 3});
+    EXPECT_EQ(popup->GetShownMonth(), 2);
+    EXPECT_EQ(GetFocus(), editor->GetHandle());
+}
+
 TEST_F(MonthCalendarTest, CurSelMessagesReadAndSetTheDate) {
     auto* cal = MakeCalendar();
     Show();
