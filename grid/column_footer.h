@@ -1,0 +1,35 @@
+#pragma once
+
+// The footer cell settings of a column. The footer rows themselves (sums,
+// counts, field values and fixed texts under the data) build on this class.
+
+#include <string>
+
+#include "grid/grid_types.h"
+#include "platform/classes/persistent.h"
+
+namespace vx {
+
+class TColumnVX;
+
+enum TFooterValueType : std::uint8_t { fvtNon, fvtSum, fvtCount, fvtFieldValue, fvtStaticText };
+VX_ENUM(TFooterValueType, fvtNon, fvtSum, fvtCount, fvtFieldValue, fvtStaticText)
+
+class TColumnFooterVx : public TPersistent {
+public:
+    explicit TColumnFooterVx(TColumnVX* column);
+    ~TColumnFooterVx() override;
+
+    TColumnVX* GetColumn() const { return FColumn; }
+    TFooterValueType GetValueType() const { return FValueType; }
+    void SetValueType(TFooterValueType value);
+
+    // Copies the footer settings of another column's footer.
+    void Assign(const TPersistent* source) override;
+
+private:
+    TColumnVX* FColumn;
+    TFooterValueType FValueType = fvtNon;
+};
+
+}  // namespace vx

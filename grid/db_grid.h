@@ -1,0 +1,315 @@
+#pragma once
+
+// The data-aware grid: shows the records of a dataset as rows and a
+// collection of TColumnVX as columns, with an optional indicator column on
+// the left, an optional title row on top and optional footer rows at the
+// bottom.
+//
+// Layout. Every change that affects rows, columns or fonts calls
+// LayoutChanged, which runs the layout pass (InternalLayout) only when no
+// update or layout lock is held. Code that makes several changes brackets
+// them with BeginLayout / EndLayout (or CancelLayout, without a pass); a
+// layout requested while a lock is held is dropped and performed by the
+// holder. DeferLayout posts one CM_DEFERLAYOUT to the grid's own window.
+//
+// Indexes. Raw column r of the base grid shows data column
+// r - IndicatorOffset; raw row r shows the data link's buffer record
+// r - TitleOffset.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/columns.h"
+#include "grid/columns_collection.h"
+#include "grid/grid_data_link.h"
+#include "grid/grid_types.h"
+#include "platform/classes/filer.h"
+#include "platform/graphics/gdi.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/grids/grid.h"
+#include "platform/rtl/list.h"
+
+namespace vx {
+
+class TDataSet;
+class TDataSource;
+class TField;
+
+// The visible columns in column order, rebuilt by every layout pass.
+class TDBGridVisibleColumnsVx {
+public:
+    int GetCount() const { return static_cast<int>(FItems.size()); }
+    TColumnVX* GetColumn(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
+    void SetColumn(int index, TColumnVX* value) { FItems.at(static_cast<std::size_t>(index)) = value; }
+    void Add(TColumnVX* column) { FItems.push_back(column); }
+    void Clear() { FItems.clear(); }
+    int IndexOf(const TColumnVX* column) const;
+    auto begin() const { return FItems.begin(); }
+    auto end() const { return FItems.end(); }
+
+private:
+    std::vector<TColumnVX*> FItems;
+};
+
+class TCustomDBGridVX : public TCustomGrid {
+public:
+    explicit TCustomDBGridVX(TComponent* owner);
+    ~TCustomDBGridVX() override;
+
+    // --- layout control
+    void BeginUpdate();
+    void EndUpdate();
+    void BeginLayout();
+    void EndLayout();
+    void CancelLayout();
+    // True (and BeginLayout) only when neither lock is held.
+    bool AcquireLayoutLock();
+    virtual void LayoutChanged();
+    // Posts one deferred layout request to the window, then CancelLayout
+    // (the caller holds a layout lock it gives up for the later pass).
+    void DeferLayout();
+    // Posts the request only: for callers that hold no layout lock.
+    void PostDeferredLayout();
+    std::uint8_t GetUpdateLock() const { return FUpdateLock; }
+    std::uint8_t GetLayoutLock() const { return FLayoutLock; }
+
+    // --- indexes
+    int RawToDataColumn(int acol) const { return acol - FIndicatorOffset; }
+    int DataToRawColumn(int acol) const { return acol + FIndicatorOffset; }
+    int GetTitleOffset() const { return FTitleOffset; }
+    int GetIndicatorOffset() const { return FIndicatorOffset; }
+
+    // --- columns and fields
+    TDBGridColumnsVX* GetColumns() const { return FColumns.get(); }
+    void SetColumns(TDBGridColumnsVX* value);
+    const TDBGridVisibleColumnsVx& GetVisibleColumns() const { return FVisibleColumns; }
+    TField* GetColField(int dataCol) const;
+    std::string GetFieldValue(int dataCol) const;
+    int GetFieldCount() const;
+    TField* GetFields(int index) const;
+    bool ValidFieldIndex(int index) const;
+    int GetSelectedIndex() const;
+    void SetSelectedIndex(int value);
+    TField* GetSelectedField() const;
+    void SetSelectedField(TField* value);
+    // The cells of the data rows.
+    TRect DataRect() const;
+    TGridDataLinkVX* GetDataLink() const { return FDataLink.get(); }
+    bool GetLayoutFromDataset() const { return FLayoutFromDataset; }
+    void SetLayoutFromDataset(bool value) { FLayoutFromDataset = value; }
+    bool GetUpdateFields() const { return FUpdateFields; }
+    const std::string& GetEditTextValue() const { return FEditText; }
+
+    // --- published
+    TDataSource* GetDataSource() const;
+    void SetDataSource(TDataSource* value);
+    // Whether the grid paints its cells' standard looks before the drawing
+    // events (the base grid's own cell drawing stays off).
+    bool GetDefaultDrawing() const { return FDefaultDrawingVx; }
+    void SetDefaultDrawing(bool value) { FDefaultDrawingVx = value; }
+    TDBGridOptions GetOptions() const { return FOptions; }
+    void SetOptions(TDBGridOptions value);
+    TDBGridVxOptions GetOptionsVx() const { return FOptionsVx; }
+    void SetOptionsVx(TDBGridVxOptions value);
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+    TFont* GetTitleFont() const { return FTitleFont.get(); }
+    void SetTitleFont(TFont* value);
+    int GetFooterRowCount() const { return FFooterRowCount; }
+    void SetFooterRowCount(int value);
+    int GetFrozenCols() const { return FFrozenCols; }
+    void SetFrozenCols(int value);
+    int ReadTitleHeight() const { return FTitleHeight; }
+    void WriteTitleHeight(int value);
+    int ReadTitleLines() const { return FTitleLines; }
+    void WriteTitleLines(int value);
+    int GetFullTitleHeight() const { return FFullTitleHeight; }
+    int ReadVTitleMargin() const { return FVTitleMargin; }
+    void WriteVTitleMargin(int value);
+    bool ReadUseMultiTitle() const { return FUseMultiTitle; }
+    void WriteUseMultiTitle(bool value);
+    bool ReadAutoFitColWidths() const { return FAutoFitColWidths; }
+    void WriteAutoFitColWidths(bool value);
+    int ReadMinAutoFitWidth() const { return FMinAutoFitWidth; }
+    void WriteMinAutoFitWidth(int value);
+    int GetRowHeight() const { return FRowHeight; }
+    void SetRowHeight(int value);
+    int GetRowLines() const { return FRowLines; }
+    void SetRowLines(int value);
+    bool GetRowSizingAllowed() const { return FRowSizingAllowed; }
+    void SetRowSizingAllowed(bool value);
+    bool GetDrawMemoText() const { return FDrawMemoText; }
+    void SetDrawMemoText(bool value);
+    bool GetMultiLineRows() const { return FMultiLineRows; }
+    // Sets the base grid's width of a raw column, then lays out again.
+    void SetColWidths(int index, int value);
+    using TCustomGrid::GetColWidths;
+
+    // The one-line data row height of the grid's font.
+    int StdDefaultRowHeight();
+    // Focuses the grid when it may take the focus; true when it (or its
+    // editor) has the focus afterwards, or when nothing was to be done.
+    bool AcquireFocus();
+
+    // --- images
+    TImageList* GetIndicators() const { return FIndicators.get(); }
+    TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
+    int GetEditButtonWidth() const { return FEditButtonWidth; }
+    int GetSelRow() const { return FSelRow; }
+
+    // --- events
+    TDBGridVXClickEvent OnCellClick;
+    TDBGridVXClickEvent OnTitleClick;
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
+    TMovedEvent OnColumnMoved;
+    TDrawDataCellEvent OnDrawDataCell;
+    TDrawColumnVXCellEvent OnDrawColumnCell;
+    TNotifyEvent OnEditButtonClick;
+    TDrawFooterCellEvent OnDrawFooterCell;
+    TGetFooterParamsEvent OnGetFooterParams;
+    TCheckTitleVXBtnEvent OnCheckButton;
+    TGetBtnVXParamsEvent OnGetBtnParams;
+    TTitleVXClickEvent OnTitleBtnClick;
+    TGetCellVXParamsEvent OnGetCellParams;
+    TNotifyEvent OnSumListRecalcAll;
+
+    void DefineProperties(TFiler& filer) override;
+    void Loaded() override;
+    void Notification(TComponent* component, TOperation operation) override;
+    void DefaultHandler(TMessage& message) override;
+
+    // The grid's own data-link reactions, also for the data link.
+    friend class TGridDataLinkVX;
+    friend class TDBGridColumnsVX;
+    friend class TColumnVX;
+
+protected:
+    virtual void DefineFieldMap();
+    virtual void LinkActive(bool value);
+    virtual void Scroll(int distance);
+    virtual void SetColumnAttributes();
+    virtual TDBGridColumnsVX* CreateColumns();
+
+    void DataChanged();
+    void RecordChanged(TField* field);
+    void EditingChanged();
+    void UpdateRowCount();
+    void UpdateActive();
+    void InternalLayout();
+
+    void CreateWnd() override;
+    void ColWidthsChanged() override;
+    void RowHeightsChanged() override;
+    void ColumnMoved(int fromIndex, int toIndex) override;
+    // Shares a resized column's change among the columns to its right.
+    void ResizeWholeRightPart(int dataCol);
+
+    void TitleFontChanged(TObject* sender);
+    void CMFontChanged(TMessage& message);
+    void CMParentFontChanged(TMessage& message);
+    void CMDeferLayout(TMessage& message);
+    void WMSize(TMessage& message);
+
+    VX_MESSAGE_MAP(TCustomGrid)
+        VX_MESSAGE(CM_FONTCHANGED, CMFontChanged)
+        VX_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged)
+        VX_MESSAGE(CM_DEFERLAYOUT, CMDeferLayout)
+        VX_MESSAGE(WM_SIZE, WMSize)
+    VX_END_MESSAGE_MAP
+
+    // --- hooks filled by the scroll-bar, row-selection, title-tree,
+    // footer, navigation and editing code (grid_hooks.cpp)
+    void ClearSelectedRows();
+    void SelectedRowsLinkActive(bool value);
+    void UpdateScrollBar();
+    bool VertScrollBarShowing() const;
+    bool HorzScrollBarVisible() const;
+    int VisibleDataRowCount() const;
+    void RebuildTitleTree();
+    void SumListSetDataSet(TDataSet* dataSet);
+    void SumListLoaded();
+    bool FooterShowsFieldValue() const;
+    void InvalidateFooter();
+    void MoveToColumn(int rawCol);
+    void UpdateData();
+
+    // --- layout pieces (grid_widths.cpp)
+    void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
+    void SetTitleRowHeight();
+    void AutoFitColumns();
+    // A canvas ready to measure text: the window's, or a borrowed screen
+    // context given back when the guard ends.
+    class TMeasureScope {
+    public:
+        explicit TMeasureScope(TCustomDBGridVX& grid);
+        ~TMeasureScope();
+        TMeasureScope(const TMeasureScope&) = delete;
+        TMeasureScope& operator=(const TMeasureScope&) = delete;
+        TCanvas* Canvas() const { return FCanvas; }
+
+    private:
+        TCustomDBGridVX& FGrid;
+        TCanvas* FCanvas;
+        bool FBorrowed;
+    };
+    bool Designing() const { return GetComponentState().Contains(csDesigning); }
+    bool Loading() const { return GetComponentState().Contains(csLoading); }
+
+    // --- state
+    std::unique_ptr<TImageList> FIndicators;
+    std::unique_ptr<TFont> FTitleFont;
+    bool FReadOnly = false;
+    std::string FSavedImeName;
+    TImeMode FSavedImeMode = imDontCare;
+    bool FLayoutFromDataset = false;
+    TDBGridOptions FOptions{DefaultDBGridOptions};
+    std::uint8_t FTitleOffset = 1;
+    std::uint8_t FIndicatorOffset = 1;
+    std::uint8_t FUpdateLock = 0;
+    std::uint8_t FLayoutLock = 0;
+    bool FDefaultDrawingVx = true;
+    bool FSelfChangingTitleFont = false;
+    int FSelRow = 0;
+    std::unique_ptr<TGridDataLinkVX> FDataLink;
+    std::string FEditText;
+    std::unique_ptr<TDBGridColumnsVX> FColumns;
+    TDBGridVxOptions FOptionsVx{DefaultDBGridVxOptions};
+    bool FUpdateFields = true;
+    bool FCanAcquireFocus = true;
+    int FTitleHeight = 0;
+    int FTitleLines = 0;
+    int FFullTitleHeight = 0;
+    int FVTitleMargin = 10;
+    bool FUseMultiTitle = false;
+    bool FAutoFitColWidths = false;
+    int FMinAutoFitWidth = 0;
+    int FFooterRowCount = 0;
+    int FRowHeight = 0;
+    int FRowLines = 0;
+    bool FRowSizingAllowed = false;
+    bool FRowSizingByUser = false;
+    bool FMultiLineRows = false;
+    bool FDrawMemoText = false;
+    std::unique_ptr<TImageList> FSortMarkerImages;
+    int FEditButtonWidth = 0;
+    int FFrozenCols = 0;
+    TDBGridVisibleColumnsVx FVisibleColumns;
+
+private:
+    void ReadColumns(TReader& reader);
+    void WriteColumns(TWriter& writer);
+    static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
+    TDBGridVxOptions GetOptionsVxValue() const { return FOptionsVx; }
+};
+
+// The grid as forms use it: publishes the properties and events.
+class TDBGridVX : public TCustomDBGridVX {
+public:
+    explicit TDBGridVX(TComponent* owner);
+    VX_PUBLISHED_ACCESS;
+};
+
+}  // namespace vx

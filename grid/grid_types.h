@@ -1,0 +1,120 @@
+#pragma once
+
+// Enumerations, sets, messages and event types shared by the grid unit.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/classes/typinfo.h"
+#include "platform/controls/control.h"
+#include "platform/db/dbtypes.h"
+#include "platform/grids/grid.h"
+#include "platform/rtl/events.h"
+#include "platform/rtl/sets.h"
+
+namespace vx {
+
+class TField;
+class TFont;
+class TColumnVX;
+
+// Posted by DeferLayout to the grid's own window (WM_USER + 100).
+constexpr UINT CM_DEFERLAYOUT = 1124;
+
+// The grid's options (the data-aware grid's common set).
+enum TDBGridOption : std::uint8_t {
+    dgEditing,              // 0
+    dgAlwaysShowEditor,     // 1
+    dgTitles,               // 2
+    dgIndicator,            // 3
+    dgColumnResize,         // 4
+    dgColLines,             // 5
+    dgRowLines,             // 6
+    dgTabs,                 // 7
+    dgRowSelect,            // 8
+    dgAlwaysShowSelection,  // 9
+    dgConfirmDelete,        // 10
+    dgCancelOnExit,         // 11
+    dgMultiSelect,          // 12
+};
+VX_ENUM(TDBGridOption, dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+        dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection, dgConfirmDelete,
+        dgCancelOnExit, dgMultiSelect)
+using TDBGridOptions = TSet<TDBGridOption>;
+
+// The grid's own extra options.
+enum TDBGridVxOption : std::uint8_t {
+    dghFixed3D,                // 0
+    dghFrozen3D,               // 1
+    dghFooter3D,               // 2
+    dghData3D,                 // 3
+    dghResizeWholeRightPart,   // 4
+    dghHighlightFocus,         // 5
+    dghClearSelection,         // 6
+    dghFitRowHeightToText,     // 7
+};
+VX_ENUM(TDBGridVxOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghResizeWholeRightPart,
+        dghHighlightFocus, dghClearSelection, dghFitRowHeightToText)
+using TDBGridVxOptions = TSet<TDBGridVxOption>;
+
+constexpr std::uint64_t DefaultDBGridOptions = 3325;   // editing .. cancel on exit
+constexpr std::uint64_t DefaultDBGridVxOptions = 97;   // fixed 3D, highlight focus, clear selection
+
+enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
+VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)
+
+// Edit button of a column's cells.
+enum TColumnButtonStyle : std::uint8_t { cbsAuto, cbsEllipsis, cbsNone };
+VX_ENUM(TColumnButtonStyle, cbsAuto, cbsEllipsis, cbsNone)
+
+// Which properties of a column, its title and its footer were set.
+enum TColumnVXValue : std::uint8_t {
+    cvColor,                // 0
+    cvWidth,                // 1
+    cvFont,                 // 2
+    cvAlignment,            // 3
+    cvReadOnly,             // 4
+    cvTitleColor,           // 5
+    cvTitleCaption,         // 6
+    cvTitleAlignment,       // 7
+    cvTitleFont,            // 8
+    cvImeMode,              // 9
+    cvImeName,              // 10
+    cvWordWrap,             // 11
+    cvLookupDisplayFields,  // 12
+    cvFooterAlignment,      // 13
+    cvFooterFont,           // 14
+    cvFooterColor,          // 15
+};
+using TColumnVXValues = TSet<TColumnVXValue>;
+
+// Vertical placement of cell text.
+enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
+
+// Control enumerations as form streams name them.
+VX_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
+VX_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+VX_ENUM(TDragMode, dmManual, dmAutomatic)
+VX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+        imChinese, imSHanguel, imHanguel)
+
+// The grid's events.
+using TDBGridVXClickEvent = TEvent<void(TColumnVX* column)>;
+using TDrawDataCellEvent =
+    TEvent<void(TObject* sender, const TRect& rect, TField* field, TGridDrawState state)>;
+using TDrawColumnVXCellEvent = TEvent<void(TObject* sender, const TRect& rect, int dataCol,
+                                           TColumnVX* column, TGridDrawState state)>;
+using TDrawFooterCellEvent = TEvent<void(TObject* sender, int dataCol, int row, TColumnVX* column,
+                                         const TRect& rect, TGridDrawState state)>;
+using TGetFooterParamsEvent =
+    TEvent<void(TObject* sender, int dataCol, int row, TColumnVX* column, TFont* afont,
+                TColor& background, TAlignment& alignment, TGridDrawState state, std::string& text)>;
+using TCheckTitleVXBtnEvent =
+    TEvent<void(TObject* sender, int acol, TColumnVX* column, bool& enabled)>;
+using TGetBtnVXParamsEvent = TEvent<void(TObject* sender, TColumnVX* column, TFont* afont,
+                                         TColor& background, TSortMarkerVX& sortMarker, bool isDown)>;
+using TTitleVXClickEvent = TEvent<void(TObject* sender, int acol, TColumnVX* column)>;
+using TGetCellVXParamsEvent = TEvent<void(TObject* sender, TColumnVX* column, TFont* afont,
+                                          TColor& background, TGridDrawState state)>;
+
+}  // namespace vx
