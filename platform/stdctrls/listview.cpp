@@ -233,7 +233,7 @@ void TListView::SetBorderStyle(TBorderStyle value) {
 
 // --- selection ------------------------------------------------------------------
 
-TListItem* TListView::GetSelected() const { return GetNextItem(nullptr, sdAll, TItemStates{isSelected}); }
+TListItem* TListView::GetSelected() const { return GetNextItem(nullptr, TSearchDirection::sdAll, TItemStates{isSelected}); }
 
 void TListView::SetSelected(TListItem* item) {
     if (!item) {
@@ -262,7 +262,7 @@ TListItem* TListView::GetNextItem(TListItem* start, TSearchDirection, TItemState
     return nullptr;
 }
 
-TListItem* TListView::GetItemFocused() const { return GetNextItem(nullptr, sdAll, TItemStates{isFocused}); }
+TListItem* TListView::GetItemFocused() const { return GetNextItem(nullptr, TSearchDirection::sdAll, TItemStates{isFocused}); }
 
 void TListView::SetItemFocused(TListItem* item) {
     if (item) {

@@ -26,7 +26,8 @@ VX_ENUM(TViewStyle, vsIcon, vsSmallIcon, vsList, vsReport)
 enum TItemChange : std::uint8_t { ctText, ctImage, ctState };
 enum TItemState : std::uint8_t { isNone, isCut, isDropHilited, isFocused, isSelected, isActivating };
 using TItemStates = TSet<TItemState>;
-enum TSearchDirection : std::uint8_t { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
+// Scoped: the grid's scroll directions share the names sdLeft and sdRight.
+enum class TSearchDirection : std::uint8_t { sdLeft, sdRight, sdAbove, sdBelow, sdAll };
 
 class TListItem : public TPersistent {
 public:

@@ -41,7 +41,7 @@ protected:
     }
     std::vector<int> Selection() {
         std::vector<int> out;
-        for (TListItem* i = View->GetSelected(); i; i = View->GetNextItem(i, sdAll, TItemStates{isSelected}))
+        for (TListItem* i = View->GetSelected(); i; i = View->GetNextItem(i, TSearchDirection::sdAll, TItemStates{isSelected}))
             out.push_back(i->GetIndex());
         return out;
     }
