@@ -5,6 +5,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/db/dataset.h"
 #include "platform/rtl/finally.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/stdctrls/ctl_support.h"
 
 namespace vx {
@@ -235,6 +236,7 @@ void TDBLookupListBox::MoveSelection(int delta) {
 }
 
 void TDBLookupListBox::KeyValueChanged() {
+    FSearchText.clear();
     FSelectedItem.clear();
     if (FListActive) {
         if (LocateKey()) {
@@ -424,6 +426,29 @@ void TDBLookupListBox::Paint() {
 }
 
 // --- keyboard and mouse -----------------------------------------------------------
+
+void TDBLookupListBox::KeyPress(char32_t& key) {
+    TDBLookupControl::KeyPress(key);
+    if (key == 0 || !FListActive) return;
+    std::string text = FSearchText;
+    if (key == 8) {
+        while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80) text.pop_back();
+        if (!text.empty()) text.pop_back();
+    } else if (key == 27) {
+        FSearchText.clear();
+        return;
+    } else if (key >= 32 && key != 127) {
+        AppendUtf8(text, key);
+    } else {
+        return;
+    }
+    FSearchText = text;
+    if (text.empty()) return;
+    if (FListLink->GetDataSet()->Locate(FListField->GetFieldName(), TVariant(text),
+                                        TLocateOptions{loCaseInsensitive, loPartialKey}))
+        SelectCurrent();
+    FSearchText = text;   // selecting forgets searches; this one goes on
+}
 
 void TDBLookupListBox::KeyDown(int& key, TShiftState shift) {
     TDBLookupControl::KeyDown(key, shift);

@@ -19,6 +19,9 @@
 // PageUp, PageDown, Home, End, Ctrl+Home, Ctrl+End) and the mouse (a press
 // and drag with the left button); moving the selection moves the dataset's
 // current record to it.
+// Typing selects the first record whose list field begins with the
+// characters typed since the selection last moved otherwise (Backspace
+// takes one back, Esc forgets them).
 
 #include <cstdint>
 #include <memory>
@@ -155,6 +158,7 @@ protected:
     void CreateWnd() override;
     void Paint() override;
     void KeyDown(int& key, TShiftState shift) override;
+    void KeyPress(char32_t& key) override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
     void MouseMove(TShiftState shift, int x, int y) override;
     void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -189,6 +193,8 @@ protected:
     bool FTracking = false;
     int FTrackDelta = 0;   // rows per timer tick while dragging outside
     bool FFocusLook = false;
+    // Characters typed for the incremental search.
+    std::string FSearchText;
 };
 
 // The drop-down form of the lookup list: a border, a topmost tool window

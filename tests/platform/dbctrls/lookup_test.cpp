@@ -136,6 +136,24 @@ TEST_F(LookupListTest, KeysMoveTheSelectionThroughTheDataset) {
     EXPECT_EQ(Key(), 1);
 }
 
+TEST_F(LookupListTest, TypingSelectsTheFirstRecordBeginningWithTheText) {
+    Show();
+    List->SetFocus();
+    List->SetKeyValue(TVariant(50));
+    Sim.TypeText("name 7");
+    EXPECT_EQ(Key(), 7);
+    Sim.TypeText("3");
+    EXPECT_EQ(Key(), 73);
+    Sim.PressKey(VK_BACK);
+    EXPECT_EQ(Key(), 7);
+    Sim.TypeText("x");   // no name begins so: the selection stays
+    EXPECT_EQ(Key(), 7);
+    Sim.PressKey(VK_DOWN);   // moving otherwise starts a new search
+    EXPECT_EQ(Key(), 8);
+    Sim.TypeText("Name 9");
+    EXPECT_EQ(Key(), 9);
+}
+
 TEST_F(LookupListTest, SelectionFollowsTheMouseWhileTheButtonIsHeldAndScrollsPastTheEdges) {
     std::vector<std::string> seen;
     auto note = [&](const char* what) { seen.push_back(std::string(what) + " " + List->GetSelectedItem()); };
