@@ -59,12 +59,14 @@ void TSQLiteConnection::Open() {
     if (FDb) return;
     if (FDatabaseName.empty()) throw EDatabaseError("No database name is set for the connection.");
     BeforeConnect(this);
-    // URI names are off: the name is always a plain file path.
     int flags = SQLITE_OPEN_NOMUTEX;
     if (FReadOnly) flags |= SQLITE_OPEN_READONLY;
     else flags |= SQLITE_OPEN_READWRITE | (FCreateIfMissing ? SQLITE_OPEN_CREATE : 0);
+    // A name that begins with "file:" would be read as a URI (with options
+    // such as another VFS or no locking): it is a file of that name here.
+    std::string path = FDatabaseName.starts_with("file:") ? "./" + FDatabaseName : FDatabaseName;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(FDatabaseName.c_str(), &db, flags, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close_v2(db);

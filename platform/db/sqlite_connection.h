@@ -76,7 +76,8 @@ public:
     explicit TSQLiteConnection(TComponent* owner = nullptr);
     ~TSQLiteConnection() override;
 
-    // A file path, or ":memory:". Changing it closes the connection.
+    // A file path, or ":memory:"; never a URI (a name beginning "file:" is
+    // a file of that name). Changing it closes the connection.
     const std::string& GetDatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const std::string& value);
 

@@ -4,7 +4,10 @@
 
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <fstream>
+
+#include <unistd.h>
 
 #include "platform/db/sqlite_connection.h"
 #include "tests/platform/db/sqlite_test_support.h"
@@ -164,6 +167,18 @@ TEST(SQLiteConnection, OpeningFailuresNameTheFile) {
     connection.SetCreateIfMissing(true);
     EXPECT_THROW(connection.Open(), EDatabaseError);  // not a database
     EXPECT_FALSE(connection.GetConnected());
+}
+
+TEST(SQLiteConnection, ANameThatLooksLikeAURIIsAFileName) {
+    const std::string name = "file:vx-uri-test-" + std::to_string(::getpid()) + ".db?mode=memory&vfs=unix-none";
+    {
+        TSQLiteConnection connection(nullptr);
+        connection.SetDatabaseName(name);
+        connection.Open();
+        connection.ExecSQL("CREATE TABLE t(v)");
+    }
+    EXPECT_TRUE(std::filesystem::exists(name));
+    std::filesystem::remove(name);
 }
 
 TEST(SQLiteConnection, MemoryDatabasesAndEvents) {
