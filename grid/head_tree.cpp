@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "grid/columns.h"
+#include "grid/columns_collection.h"
+#include "grid/db_grid.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi.h"
 #include "platform/rtl/exceptions.h"
@@ -287,6 +290,30 @@ int LayoutHeadTree(THeadTreeNode& root, const std::vector<THeadTreeColumn>& colu
     root.CreateFieldTree(columns, layout.TitleRowHeight, layout.ColLines, leaves);
     const int height = SetChildTreeHeight(&root, layout);
     return layout.Fixed3D ? height - 1 : height - 3;
+}
+
+void LayoutHeadTree(TCustomDBGridVX& grid, TCanvas& canvas, THeadTreeNode& root,
+                    THeadTreeLeaves& leaves) {
+    const TDBGridColumnsVX* gridColumns = grid.GetColumns();
+    const int count = gridColumns->GetCount();
+    std::vector<THeadTreeColumn> columns;
+    columns.reserve(std::size_t(count));
+    leaves.assign(std::size_t(count), {});
+    for (int i = 0; i < count; ++i) {
+        TColumnVX* column = gridColumns->GetColumn(i);
+        const TColumnTitleVX* title = column->GetTitle();
+        columns.push_back({title->GetCaption(), column->GetWidth(), column->GetVisible(),
+                           title->GetSortMarker() != smNoneVx});
+        leaves[std::size_t(i)].Column = column;
+    }
+    THeadTreeLayout layout;
+    layout.Canvas = &canvas;
+    layout.TitleFont = grid.GetTitleFont();
+    layout.VTitleMargin = grid.ReadVTitleMargin();
+    layout.TitleRowHeight = grid.GetRowHeights(0);
+    layout.ColLines = grid.GetOptions().Contains(dgColLines);
+    layout.Fixed3D = grid.GetOptionsVx().Contains(dghFixed3D);
+    grid.SetRowHeights(0, LayoutHeadTree(root, columns, layout, leaves));
 }
 
 }  // namespace vx

@@ -174,6 +174,16 @@ int SetChildTreeHeight(THeadTreeNode* node, const THeadTreeMetrics& metrics);
 int LayoutHeadTree(THeadTreeNode& root, const std::vector<THeadTreeColumn>& columns,
                    const THeadTreeLayout& layout, THeadTreeLeaves& leaves);
 
+// The same step for a grid, called by its layout pass with dgTitles and
+// UseMultiTitle set: takes the columns (title captions, widths, visibility,
+// sort markers), dgColLines, dghFixed3D, TitleFont, VTitleMargin and the
+// title row's current height from grid, rebuilds root and leaves (one entry
+// per column, with its column and its leaf), measures on canvas and sets
+// the title row's height. Raises like CreateFieldTree; the leaves and the
+// tree stay whole then and the title row keeps its height.
+void LayoutHeadTree(TCustomDBGridVX& grid, TCanvas& canvas, THeadTreeNode& root,
+                    THeadTreeLeaves& leaves);
+
 // Word routines over s; separators lists the separator characters. Runs
 // of separators count as one, leading and trailing ones are skipped.
 // Positions are 1-based byte positions.

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "grid/columns.h"
+#include "grid/columns_collection.h"
+#include "grid/db_grid.h"
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/font.h"
 #include "platform/graphics/font_engine.h"
@@ -486,6 +489,67 @@ TEST_F(TreeGeometry, SubtreesAreMeasuredOnTheirOwn) {
     EXPECT_EQ(SetChildTreeHeight(leaves[2].Leaf, layout), 0);
     EXPECT_EQ(leaves[2].Leaf->GetHeight(), 17);  // a leaf keeps its height
     EXPECT_EQ(Heights(*root), "A:23[x:23 y:23] z:17");
+}
+
+// --- the tree of a grid
+
+class GridTree : public testing::Test {
+protected:
+    void SetUp() override { SetFontEngine(std::make_shared<FixedFontEngine>()); }
+    TColumnVX* AddColumn(const std::string& caption, int width) {
+        TColumnVX* column = grid.GetColumns()->Add();
+        column->GetTitle()->SetCaption(caption);
+        column->SetWidth(width);
+        return column;
+    }
+    void Layout() { LayoutHeadTree(grid, *grid.GetCanvas(), *root, leaves); }
+
+    TDBGridVX grid{nullptr};
+    std::unique_ptr<THeadTreeNode> root = CreateHeadTreeRoot();
+    THeadTreeLeaves leaves;
+};
+
+TEST_F(GridTree, TakesTheColumnsAndSetsTheTitleRow) {
+    TColumnVX* x = AddColumn("A|x", 100);
+    TColumnVX* y = AddColumn("A|y", 60);
+    TColumnVX* z = AddColumn("z", 40);
+    x->GetTitle()->SetSortMarker(smDownVx);
+    z->SetVisible(false);
+    Layout();
+    EXPECT_EQ(grid.GetRowHeights(0), 45);
+    EXPECT_EQ(Widths(*root), "A:161[x:100 y:60] z:-1");
+    EXPECT_EQ(Heights(*root), "A:23[x:23 y:23] z:46");
+    ASSERT_EQ(leaves.size(), 3u);
+    EXPECT_EQ(leaves[0].Column, x);
+    EXPECT_EQ(leaves[1].Column, y);
+    EXPECT_EQ(leaves[2].Column, z);
+    EXPECT_EQ(leaves[1].Leaf->GetText(), "y");
+    EXPECT_EQ(leaves[0].Leaf->GetMarkerWidth(), 16);
+
+    TDBGridOptions options = grid.GetOptions();
+    grid.SetOptions(options - dgColLines);
+    TDBGridVxOptions optionsVx = grid.GetOptionsVx();
+    grid.SetOptionsVx(optionsVx - dghFixed3D);
+    Layout();
+    EXPECT_EQ(grid.GetRowHeights(0), 43);
+    EXPECT_EQ(Widths(*root), "A:160[x:100 y:60] z:0");
+
+    grid.SetOptionsVx(optionsVx);
+    grid.WriteVTitleMargin(4);
+    grid.GetTitleFont()->SetSize(16);  // lines of 23 pixels
+    Layout();
+    EXPECT_EQ(grid.GetRowHeights(0), 53);
+}
+
+TEST_F(GridTree, ABadCaptionLeavesTheTitleRowAndTheLeavesWhole) {
+    AddColumn("P|A|x", 100);
+    AddColumn("A|y", 100);
+    const int before = grid.GetRowHeights(0);
+    EXPECT_EQ(MessageOf([&] { Layout(); }), "ATo not in level");
+    EXPECT_EQ(grid.GetRowHeights(0), before);
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_TRUE(root->Find(leaves[0].Leaf));
+    EXPECT_TRUE(root->Find(leaves[1].Leaf));
 }
 
 }  // namespace
