@@ -372,6 +372,18 @@ void TDataSet::Loaded() {
     }
 }
 
+void TDataSet::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const {
+    TComponent::GetChildren(proc, root);
+    if (FDefaultFields) return;
+    for (TField* field : FFields->FList)
+        if (field->GetOwner() == root) proc(field);
+}
+
+void TDataSet::SetChildOrder(TComponent* child, int order) {
+    if (auto* field = dynamic_cast<TField*>(child); field && field->GetDataSet() == this) field->SetIndex(order);
+    else TComponent::SetChildOrder(child, order);
+}
+
 void TDataSet::Notification(TComponent* component, TOperation operation) {
     TComponent::Notification(component, operation);
     if (operation == opRemove && FMasterLink && component == FMasterLink->GetDataSource())

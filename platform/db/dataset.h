@@ -269,6 +269,10 @@ public:
 
     void Notification(TComponent* component, TOperation operation) override;
     void Loaded() override;
+    // Form streams: the persistent fields root owns are this dataset's
+    // children, in field order.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+    void SetChildOrder(TComponent* child, int order) override;
 
 protected:
     // --- the cursor interface (see the class comment)

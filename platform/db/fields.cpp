@@ -422,6 +422,12 @@ void TField::Notification(TComponent* component, TOperation operation) {
     }
 }
 
+TComponent* TField::GetParentComponent() const { return FDataSet; }
+
+void TField::SetParentComponent(TComponent* parent) {
+    if (auto* dataSet = dynamic_cast<TDataSet*>(parent)) SetDataSet(dataSet);
+}
+
 TVariant TField::LookupValue(const std::vector<TVariant>& keys) const {
     if (!FLookupDataSet || !FLookupDataSet->GetActive()) return TVariant::Null();
     for (const TVariant& key : keys)

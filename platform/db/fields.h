@@ -246,6 +246,11 @@ public:
     TFieldSetTextEvent OnSetText;
 
     void Notification(TComponent* component, TOperation operation) override;
+    // Form streams write a persistent field as a child of its dataset and
+    // attach it to that dataset when they read it.
+    bool HasParent() const override { return true; }
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* parent) override;
 
 protected:
     // The text of the value; displayText tells display from edit text.

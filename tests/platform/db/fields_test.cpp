@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
 #include "tests/platform/db/db_test_support.h"
@@ -438,6 +439,37 @@ TEST_F(LookupFields, ADestroyedLookupDatasetLeavesANullValue) {
     EXPECT_EQ(FCustomerName->GetLookupDataSet(), nullptr);
     FOrders.Refresh();
     EXPECT_TRUE(FCustomerName->IsNull());
+}
+
+}  // namespace
+}  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST(PersistentFields, StreamAsChildrenOfTheirDataSet) {
+    TComponent form(nullptr);
+    form.SetName("Form1");
+    auto* data = new TMemDataSet(&form);
+    data->SetName("Orders");
+    data->GetFieldDefs().Add("Amount", ftFloat);
+    auto* amount = new TFloatField(&form);
+    amount->SetName("OrdersAmount");
+    amount->SetFieldName("Amount");
+    amount->SetDisplayFormat("#,##0.00");
+    amount->SetDataSet(data);
+    std::string text = ComponentToText(&form);
+    EXPECT_NE(text.find("object OrdersAmount: TFloatField"), std::string::npos) << text;
+
+    TComponent copy(nullptr);
+    ReadComponentText(text, &copy);
+    auto* orders = dynamic_cast<TMemDataSet*>(copy.FindComponent("Orders"));
+    auto* field = dynamic_cast<TFloatField*>(copy.FindComponent("OrdersAmount"));
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetDataSet(), orders);
+    EXPECT_EQ(field->GetDisplayFormat(), "#,##0.00");
+    EXPECT_EQ(orders->FindField("Amount"), field);
 }
 
 }  // namespace
