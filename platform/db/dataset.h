@@ -33,7 +33,8 @@ enum TGetDirection : std::uint8_t { gdForward, gdBackward };
 //
 // Record windows. The engine holds a window of consecutive records around
 // the current one, as many as the largest BufferCount of the attached data
-// links (at least one). Each link sees a sub-window of its own BufferCount
+// links (at least one), plus up to 32 read ahead when it moves forward past
+// the window's end, so scans ask the storage for records in batches. Each link sees a sub-window of its own BufferCount
 // records that contains the current record; its ActiveRecord is the
 // current record's index in it. A move inside a link's sub-window changes
 // only its ActiveRecord and sends it DataSetScrolled(0); a move past an
