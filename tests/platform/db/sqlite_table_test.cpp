@@ -143,6 +143,7 @@ TEST_F(SQLiteTableTest, OpeningABigTableReadsOnePageAndCountsNothing) {
     EXPECT_EQ(t->GetRecordCount(), 100000);
     std::int64_t statements = t->GetReadStatements();
     EXPECT_EQ(t->GetRecordCount(), 100000);
+    EXPECT_EQ(t->GetReadStatements(), statements);  // kept, not counted again
     t->Append();
     t->FieldByName("name")->SetAsString("new");
     t->Post();
@@ -151,7 +152,6 @@ TEST_F(SQLiteTableTest, OpeningABigTableReadsOnePageAndCountsNothing) {
     t->Delete();
     EXPECT_EQ(t->GetRecordCount(), 99999);
     EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM people").AsInteger(), 99999);
-    (void)statements;
 }
 
 struct OrderCase {
