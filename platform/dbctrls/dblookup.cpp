@@ -4,7 +4,6 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/dataset.h"
-#include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/stdctrls/ctl_support.h"
 
@@ -13,6 +12,27 @@ namespace vx {
 namespace {
 constexpr UINT kTrackTimer = 1;
 constexpr UINT kTrackTimerMs = 60;
+
+// Reads other buffered records through a link and puts its ActiveRecord
+// back afterwards (only when it was moved: an empty window has none).
+class TActiveRecordScope {
+public:
+    explicit TActiveRecordScope(TDataLink& link) : FLink(link), FSaved(link.GetActiveRecord()) {}
+    ~TActiveRecordScope() {
+        if (FMoved) FLink.SetActiveRecord(FSaved);
+    }
+    TActiveRecordScope(const TActiveRecordScope&) = delete;
+    TActiveRecordScope& operator=(const TActiveRecordScope&) = delete;
+    void Read(int row) {
+        FLink.SetActiveRecord(row);
+        FMoved = true;
+    }
+
+private:
+    TDataLink& FLink;
+    int FSaved;
+    bool FMoved = false;
+};
 }  // namespace
 
 // --- TLookupListLink --------------------------------------------------------------
@@ -209,9 +229,8 @@ int TDBLookupListBox::RowAtPos(int y) const {
 std::string TDBLookupListBox::CellText(int row, int column) const {
     if (!FListActive || row < 0 || row >= GetRecordCount() || column < 0 || column >= int(FListFields.size()))
         return {};
-    int saved = FListLink->GetActiveRecord();
-    TFinally restore([&] { FListLink->SetActiveRecord(saved); });
-    FListLink->SetActiveRecord(row);
+    TActiveRecordScope scope(*FListLink);
+    scope.Read(row);
     return FListFields[std::size_t(column)]->GetDisplayText();
 }
 
@@ -263,10 +282,9 @@ void TDBLookupListBox::ListLinkDataChanged() { UpdateSelection(); }
 void TDBLookupListBox::UpdateSelection() {
     FSelectedRow = -1;
     if (FListActive && !VarIsClear(FKeyValue)) {
-        int saved = FListLink->GetActiveRecord();
-        TFinally restore([&] { FListLink->SetActiveRecord(saved); });
+        TActiveRecordScope scope(*FListLink);
         for (int row = 0; row < FListLink->GetRecordCount(); ++row) {
-            FListLink->SetActiveRecord(row);
+            scope.Read(row);
             if (VarSameValue(CurrentKey(), FKeyValue)) {
                 FSelectedRow = row;
                 break;
@@ -393,11 +411,10 @@ void TDBLookupListBox::Paint() {
     std::vector<int> widths;
     for (int c = 0; c < columns; ++c) widths.push_back(GetColumnWidth(c));
     bool focused = FFocusLook || Focused();
-    int saved = FListLink->GetActiveRecord();
-    TFinally restore([&] { FListLink->SetActiveRecord(saved); });
+    TActiveRecordScope scope(*FListLink);
     int records = FListLink->GetRecordCount();
     for (int row = 0; row < records; ++row) {
-        FListLink->SetActiveRecord(row);
+        scope.Read(row);
         bool selected = row == FSelectedRow;
         TRect line(0, row * FItemHeight, client.Right, (row + 1) * FItemHeight);
         canvas->GetBrush()->SetColor(selected ? clHighlight : FColor);

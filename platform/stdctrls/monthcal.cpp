@@ -307,13 +307,19 @@ void TCommonCalendar::KeyDown(int& key, TShiftState shift) {
     int year, month, day;
     DecodeDate(FDate, year, month, day);
     bool ctrl = shift.Contains(ssCtrl);
+    // Months away, staying inside years 1 .. 9999.
+    auto months = [&](int count) {
+        int index = year * 12 + (month - 1) + count;
+        if (index < 12 || index >= 10000 * 12) return FDate;
+        return IncMonth(FDate, count);
+    };
     switch (key) {
         case VK_LEFT: UserSelect(FDate - 1); break;
         case VK_RIGHT: UserSelect(FDate + 1); break;
         case VK_UP: UserSelect(FDate - 7); break;
         case VK_DOWN: UserSelect(FDate + 7); break;
-        case VK_PRIOR: UserSelect(IncMonth(FDate, ctrl ? -12 : -1)); break;
-        case VK_NEXT: UserSelect(IncMonth(FDate, ctrl ? 12 : 1)); break;
+        case VK_PRIOR: UserSelect(months(ctrl ? -12 : -1)); break;
+        case VK_NEXT: UserSelect(months(ctrl ? 12 : 1)); break;
         case VK_HOME: UserSelect(EncodeDate(year, month, 1)); break;
         case VK_END: UserSelect(EncodeDate(year, month, DaysInMonth(year, month))); break;
         default: return;

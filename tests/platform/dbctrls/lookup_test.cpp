@@ -234,6 +234,19 @@ TEST_F(LookupListTest, ClosingTheDatasetOrLosingTheSourceEmptiesTheList) {
     EXPECT_EQ(List->GetListDataSet(), nullptr);
 }
 
+TEST_F(LookupListTest, AnEmptyTableSelectsNothingWhateverTheKeys) {
+    Data->EmptyDataSet();
+    Show();
+    List->SetFocus();
+    for (int key : {VK_DOWN, VK_NEXT, VK_END, VK_UP, VK_HOME}) Sim.PressKey(key);
+    Sim.TypeText("N");
+    Sim.Click(List->GetHandle(), RowPoint(2));
+    EXPECT_EQ(List->GetRecordCount(), 0);
+    EXPECT_EQ(List->GetSelectedRow(), -1);
+    EXPECT_EQ(List->GetSelectedItem(), "");
+    EXPECT_TRUE(List->GetKeyValue().IsClear());
+}
+
 TEST_F(LookupListTest, PopupDataListFloatsWithABorderAndDrawsItsSelectionFocused) {
     auto* editor = Make<TDBLookupListBox>(Bounds(10, 150, 100, 30));
     auto* popup = new TPopupDataList(editor);

@@ -153,6 +153,26 @@ TEST_F(MonthCalendarTest, KeysMoveByDaysWeeksMonthsAndYears) {
     EXPECT_EQ(Changes, int(steps.size()));
 }
 
+TEST_F(MonthCalendarTest, KeysStopAtTheEndsOfTheCalendar) {
+    auto* cal = MakeCalendar();
+    cal->SetDate(EncodeDate(9999, 12, 20));
+    Show();
+    cal->SetFocus();
+    Sim.PressKey(VK_NEXT, TShiftState{ssCtrl});
+    Sim.PressKey(VK_NEXT);
+    EXPECT_EQ(Ymd(cal->GetDate()), "9999-12-20");
+    Sim.PressKey(VK_END);
+    Sim.PressKey(VK_RIGHT);
+    EXPECT_EQ(Ymd(cal->GetDate()), "9999-12-31");
+    Sim.Click(cal->GetHandle(), Centre(cal->Layout().NextButton));
+    EXPECT_EQ(cal->GetShownYear(), 9999);
+    cal->SetDate(EncodeDate(1, 1, 5));
+    Sim.PressKey(VK_PRIOR);
+    Sim.PressKey(VK_HOME);
+    Sim.PressKey(VK_LEFT);
+    EXPECT_EQ(Ymd(cal->GetDate()), "0001-01-01");
+}
+
 TEST_F(MonthCalendarTest, FirstDayOfTheWeekDecidesTheFirstColumn) {
     auto* cal = MakeCalendar();
     EXPECT_EQ(Ymd(cal->FirstShownDate()), "2025-12-28");   // Sunday first by default
