@@ -18,7 +18,12 @@
 
 namespace vx {
 
-// List box messages beyond those of platform/win/messages.h.
+// List box messages beyond those of platform/win/messages.h. The search
+// messages take the index after which to start in WParam (-1, 0xFFFF or any
+// index outside the list: from the first item; the search wraps round) and
+// the prefix as a UTF-8 const char* in LParam; they answer the index found
+// or LB_ERR. LB_SELECTSTRING (0x018C) also selects the item found (a
+// failed search keeps the selection); the comparison ignores letter case.
 enum : UINT {
     LB_ADDSTRING = 0x0180,
     LB_INSERTSTRING = 0x0181,
