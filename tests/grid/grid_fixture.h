@@ -1,0 +1,117 @@
+#pragma once
+
+// A headless form with a TDBGridVX on the fixed font engine (text 13 pixels
+// high, characters 7 wide), a data source and a memory dataset of
+// customers; the grid's protected operations made reachable.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "grid/db_grid_vx.h"
+#include "platform/controls/forms.h"
+#include "platform/db/db.h"
+#include "platform/rtl/clock.h"
+#include "platform/win/simulator.h"
+#include "platform/win/window_manager.h"
+
+namespace vx::testing_grid {
+
+// Counts layout passes (each runs SetColumnAttributes twice) and opens the
+// protected operations.
+class TTestGrid : public TDBGridVX {
+public:
+    explicit TTestGrid(TComponent* owner) : TDBGridVX(owner) {}
+
+    int AttributeCalls = 0;
+    int Passes() const { return AttributeCalls / 2; }
+    std::vector<int> Scrolls;
+
+    using TCustomDBGridVX::FRowSizingByUser;
+    using TCustomDBGridVX::MoveColRow;
+    using TCustomDBGridVX::RowHeightsChanged;
+    using TCustomDBGridVX::ColWidthsChanged;
+    using TCustomDBGridVX::ColumnMoved;
+    using TCustomDBGridVX::Scroll;
+    using TCustomDBGridVX::UpdateRowCount;
+    using TCustomDBGridVX::CreateColumns;
+
+protected:
+    void SetColumnAttributes() override {
+        ++AttributeCalls;
+        TDBGridVX::SetColumnAttributes();
+    }
+};
+
+class GridFixture : public testing::Test {
+protected:
+    GridFixture()
+        : FClockScope(FClock),
+          FWindows(std::make_unique<THeadlessBackend>(1280, 800)),
+          Sim(&FClock, &FWindows.Manager()) {}
+
+    void SetUp() override {
+        Form = new TForm(nullptr);
+        Form->SetBounds(10, 10, 640, 480);
+        Grid = new TTestGrid(Form);
+        Grid->SetBorderStyle(bsNone);
+        Grid->SetParent(Form);
+        Grid->SetBounds(0, 0, 400, 200);
+        Source = new TDataSource(Form);
+        Data = new TMemDataSet(Form);
+        Data->GetFieldDefs().Add("ID", ftInteger);
+        Data->GetFieldDefs().Add("Name", ftString, 10);
+        Data->GetFieldDefs().Add("Amount", ftFloat);
+        Data->CreateDataSet();
+        Source->SetDataSet(Data);
+        Form->Show();
+        Sim.ProcessMessages();
+    }
+
+    void TearDown() override {
+        delete Form;
+        Sim.ProcessMessages();
+    }
+
+    void AddRecords(int count) {
+        for (int i = 1; i <= count; ++i) {
+            Data->Append();
+            Data->FieldByName("ID")->SetAsInteger(i);
+            Data->FieldByName("Name")->SetAsString("N" + std::to_string(i));
+            Data->FieldByName("Amount")->SetAsFloat(i * 1.5);
+            Data->Post();
+        }
+        Data->First();
+    }
+
+    // The column of each raw column's width, from raw column 0.
+    std::vector<int> RawWidths() const {
+        std::vector<int> widths;
+        for (int c = 0; c < Grid->GetColCount(); ++c) widths.push_back(Grid->GetColWidths(c));
+        return widths;
+    }
+    std::vector<int> RowHeights() const {
+        std::vector<int> heights;
+        for (int r = 0; r < Grid->GetRowCount(); ++r) heights.push_back(Grid->GetRowHeights(r));
+        return heights;
+    }
+    TColumnVX* Column(int index) const { return Grid->GetColumns()->GetColumn(index); }
+    TColumnVX* AddColumn(const std::string& fieldName) {
+        TColumnVX* column = Grid->GetColumns()->Add();
+        column->SetFieldName(fieldName);
+        return column;
+    }
+
+    TManualClock FClock;
+    TClockScope FClockScope;
+    TWindowSystemScope FWindows;
+    TSimulator Sim;
+    TForm* Form = nullptr;
+    TTestGrid* Grid = nullptr;
+    TDataSource* Source = nullptr;
+    TMemDataSet* Data = nullptr;
+};
+
+}  // namespace vx::testing_grid
