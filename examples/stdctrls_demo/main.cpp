@@ -5,9 +5,12 @@
 //   stdctrls_demo                       opens the window (SDL when a display is there)
 //   stdctrls_demo --screenshot F.png    renders once, saves the window's pixels, exits
 //       --dropdown   with the drop-down lookup list open (the desktop is saved)
+//       --hint       with the mouse resting on a tool button, its hint shown
 
 #include <cstdio>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,22 @@ public:
                      SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     }
 
+    // Rests the mouse on the first tool button until its hint shows.
+    bool ShowHintNow() {
+        TToolButton* button = Bar->GetButton(0);
+        TRect r = button->GetBoundsRect();
+        TPoint client{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+        TPoint screen = Bar->ClientToScreen(client);
+        SetCursorPos(screen.X, screen.Y);
+        SendMessage(Bar->GetHandle(), WM_MOUSEMOVE, 0, PointToLParam(client));
+        for (int i = 0; i < 200 && !HintManager()->IsHintShowing(); ++i) {
+            Application->ProcessMessages();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        Application->ProcessMessages();
+        return HintManager()->IsHintShowing();
+    }
+
     TImageList* Images;
     TToolBar* Bar;
     TToolButton* MoveUp = nullptr;
@@ -293,11 +312,13 @@ bool SaveDesktop(const std::string& file) {
 int main(int argc, char** argv) {
     std::string screenshot;
     bool dropDown = false;
+    bool hint = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
         else if (std::strcmp(argv[i], "--dropdown") == 0) dropDown = true;
+        else if (std::strcmp(argv[i], "--hint") == 0) hint = true;
         else {
-            std::fprintf(stderr, "usage: stdctrls_demo [--screenshot FILE.png [--dropdown]]\n");
+            std::fprintf(stderr, "usage: stdctrls_demo [--screenshot FILE.png [--dropdown | --hint]]\n");
             return 2;
         }
     }
@@ -307,6 +328,11 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) {
             form->Show();
             Application->ProcessMessages();
+            if (hint) {
+                bool ok = form->ShowHintNow() && SaveDesktop(screenshot);
+                ResetApplication();
+                return ok ? 0 : 1;
+            }
             if (dropDown) {
                 form->ShowDropDown();
                 Application->ProcessMessages();
