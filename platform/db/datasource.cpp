@@ -158,6 +158,9 @@ int TDataLink::GetActiveRecord() const {
 void TDataLink::SetActiveRecord(int value) {
     if (!FActive) return;
     TDataSet* dataSet = GetDataSet();
+    // An empty window has no record to switch to; putting back the 0 that
+    // GetActiveRecord gave is harmless.
+    if (dataSet->FCount == 0) return;
     std::int64_t index = FFirst - dataSet->FOrigin + value;
     if (index < 0 || index >= dataSet->FCount) DatabaseError("Record index out of range");
     dataSet->FActiveRecord = static_cast<int>(index);

@@ -137,6 +137,11 @@ TEST_F(TwoLinks, ASmallDatasetFillsPartOfTheWindow) {
     EXPECT_TRUE(link.GetActive());
     EXPECT_EQ(link.GetRecordCount(), 2);
     EXPECT_EQ(link.WindowIDs(), (std::vector<int>{1, 2}));
+    few->First();
+    few->Delete();
+    few->Delete();
+    EXPECT_EQ(link.GetRecordCount(), 0);
+    link.SetActiveRecord(link.GetActiveRecord());  // painting puts back what it found
     few->Close();
     EXPECT_FALSE(link.GetActive());
     EXPECT_EQ(link.GetRecordCount(), 0);
