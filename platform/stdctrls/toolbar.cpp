@@ -40,6 +40,11 @@ void TToolButton::SetParent(TWinControl* value) {
     if (TToolBar* bar = GetToolBar()) bar->AddButton(this);
 }
 
+void TToolButton::SetBounds(int left, int top, int width, int height) {
+    TGraphicControl::SetBounds(left, top, width, height);
+    if (TToolBar* bar = GetToolBar(); bar && !bar->FArranging) bar->ArrangeButtons();
+}
+
 void TToolButton::SetStyle(TToolButtonStyle value) {
     if (value == FStyle) return;
     bool wasSeparator = IsSeparator();
@@ -270,6 +275,11 @@ void TToolBar::ArrangeButtons() {
 
 void TToolBar::AlignControls(TControl* control, TRect& rect) {
     TCustomControl::AlignControls(control, rect);
+    ArrangeButtons();
+}
+
+void TToolBar::Loaded() {
+    TCustomControl::Loaded();
     ArrangeButtons();
 }
 

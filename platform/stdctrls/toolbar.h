@@ -45,6 +45,9 @@ public:
     int GetIndex() const;
 
     void SetParent(TWinControl* value) override;
+    // On a bar the position is the bar's to choose (a separator keeps its
+    // width); moving or sizing a button lays the bar out again.
+    void SetBounds(int left, int top, int width, int height) override;
     void SetEnabled(bool value) override;
     // Raises OnClick (a check button toggles Down first).
     void Click() override;
@@ -99,6 +102,7 @@ public:
 
     void Notification(TComponent* component, TOperation operation) override;
     void WndProc(TMessage& message) override;
+    void Loaded() override;
 
 protected:
     friend class TToolButton;

@@ -66,6 +66,12 @@ TEST_F(ToolBarTest, ButtonsAreLaidOutLeftToRightWithTheSeparatorsWidth) {
     EXPECT_EQ(Bar->GetButton(0)->GetTop(), 3);   // border 1 + the top edge's 2
     EXPECT_EQ(Bar->GetButton(2)->GetWidth(), 8);
     EXPECT_EQ(Bar->GetButton(0)->GetHeight(), 22);
+    // Moving a button or widening the separator lays the bar out again.
+    Bar->GetButton(3)->SetLeft(300);
+    EXPECT_EQ(Bar->GetButton(3)->GetLeft(), 59);
+    Bar->GetButton(2)->SetWidth(12);
+    EXPECT_EQ(Bar->GetButton(3)->GetLeft(), 63);
+    Bar->GetButton(2)->SetWidth(8);
     // Removing a button closes the gap.
     delete Bar->GetButton(1);
     EXPECT_EQ(Bar->GetButton(1)->GetLeft(), 28);
