@@ -294,3 +294,60 @@ TEST_F(EditCycle, ClosingPostsAPendingEdit) {
 
 }  // namespace
 }  // namespace vx::test
+
+namespace vx::test {
+namespace {
+
+TEST(OpenClose, EventsComeInOrderAndAFailingBeforeOpenKeepsItClosed) {
+    TMemDataSet data;
+    data.GetFieldDefs().Add("ID", ftInteger);
+    std::vector<std::string> events;
+    data.BeforeOpen = [&](TDataSet* d) {
+        events.push_back("BeforeOpen");
+        EXPECT_FALSE(d->GetActive());
+    };
+    data.AfterOpen = [&](TDataSet* d) {
+        events.push_back("AfterOpen");
+        EXPECT_EQ(d->GetState(), dsBrowse);
+    };
+    data.BeforeClose = [&](TDataSet* d) {
+        events.push_back("BeforeClose");
+        EXPECT_TRUE(d->GetActive());
+    };
+    data.AfterClose = [&](TDataSet*) { events.push_back("AfterClose"); };
+    data.CreateDataSet();
+    data.Close();
+    EXPECT_EQ(events, (std::vector<std::string>{"BeforeOpen", "AfterOpen", "BeforeClose", "AfterClose"}));
+
+    data.BeforeOpen = [](TDataSet*) { DatabaseError("Not yet"); };
+    EXPECT_THROW(data.Open(), EDatabaseError);
+    EXPECT_FALSE(data.GetActive());
+    EXPECT_EQ(data.GetState(), dsInactive);
+}
+
+TEST(OpenClose, AFailingAfterScrollLeavesTheMoveDone) {
+    auto data = MakeNumbered(3);
+    data->AfterScroll = [](TDataSet*) { DatabaseError("Handler failed"); };
+    EXPECT_THROW(data->Next(), EDatabaseError);
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 2);
+    EXPECT_EQ(data->GetState(), dsBrowse);
+    data->AfterScroll = nullptr;
+    data->Next();
+    EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), 3);
+}
+
+TEST(OpenClose, ClosedDatasetsRefuseNavigation) {
+    TMemDataSet data;
+    data.GetFieldDefs().Add("ID", ftInteger);
+    try {
+        data.First();
+        FAIL();
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Cannot perform this operation on a closed dataset");
+    }
+    EXPECT_TRUE(data.IsEmpty());
+    EXPECT_EQ(data.GetRecNo(), -1);
+}
+
+}  // namespace
+}  // namespace vx::test
