@@ -9,6 +9,7 @@
 #include "platform/graphics/canvas.h"
 #include "platform/graphics/gdi.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/finally.h"
 
 namespace vx {
 
@@ -36,6 +37,20 @@ std::string_view WordAt(int n, std::string_view s, std::string_view separators, 
 std::string_view FirstWord(std::string_view s) {
     int pos;
     return WordAt(1, s, HeadTreeSeparators, pos);
+}
+
+// The node after n in a walk over start's sibling ring and everything below
+// it, a parent before its children; nullptr after the last. The walk needs
+// no stack, so trees of any depth are safe.
+THeadTreeNode* WalkNext(const THeadTreeNode* n, const THeadTreeNode* start) {
+    if (n->GetChild() != nullptr) return n->GetChild();
+    for (;;) {
+        const bool top = n->GetHost() == start->GetHost();
+        const THeadTreeNode* first = top ? start : n->GetHost()->GetChild();
+        if (n->GetNext() != first) return n->GetNext();
+        if (top) return nullptr;
+        n = n->GetHost();
+    }
 }
 
 }  // namespace
@@ -79,12 +94,8 @@ THeadTreeNode::~THeadTreeNode() {
 
 bool THeadTreeNode::Find(const THeadTreeNode* node) const {
     if (node == nullptr) return false;
-    const THeadTreeNode* n = this;
-    do {
+    for (const THeadTreeNode* n = this; n != nullptr; n = WalkNext(n, this))
         if (n == node) return true;
-        if (n->FChild != nullptr && n->FChild->Find(node)) return true;
-        n = n->FNext;
-    } while (n != this);
     return false;
 }
 
@@ -130,6 +141,10 @@ THeadTreeNode* THeadTreeNode::AddChild(THeadTreeNode* node, std::string text, in
 
 void THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, std::string text, int height) {
     CheckInTree(from);
+    Join(from, to, std::move(text), height);
+}
+
+void THeadTreeNode::Join(THeadTreeNode* from, THeadTreeNode* to, std::string text, int height) {
     if (from != to) {
         // to must come after from before the list wraps to the first child.
         const THeadTreeNode* first = from->FHost != nullptr ? from->FHost->FChild : from;
@@ -164,28 +179,16 @@ void THeadTreeNode::Union(THeadTreeNode* from, THeadTreeNode* to, std::string te
 void THeadTreeNode::FreeAllChild() {
     THeadTreeNode* first = FChild;
     if (first == nullptr) return;
+    std::vector<THeadTreeNode*> nodes;
+    for (THeadTreeNode* n = first; n != nullptr; n = WalkNext(n, first)) nodes.push_back(n);
     FChild = nullptr;
-    // Open the ring so the walk ends without touching freed nodes.
-    THeadTreeNode* last = first;
-    while (last->FNext != first) last = last->FNext;
-    last->FNext = nullptr;
-    for (THeadTreeNode* n = first; n != nullptr;) {
-        THeadTreeNode* next = n->FNext;
-        n->FreeAllChild();
-        delete n;
-        n = next;
-    }
+    // Each has a Host, so none frees anything of its own.
+    for (THeadTreeNode* n : nodes) delete n;
 }
 
 void THeadTreeNode::DoForAllNode(const THeadTreeProc& proc) {
     THeadTreeNode* first = FChild;
-    if (first == nullptr) return;
-    THeadTreeNode* n = first;
-    do {
-        proc(n);
-        n->DoForAllNode(proc);
-        n = n->FNext;
-    } while (n != first);
+    for (THeadTreeNode* n = first; n != nullptr; n = WalkNext(n, first)) proc(n);
 }
 
 int THeadTreeNode::WidthBefore(int lineWidth) const {
@@ -218,26 +221,33 @@ void THeadTreeNode::CreateFieldTree(const std::vector<THeadTreeColumn>& columns,
     // adjacent leaves that begin with its first word under a band of that
     // word and strips the word off them. The leaves before it have a single
     // word and are left as they are, so the next round starts at the same
-    // leaf.
+    // leaf. Stripping only moves a start offset into each text; the texts
+    // are cut once at the end, also when a band cannot be made.
+    std::vector<std::size_t> starts(count, 0);
+    auto rest = [&](std::size_t k) {
+        return std::string_view(leaves[k].Leaf->FText).substr(starts[k]);
+    };
+    TFinally cut([&] {
+        for (std::size_t k = 0; k < count; ++k) leaves[k].Leaf->FText.erase(0, starts[k]);
+    });
     std::size_t i = 0;
     while (i < count) {
-        THeadTreeNode* leaf = leaves[i].Leaf;
         int pos = 0;
-        WordAt(2, leaf->FText, HeadTreeSeparators, pos);
+        WordAt(2, rest(i), HeadTreeSeparators, pos);
         if (pos == 0) {
             ++i;
             continue;
         }
-        std::string band(FirstWord(leaf->FText));
+        std::string band(FirstWord(rest(i)));
         // The length stripped is the one of the run's first leaf.
         const std::size_t strip = std::size_t(pos) - 1;
         std::size_t j = i;
-        while (j + 1 < count && FirstWord(leaves[j + 1].Leaf->FText) == band) {
-            leaves[j].Leaf->FText.erase(0, strip);
-            ++j;
-        }
-        leaves[j].Leaf->FText.erase(0, strip);
-        Union(leaf, leaves[j].Leaf, std::move(band), HeadTreeBandHeight);
+        auto cutFront = [&](std::size_t k) {
+            starts[k] = std::min(starts[k] + strip, leaves[k].Leaf->FText.size());
+        };
+        while (j + 1 < count && FirstWord(rest(j + 1)) == band) cutFront(j++);
+        cutFront(j);
+        Join(leaves[i].Leaf, leaves[j].Leaf, std::move(band), HeadTreeBandHeight);
     }
 }
 
@@ -249,13 +259,16 @@ std::unique_ptr<THeadTreeNode> CreateHeadTreeRoot() {
 
 namespace {
 
-int MeasureBlock(THeadTreeNode* node, HDC dc, int margin) {
+// Measures the children of one band: each needs its text's height plus the
+// margin, and a band also the block below it, which its Height holds then.
+// Every child gets the largest need: a leaf all of it, a band what its
+// block leaves.
+int MeasureLevel(THeadTreeNode* node, HDC dc, int margin) {
     THeadTreeNode* first = node->GetChild();
-    if (first == nullptr) return 0;
     int max = 0;
     THeadTreeNode* c = first;
     do {
-        const int sub = c->IsLeaf() ? 0 : MeasureBlock(c, dc, margin);
+        const int sub = c->IsLeaf() ? 0 : c->GetHeight();
         int text = 0;
         if (c->GetWidth() > 0) {
             TRect r{0, 0, c->GetWidth() - 4 - c->GetMarkerWidth(), 0};
@@ -281,7 +294,14 @@ int SetChildTreeHeight(THeadTreeNode* node, const THeadTreeMetrics& metrics) {
     if (node == nullptr || node->IsLeaf()) return 0;
     if (metrics.Canvas == nullptr) throw Exception("The title tree needs a canvas to measure its bands");
     if (metrics.TitleFont != nullptr) metrics.Canvas->SetFont(metrics.TitleFont);
-    return MeasureBlock(node, metrics.Canvas->GetHandle(), metrics.VTitleMargin);
+    HDC dc = metrics.Canvas->GetHandle();
+    // Deeper bands first: a band's block is measured before the band.
+    std::vector<THeadTreeNode*> bands{node};
+    THeadTreeNode* first = node->GetChild();
+    for (THeadTreeNode* n = first; n != nullptr; n = WalkNext(n, first))
+        if (!n->IsLeaf()) bands.push_back(n);
+    for (auto it = bands.rbegin(); it != bands.rend(); ++it) MeasureLevel(*it, dc, metrics.VTitleMargin);
+    return node->GetHeight();
 }
 
 int LayoutHeadTree(THeadTreeNode& root, const std::vector<THeadTreeColumn>& columns,

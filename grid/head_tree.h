@@ -139,8 +139,9 @@ public:
     int WidthBefore(int lineWidth) const;
 
 private:
-    bool IsRootOf(const THeadTreeNode* node) const;
     void CheckInTree(const THeadTreeNode* node) const;
+    // Union once from is known to be in the tree.
+    void Join(THeadTreeNode* from, THeadTreeNode* to, std::string text, int height);
     // Links a new node after node / as node's last child; no checks.
     static THeadTreeNode* InsertAfter(THeadTreeNode* node, std::string text, int height, int width);
     static THeadTreeNode* AppendChild(THeadTreeNode* node, std::string text, int height, int width);

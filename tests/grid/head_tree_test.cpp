@@ -342,6 +342,9 @@ TEST(CaptionTree, SharedWordUnderDifferentBandsRaisesWithTheLeavesStored) {
     EXPECT_TRUE(root->Find(leaves[0].Leaf));
     EXPECT_TRUE(root->Find(leaves[1].Leaf));
     EXPECT_EQ(leaves[0].Leaf->GetHost()->GetText(), "P");
+    // The words were taken off before the band failed.
+    EXPECT_EQ(leaves[0].Leaf->GetText(), "x");
+    EXPECT_EQ(leaves[1].Leaf->GetText(), "y");
     ExpectWellFormed(*root);
 }
 
@@ -480,6 +483,24 @@ TEST_F(TreeGeometry, TheMarginGoesToEveryBand) {
     EXPECT_EQ(Layout(Columns({"A|x", "A|y"})), 25);
     layout.VTitleMargin = 4;
     EXPECT_EQ(Layout(Columns({"A|x", "A|y"})), 33);
+}
+
+TEST_F(TreeGeometry, ACaptionOfManyLevelsBuildsADeepChain) {
+    constexpr int levels = 60000;
+    std::string caption = "w";
+    for (int i = 0; i < levels; ++i) caption += "|w";
+    EXPECT_EQ(Layout({{caption, 100, true, false}}), 23 * (levels + 1) - 1);
+    int depth = 0;
+    for (const THeadTreeNode* n = leaves[0].Leaf; n->GetHost() != nullptr; n = n->GetHost()) {
+        EXPECT_EQ(n->GetHeight(), 23);
+        ++depth;
+    }
+    EXPECT_EQ(depth, levels + 1);
+    int visited = 0;
+    root->DoForAllNode([&](THeadTreeNode*) { ++visited; });
+    EXPECT_EQ(visited, levels + 1);
+    EXPECT_TRUE(root->Find(leaves[0].Leaf));
+    // Destroying the tree frees the whole chain.
 }
 
 TEST_F(TreeGeometry, SubtreesAreMeasuredOnTheirOwn) {
