@@ -176,6 +176,7 @@ public:
     // What a drop-down does once detached: tells its window procedure it
     // has the focus, so it draws the selection focused.
     void TellFocused() { CallWindowProc(FDefWndProc, GetHandle(), WM_SETFOCUS, 0, 0); }
+    const WNDPROC& DefProc() const { return FDefWndProc; }
 
 protected:
     void CreateParams(TCreateParams& params) override {
@@ -251,8 +252,14 @@ TEST_F(ListBoxTest, DetachedDropDownDrawsItsSelectionFocusedWhileTheEditorKeepsT
     Sim.Click(wnd, {10, popup->ItemRect(2).Top + 4});
     EXPECT_EQ(popup->GetItemIndex(), 2);
     EXPECT_EQ(GetFocus(), editor->GetHandle());
-    TColor selected = PixelAt(popup, {popup->ItemRect(2).Right - 3, popup->ItemRect(2).Top + 3});
-    EXPECT_EQ(selected, RGBOf(clHighlight));
+    TRect item = popup->ItemRect(2);
+    EXPECT_EQ(PixelAt(popup, {item.Right - 3, item.Top + 3}), RGBOf(clHighlight));
+    // The focus rectangle's dots run round the selected item.
+    EXPECT_NE(PixelAt(popup, {item.Left, item.Top}), RGBOf(clHighlight));
+    // Told it lost the focus, the list draws the selection without them.
+    CallWindowProc(popup->DefProc(), wnd, WM_KILLFOCUS, 0, 0);
+    EXPECT_FALSE(popup->DrawsFocused());
+    EXPECT_EQ(PixelAt(popup, {item.Left, item.Top}), RGBOf(clHighlight));
 }
 
 }  // namespace
