@@ -94,15 +94,15 @@ public:
     // True when node is this node, one of the siblings after it, or below
     // one of them.
     bool Find(const THeadTreeNode* node) const;
-    // Frees every node below this one.
+    // Frees every node below this one; Child becomes nil.
     void FreeAllChild();
     // Calls proc for every node below this one, a parent before its
     // children, children in list order.
     void DoForAllNode(const THeadTreeProc& proc);
 
     // Rebuilds the tree below this node from the columns: one leaf per
-    // column (stored in leaves[i].Leaf; leaves grows to one entry per
-    // column), then one band per run of adjacent leaves whose texts begin
+    // column (stored in leaves[i].Leaf; leaves is resized to one entry per
+    // column, keeping each entry's Column), then one band per run of adjacent leaves whose texts begin
     // with the same word, the first words becoming the top bands. Leaves
     // get height titleRowHeight and bands HeadTreeBandHeight until
     // SetChildTreeHeight measures them. May raise "ATo not in level" when
