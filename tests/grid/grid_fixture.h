@@ -38,7 +38,19 @@ public:
     using TCustomDBGridVX::UpdateRowCount;
     using TCustomDBGridVX::CreateColumns;
 
+    // Rows of the cells painted, in order.
+    std::vector<int> PaintedRows;
+    bool PaintedRow(int row) const {
+        for (int r : PaintedRows)
+            if (r == row) return true;
+        return false;
+    }
+
 protected:
+    void DrawCell(int acol, int arow, const TRect& rect, TGridDrawState state) override {
+        PaintedRows.push_back(arow);
+        TDBGridVX::DrawCell(acol, arow, rect, state);
+    }
     void SetColumnAttributes() override {
         ++AttributeCalls;
         TDBGridVX::SetColumnAttributes();
