@@ -221,6 +221,29 @@ TEST_F(ListBoxTest, SelectStringFindsPrefixesFromAStartAndWraps) {
     EXPECT_EQ(SendMessage(wnd, LB_GETCOUNT), 5);
 }
 
+TEST_F(ListBoxTest, KeysAndPressesSentFromTheEditorOperateTheList) {
+    auto* editor = Make<TListBox>(Bounds(10, 150, 100, 30));
+    auto* list = MakeList(20);
+    Show();
+    editor->SetFocus();
+    HWND wnd = list->GetHandle();
+    SendMessage(wnd, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessage(wnd, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(list->GetItemIndex(), 1);
+    SendMessage(wnd, WM_KEYDOWN, VK_END, 0);
+    EXPECT_EQ(list->GetItemIndex(), 19);
+    SendMessage(wnd, WM_KEYDOWN, VK_HOME, 0);
+    EXPECT_EQ(list->GetItemIndex(), 0);
+    // A press sent from outside starts the list's own drag selection.
+    SendMessage(wnd, WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(ItemPoint(list, 3)));
+    EXPECT_EQ(list->GetItemIndex(), 3);
+    SendMessage(wnd, WM_MOUSEMOVE, MK_LBUTTON, PointToLParam(ItemPoint(list, 5)));
+    EXPECT_EQ(list->GetItemIndex(), 5);
+    SendMessage(wnd, WM_LBUTTONUP, 0, PointToLParam(ItemPoint(list, 5)));
+    EXPECT_EQ(list->GetItemIndex(), 5);
+    EXPECT_THAT(Clicks, ElementsAre(0, 1, 19, 0, 3, 5));
+}
+
 TEST_F(ListBoxTest, ItemsKeepTheirObjectsAndShrinkingDropsASelectionPastTheEnd) {
     auto* list = MakeList(0);
     TObject a, b;

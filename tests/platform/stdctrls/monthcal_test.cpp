@@ -153,6 +153,18 @@ TEST_F(MonthCalendarTest, KeysMoveByDaysWeeksMonthsAndYears) {
     EXPECT_EQ(Changes, int(steps.size()));
 }
 
+TEST_F(MonthCalendarTest, KeysSentFromTheEditorMoveTheDate) {
+    auto* editor = MakeCalendar();
+    auto* cal = MakeCalendar();
+    Show();
+    editor->SetFocus();
+    HWND wnd = cal->GetHandle();
+    SendMessage(wnd, WM_KEYDOWN, VK_RIGHT, 0);
+    SendMessage(wnd, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(Ymd(cal->GetDate()), "2026-02-16");
+    EXPECT_EQ(Ymd(editor->GetDate()), "2026-01-15");
+}
+
 TEST_F(MonthCalendarTest, KeysStopAtTheEndsOfTheCalendar) {
     auto* cal = MakeCalendar();
     cal->SetDate(EncodeDate(9999, 12, 20));
