@@ -279,6 +279,12 @@ TEST_F(LookupListTest, PopupDataListFloatsWithABorderAndDrawsItsSelectionFocused
     Sim.Click(wnd, {10, 13 * 3 + 4});
     EXPECT_EQ(GetFocus(), editor->GetHandle());
     EXPECT_EQ(popup->GetSelectedRow(), 3);
+    // Keys the editor passes on move the selection.
+    int key = int(popup->GetKeyValue().AsInteger());
+    SendMessage(wnd, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessage(wnd, WM_KEYDOWN, VK_NEXT, 0);
+    EXPECT_EQ(popup->GetKeyValue().AsInteger(), key + 1 + 3);
+    EXPECT_EQ(popup->GetSelectedItem(), "Name " + std::to_string(key + 4));
 }
 
 // The same list over a real SQLite table, large enough that loading it
