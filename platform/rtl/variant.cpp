@@ -150,11 +150,21 @@ int KindRank(TVarType t) {
     }
 }
 
+// An integer against a raw currency value. An integer too large to scale
+// lies beyond every currency value, on the side of its sign.
+int CompareIntegerCurrency(std::int64_t integer, std::int64_t raw) {
+    std::int64_t scaled;
+    if (__builtin_mul_overflow(integer, kCurrencyScale, &scaled)) return integer < 0 ? -1 : 1;
+    return Order(scaled, raw);
+}
+
 int CompareNumbers(const TVariant& a, const TVariant& b) {
     if (IsIntegral(a.VarType()) && IsIntegral(b.VarType())) return Order(a.AsInt64(), b.AsInt64());
-    if (a.VarType() == varCurrency && (b.VarType() == varCurrency || IsIntegral(b.VarType())))
-        return Order(a.AsCurrencyRaw(), b.AsCurrencyRaw());
-    if (b.VarType() == varCurrency && IsIntegral(a.VarType())) return Order(a.AsCurrencyRaw(), b.AsCurrencyRaw());
+    if (a.VarType() == varCurrency && b.VarType() == varCurrency) return Order(a.AsCurrencyRaw(), b.AsCurrencyRaw());
+    if (a.VarType() == varCurrency && IsIntegral(b.VarType()))
+        return -CompareIntegerCurrency(b.AsInt64(), a.AsCurrencyRaw());
+    if (b.VarType() == varCurrency && IsIntegral(a.VarType()))
+        return CompareIntegerCurrency(a.AsInt64(), b.AsCurrencyRaw());
     return Order(a.AsFloat(), b.AsFloat());
 }
 

@@ -118,6 +118,10 @@ TEST(Variant, ComparesAcrossKinds) {
         {2.5, 2, 1},
         {TVariant::FromCurrency(1.5), 1.5, 0},
         {TVariant::FromCurrency(2), 2, 0},
+        // Integers beyond the range of currency still compare with it.
+        {TVariant(std::int64_t{1} << 62), TVariant::FromCurrency(1.5), 1},
+        {TVariant(-(std::int64_t{1} << 62)), TVariant::FromCurrency(-1.5), -1},
+        {"22222222222222294", TVariant::FromCurrency(1.25), 1},
         {true, 1, 0},
         {"abc", "abd", -1},
         {"abc", "ABC", 1},           // case-sensitive by default
