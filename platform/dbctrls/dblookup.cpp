@@ -35,6 +35,14 @@ private:
 };
 }  // namespace
 
+// --- TLookupDataLink --------------------------------------------------------------
+
+void TLookupDataLink::ActiveChanged() { FControl->DataLinkChanged(); }
+void TLookupDataLink::LayoutChanged() { FControl->DataLinkChanged(); }
+void TLookupDataLink::RecordChanged(TField* field) {
+    if (!field || field == FControl->FDataField) FControl->DataLinkChanged();
+}
+
 // --- TLookupListLink --------------------------------------------------------------
 
 void TLookupListLink::ActiveChanged() { FControl->ListLinkActiveChanged(); }
@@ -46,7 +54,10 @@ void TLookupListLink::RecordChanged(TField*) { FControl->ListLinkDataChanged(); 
 // --- TDBLookupControl ---------------------------------------------------------------
 
 TDBLookupControl::TDBLookupControl(TComponent* owner)
-    : TCustomControl(owner), FListLink(std::make_unique<TLookupListLink>(this)), FKeyValue(Null()) {
+    : TCustomControl(owner),
+      FListLink(std::make_unique<TLookupListLink>(this)),
+      FDataLink(std::make_unique<TLookupDataLink>(this)),
+      FKeyValue(Null()) {
     FControlStyle = TControlStyle{csCaptureMouse, csSetCaption, csOpaque, csDoubleClicks};
     FColor = clWindow;
     FParentColor = false;
@@ -56,14 +67,47 @@ TDBLookupControl::TDBLookupControl(TComponent* owner)
 TDBLookupControl::~TDBLookupControl() {
     Destroying();
     if (FListSource) FListSource->RemoveFreeNotification(this);
+    if (FDataSource) FDataSource->RemoveFreeNotification(this);
     FListSource = nullptr;
+    FDataSource = nullptr;
+    FDataLink->SetDataSource(nullptr);
     FListLink->SetDataSource(nullptr);
 }
 
 TDataSource* TDBLookupControl::GetListSource() const { return FListLink->GetDataSource(); }
 
+void TDBLookupControl::CheckNotCircular(TDataSource* data, TDataSource* list) const {
+    if (data && list && data->GetDataSet() && data->IsLinkedTo(list->GetDataSet()))
+        throw EDatabaseError("Circular datalinks are not allowed");
+}
+
+void TDBLookupControl::SetDataSource(TDataSource* value) {
+    if (value == FDataSource) return;
+    CheckNotCircular(value, FListSource);
+    if (FDataSource) FDataSource->RemoveFreeNotification(this);
+    FDataSource = value;
+    if (value) value->FreeNotification(this);
+    FDataLink->SetDataSource(value);
+    DataLinkChanged();
+}
+
+void TDBLookupControl::SetDataFieldName(const std::string& value) {
+    if (value == FDataFieldName) return;
+    FDataFieldName = value;
+    if (FDataLink->GetActive() && !value.empty()) FDataLink->GetDataSet()->FieldByName(value);   // reports a bad name
+    DataLinkChanged();
+}
+
+void TDBLookupControl::DataLinkChanged() {
+    TDataSet* dataSet = FDataLink->GetActive() ? FDataLink->GetDataSet() : nullptr;
+    FDataField = dataSet && !FDataFieldName.empty() ? dataSet->FindField(FDataFieldName) : nullptr;
+    if (FDataField) SetKeyValue(FDataField->GetAsVariant());
+    else if (FDataSource) SetKeyValue(Null());
+}
+
 void TDBLookupControl::SetListSource(TDataSource* value) {
     if (value == FListSource) return;
+    CheckNotCircular(FDataSource, value);
     if (FListSource) FListSource->RemoveFreeNotification(this);
     FListSource = value;
     if (value) value->FreeNotification(this);
@@ -79,6 +123,11 @@ void TDBLookupControl::Notification(TComponent* component, TOperation operation)
         FListSource = nullptr;
         FListLink->SetDataSource(nullptr);
         ListLinkActiveChanged();
+    }
+    if (operation == opRemove && component == FDataSource) {
+        FDataSource = nullptr;
+        FDataLink->SetDataSource(nullptr);
+        FDataField = nullptr;
     }
 }
 
@@ -156,7 +205,18 @@ TVariant TDBLookupControl::CurrentKey() const { return FKeyField ? FKeyField->Ge
 
 void TDBLookupControl::SelectCurrent() {
     if (!FListActive) return;
-    FKeyValue = CurrentKey();
+    TVariant key = CurrentKey();
+    if (FDataField) {
+        // The field's change comes back through the data link and selects.
+        // A field that cannot change keeps its key (and the selection).
+        if (VarSameValue(key, FDataField->GetAsVariant()) || !FDataField->CanModify() || !FDataLink->Edit()) {
+            SetKeyValue(FDataField->GetAsVariant());
+            return;
+        }
+        FDataField->SetAsVariant(key);
+        return;
+    }
+    FKeyValue = key;
     KeyValueChanged();
 }
 
@@ -549,6 +609,8 @@ void TPopupDataList::CreateWnd() {
 // --- published properties (after those of the control layer's classes) ----------
 
 VX_PUBLISHED(TDBLookupControl, TCustomControl) {
+    Property("DataField", &TDBLookupControl::GetDataFieldName, &TDBLookupControl::SetDataFieldName);
+    Property("DataSource", &TDBLookupControl::GetDataSource, &TDBLookupControl::SetDataSource);
     Property("KeyField", &TDBLookupControl::GetKeyFieldName, &TDBLookupControl::SetKeyFieldName);
     Property("ListField", &TDBLookupControl::GetListFieldName, &TDBLookupControl::SetListFieldName);
     Property("ListFieldIndex", &TDBLookupControl::GetListFieldIndex, &TDBLookupControl::SetListFieldIndex)

@@ -11,6 +11,11 @@
 //   KeyValue       the selected record's key; setting it selects the record
 //                  with that key (none when no record has it)
 //   RowCount       how many records are visible; sets the height
+//   DataSource, DataField
+//                  optional: the field (of another dataset) the key is
+//                  kept in. Its value selects the list's record as the
+//                  record moves; choosing a record in the list writes its
+//                  key into the field (putting its dataset into edit state).
 //
 // The list reads the lookup dataset through a data link of its own whose
 // buffer holds the visible records only, and moves through the dataset
@@ -36,6 +41,20 @@
 namespace vx {
 
 class TDBLookupControl;
+
+// The link to the dataset whose field holds the key (DataSource).
+class TLookupDataLink : public TDataLink {
+public:
+    explicit TLookupDataLink(TDBLookupControl* control) : FControl(control) {}
+
+protected:
+    void ActiveChanged() override;
+    void LayoutChanged() override;
+    void RecordChanged(TField* field) override;
+
+private:
+    TDBLookupControl* FControl;
+};
 
 // The lookup list's data link over ListSource.
 class TLookupListLink : public TDataLink {
@@ -68,6 +87,14 @@ public:
     void SetListFieldName(const std::string& value);
     int GetListFieldIndex() const { return FListFieldIndex; }
     void SetListFieldIndex(int value);
+    // Not owned; cleared when the data source goes. The data source may
+    // not show the list's own dataset (EDatabaseError).
+    TDataSource* GetDataSource() const { return FDataLink->GetDataSource(); }
+    void SetDataSource(TDataSource* value);
+    const std::string& GetDataFieldName() const { return FDataFieldName; }
+    void SetDataFieldName(const std::string& value);
+    // The field the key is kept in (nullptr without one).
+    TField* GetDataField() const { return FDataField; }
 
     // The selected record's key (Null when nothing is selected).
     TVariant GetKeyValue() const { return FKeyValue; }
@@ -88,6 +115,7 @@ public:
 
 protected:
     friend class TLookupListLink;
+    friend class TLookupDataLink;
 
     // Notices from the list link.
     virtual void ListLinkActiveChanged();
@@ -105,9 +133,16 @@ protected:
     void SelectCurrent();
     // The key of the record the list link's ActiveRecord reads now.
     TVariant CurrentKey() const;
+    // The data field's record changed (or the link's state): follow it.
+    void DataLinkChanged();
+    void CheckNotCircular(TDataSource* data, TDataSource* list) const;
 
     std::unique_ptr<TLookupListLink> FListLink;
+    std::unique_ptr<TLookupDataLink> FDataLink;
     TDataSource* FListSource = nullptr;
+    TDataSource* FDataSource = nullptr;
+    std::string FDataFieldName;
+    TField* FDataField = nullptr;
     std::string FKeyFieldName;
     std::string FListFieldName;
     int FListFieldIndex = 0;

@@ -287,6 +287,68 @@ TEST_F(LookupListTest, PopupDataListFloatsWithABorderAndDrawsItsSelectionFocused
     EXPECT_EQ(popup->GetSelectedItem(), "Name " + std::to_string(key + 4));
 }
 
+// The list keeping its key in a field of another dataset: orders whose
+// Item holds an ID of the list's records.
+class LookupDataFieldTest : public LookupListTest {
+protected:
+    LookupDataFieldTest() {
+        OrderSource.SetDataSet(Orders.get());
+        List->SetDataSource(&OrderSource);
+        List->SetDataFieldName("Item");
+    }
+    std::unique_ptr<TMemDataSet> Orders =
+        MakeDataSet({{"OrderID", ftInteger}, {"Item", ftInteger}},
+                    {{TVariant(1), TVariant(5)}, {TVariant(2), TVariant(42)}, {TVariant(3), Null()}});
+    TDataSource OrderSource;
+};
+
+TEST_F(LookupDataFieldTest, TheFieldsValueSelectsAsTheRecordMoves) {
+    EXPECT_EQ(List->GetDataField(), Orders->FieldByName("Item"));
+    EXPECT_EQ(Key(), 5);
+    EXPECT_EQ(List->GetSelectedItem(), "Name 5");
+    Orders->Next();
+    EXPECT_EQ(Key(), 42);
+    EXPECT_EQ(List->GetSelectedItem(), "Name 42");
+    Orders->Next();
+    EXPECT_TRUE(List->GetKeyValue().IsClear());
+    EXPECT_EQ(List->GetSelectedItem(), "");
+    Orders->Close();
+    EXPECT_TRUE(List->GetKeyValue().IsClear());
+}
+
+TEST_F(LookupDataFieldTest, ChoosingARecordWritesItsKeyIntoTheField) {
+    Show();
+    List->SetFocus();
+    Sim.PressKey(VK_DOWN);
+    EXPECT_EQ(Orders->GetState(), dsEdit);
+    EXPECT_EQ(Orders->FieldByName("Item")->GetAsInteger(), 6);
+    EXPECT_EQ(Key(), 6);
+    Sim.Click(List->GetHandle(), RowPoint(List->GetSelectedRow() + 1));
+    EXPECT_EQ(Orders->FieldByName("Item")->GetAsInteger(), 7);
+    Orders->Post();
+    Orders->First();
+    EXPECT_EQ(Orders->FieldByName("Item")->GetAsInteger(), 7);
+    EXPECT_EQ(List->GetSelectedItem(), "Name 7");
+}
+
+TEST_F(LookupDataFieldTest, AReadOnlyFieldKeepsItsKey) {
+    Orders->SetReadOnly(true);
+    Show();
+    List->SetFocus();
+    Sim.PressKey(VK_DOWN);
+    EXPECT_EQ(Key(), 5);
+    EXPECT_EQ(Orders->GetState(), dsBrowse);
+    EXPECT_EQ(Orders->FieldByName("Item")->GetAsInteger(), 5);
+}
+
+TEST_F(LookupDataFieldTest, TheListsOwnDatasetCannotHoldTheKey) {
+    TDataSource same;
+    same.SetDataSet(Data.get());
+    EXPECT_THROW(List->SetDataSource(&same), EDatabaseError);
+    EXPECT_EQ(List->GetDataSource(), &OrderSource);
+    EXPECT_THROW(List->SetDataFieldName("Nope"), EDatabaseError);
+}
+
 // The same list over a real SQLite table, large enough that loading it
 // whole would show.
 class SQLiteLookupTest : public ListsFixture {
