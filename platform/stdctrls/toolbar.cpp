@@ -313,12 +313,11 @@ void TToolBar::SetHotButton(TToolButton* button) {
 void TToolBar::WndProc(TMessage& message) {
     if (message.Msg == WM_MOUSEMOVE) {
         TPoint p = message.Pos();
-        TToolButton* b = ButtonAtPos(p);
-        if (b && (b->IsSeparator() || !b->GetEnabled())) b = nullptr;
-        SetHotButton(b);
-        THintManager* hints = HintManager();
         TToolButton* over = ButtonAtPos(p);
-        if (over && !over->IsSeparator() && !over->GetHint().empty() && ControlShowsHint(over)) {
+        if (over && over->IsSeparator()) over = nullptr;
+        SetHotButton(over && over->GetEnabled() ? over : nullptr);
+        THintManager* hints = HintManager();
+        if (over && !over->GetHint().empty() && ControlShowsHint(over)) {
             TRect area = over->GetBoundsRect();
             TPoint topLeft = ClientToScreen(area.TopLeft());
             OffsetRect(area, topLeft.X - area.Left, topLeft.Y - area.Top);
