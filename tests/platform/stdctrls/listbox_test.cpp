@@ -96,6 +96,17 @@ TEST_F(ListBoxTest, SelectedItemIsScrolledIntoViewAndTheBarFollows) {
     EXPECT_EQ(list->GetItemIndex(), 15);   // scrolling leaves the selection alone
 }
 
+TEST_F(ListBoxTest, WheelScrollsThreeItemsANotch) {
+    auto* list = MakeList(20);
+    Show();
+    list->SetFocus();
+    Sim.Wheel(list->GetHandle(), ItemPoint(list, 1), -1);
+    EXPECT_EQ(list->GetTopIndex(), 3);
+    Sim.Wheel(list->GetHandle(), ItemPoint(list, 1), 2);
+    EXPECT_EQ(list->GetTopIndex(), 0);
+    EXPECT_EQ(list->GetItemIndex(), -1);   // the selection stays where it was
+}
+
 TEST_F(ListBoxTest, FewItemsShowNoScrollBar) {
     auto* list = MakeList(3);
     Show();
