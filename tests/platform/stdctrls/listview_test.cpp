@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "platform/classes/typinfo.h"
 #include "platform/controls/menus.h"
 #include "tests/platform/stdctrls/lists_fixture.h"
 
@@ -170,6 +171,19 @@ TEST_F(ListViewTest, RightClickSelectsTheItemAndOpensThePopupMenu) {
     EXPECT_TRUE(menu->IsOpen());
     Sim.PressKey(VK_ESCAPE);
     EXPECT_FALSE(menu->IsOpen());
+}
+
+TEST_F(ListViewTest, ColumnsPublishCaptionAndWidth) {
+    TListColumn* column = View->GetColumns()->GetItem(0);
+    const TPropInfo* width = GetPropInfo(column, "Width");
+    ASSERT_NE(width, nullptr);
+    EXPECT_EQ(width->GetOrd(column), 180);
+    width->SetOrd(column, 120);
+    EXPECT_EQ(column->GetWidth(), 120);
+    EXPECT_EQ(width->DefaultOrd(), 50);
+    GetPropInfo(column, "Caption")->SetStr(column, "Name");
+    EXPECT_EQ(column->GetCaption(), "Name");
+    EXPECT_EQ(column->GetDisplayName(), "Name");
 }
 
 TEST_F(ListViewTest, UpdatesAreBatchedUntilEndUpdate) {
