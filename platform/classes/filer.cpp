@@ -121,6 +121,10 @@ void TWriter::WriteDouble(double value) {
 void TWriter::WriteCurrency(double value) {
     std::int64_t raw = 0;
     if (!CurrencyToRaw(value, raw)) throw EWriteError("Currency value out of range");
+    WriteCurrencyRaw(raw);
+}
+
+void TWriter::WriteCurrencyRaw(std::int64_t raw) {
     WriteValue(vaCurrency);
     WriteBytes(&raw, 8);
 }
@@ -536,6 +540,13 @@ double TReader::ReadFloatValue(TValueType type) {
 float TReader::ReadSingle() { return static_cast<float>(ReadFloatValue(ReadValue())); }
 double TReader::ReadFloat() { return ReadFloatValue(ReadValue()); }
 double TReader::ReadCurrency() { return ReadFloatValue(ReadValue()); }
+
+std::int64_t TReader::ReadCurrencyRaw() {
+    if (ReadValue() != vaCurrency) Error("Invalid property value: a currency was expected");
+    std::int64_t raw = 0;
+    ReadBytes(&raw, 8);
+    return raw;
+}
 double TReader::ReadDate() { return ReadFloatValue(ReadValue()); }
 
 void TReader::ReadValueText(TValueType type, std::string& text) {

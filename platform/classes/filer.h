@@ -147,6 +147,8 @@ public:
     void WriteDouble(double value);
     // value × 10000 as a 64-bit integer.
     void WriteCurrency(double value);
+    // The raw value (amount × 10000) as it stands.
+    void WriteCurrencyRaw(std::int64_t raw);
     void WriteDate(double value);
     // vaString, vaLString or (non-ASCII) vaUTF8String. Text that is not
     // UTF-8 raises EWriteError.
@@ -211,6 +213,8 @@ public:
     float ReadSingle();
     double ReadFloat();
     double ReadCurrency();
+    // A vaCurrency value as its raw 64-bit integer (amount × 10000).
+    std::int64_t ReadCurrencyRaw();
     double ReadDate();
     // Any of the string tags; the text must be UTF-8.
     std::string ReadString();

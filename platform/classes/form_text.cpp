@@ -100,6 +100,16 @@ private:
         return text;
     }
 
+    // Exactly the raw value's four decimals, trailing zeros dropped.
+    static std::string CurrencyText(std::int64_t raw) {
+        const bool negative = raw < 0;
+        const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(raw) : static_cast<std::uint64_t>(raw);
+        std::string fraction = std::to_string(magnitude % 10000);
+        fraction.insert(0, 4 - fraction.size(), '0');
+        while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+        return (negative ? "-" : "") + std::to_string(magnitude / 10000) + "." + fraction;
+    }
+
     static std::string QuotedText(std::string_view text, int indent) {
         if (text.empty()) return "''";
         std::string out;
@@ -160,7 +170,7 @@ private:
                 Write(FloatText(FReader.ReadSingle()) + "s");
                 return;
             case vaCurrency:
-                Write(FloatText(FReader.ReadCurrency()) + "c");
+                Write(CurrencyText(FReader.ReadCurrencyRaw()) + "c");
                 return;
             case vaDate:
                 Write(FloatText(FReader.ReadDate()) + "d");
@@ -497,6 +507,32 @@ private:
         ConvertValue(depth);
     }
 
+    // A plain decimal with at most four decimals, read exactly as a raw
+    // currency; false for anything else (exponents, more decimals).
+    static bool ParseCurrency(std::string_view text, std::int64_t& raw) {
+        bool negative = false;
+        if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+            negative = text[0] == '-';
+            text.remove_prefix(1);
+        }
+        const auto dot = text.find('.');
+        const std::string_view whole = text.substr(0, dot);
+        std::string fraction(dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1));
+        if (whole.empty() || fraction.size() > 4) return false;
+        for (const char c : whole)
+            if (c < '0' || c > '9') return false;
+        for (const char c : fraction)
+            if (c < '0' || c > '9') return false;
+        fraction.append(4 - fraction.size(), '0');
+        const std::string digits = std::string(whole) + fraction;
+        std::uint64_t magnitude = 0;
+        const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+        if (result.ec != std::errc() || result.ptr != digits.data() + digits.size()) return false;
+        if (magnitude > (negative ? std::uint64_t{1} << 63 : (std::uint64_t{1} << 63) - 1)) return false;
+        raw = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+        return true;
+    }
+
     int ParseInt() {
         std::int64_t value = 0;
         if (!TryStrToInt64(FToken, value) || value < INT32_MIN || value > INT32_MAX) Error("Invalid integer");
@@ -535,7 +571,12 @@ private:
                 if (end != text.c_str() + text.size()) Error("Invalid number " + text);
                 switch (FSuffix) {
                     case 's': FWriter.WriteSingle(static_cast<float>(value)); break;
-                    case 'c': FWriter.WriteCurrency(value); break;
+                    case 'c': {
+                        std::int64_t raw = 0;
+                        if (ParseCurrency(text, raw)) FWriter.WriteCurrencyRaw(raw);
+                        else FWriter.WriteCurrency(value);
+                        break;
+                    }
                     case 'd': FWriter.WriteDate(value); break;
                     default: FWriter.WriteFloat(value); break;
                 }

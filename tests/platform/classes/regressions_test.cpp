@@ -76,6 +76,26 @@ TEST(FuzzRegressions, ACurrencyTooLargeForTheBinaryFormIsAReadErrorOfItsLine) {
               "Currency value out of range (line 3)");
 }
 
+TEST(FuzzRegressions, CurrencyTextCarriesTheRawValueExactly) {
+    for (const std::int64_t raw : {std::int64_t{3958312996442128}, std::int64_t{-1}, INT64_MIN, INT64_MAX}) {
+        TMemoryStream binary;
+        TWriter writer(binary);
+        writer.WriteSignature();
+        writer.WriteStr("TTestForm");
+        writer.WriteStr("F");
+        writer.WriteStr("Tag");  // any name: the converters do not look
+        writer.WriteCurrencyRaw(raw);
+        writer.WriteListEnd();
+        writer.WriteListEnd();
+        binary.SetPosition(0);
+        TMemoryStream text, back;
+        ObjectBinaryToText(binary, text);
+        text.SetPosition(0);
+        ObjectTextToBinary(text, back);
+        EXPECT_EQ(back.DataString(), binary.DataString()) << text.DataString();
+    }
+}
+
 TEST(FuzzRegressions, CurrenciesReadFromOtherNumbersKeepFourDecimals) {
     auto read = [](const std::string& price) {
         const std::string text = "object Form1: TTestForm\n  object W: TWidget\n    Price = " + price + "\n  end\nend\n";
