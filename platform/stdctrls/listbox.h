@@ -84,6 +84,8 @@ public:
     void SetItemIndex(int value);
 
     // --- geometry
+    // The height of an item; a change of the font sets it to the font's
+    // line height.
     int GetItemHeight() const { return FItemHeight; }
     void SetItemHeight(int value);
     // On: the height snaps down to whole items (ItemHeight × n + 4).
@@ -121,9 +123,10 @@ public:
     // whose editor keeps the focus).
     bool DrawsFocused() const;
 
-    // Raised when the user changes the selection (OnClick) and on a
-    // double click of an item (OnDblClick, inherited).
-    // OnMouseUp, OnKeyPress and friends come from the control layer.
+    // Events (the control layer's): OnClick when the user changes the
+    // selection, OnDblClick on a double click, OnMouseUp after the list's
+    // own handling of a release, OnKeyDown / OnKeyPress before its own
+    // handling of keys (setting the key to 0 stops it).
 
     void SetBounds(int left, int top, int width, int height) override;
 
