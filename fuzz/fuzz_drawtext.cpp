@@ -2,7 +2,9 @@
 // flags, rectangle and margins. The input starts with 4 bytes of flags,
 // 4 x 2 bytes of rectangle (signed), 3 x 1 byte of tab length and margins
 // (signed), then the text. The measured height is never negative and a
-// DT_CALCRECT rectangle keeps its top-left corner.
+// DT_CALCRECT rectangle keeps its top-left corner. Coordinates span the
+// 16-bit range window coordinates live in, so text may start far outside
+// the device and the rectangle may be empty or inverted.
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < header) return 0;
     std::uint32_t format;
     std::memcpy(&format, data, 4);
-    // Keep rectangles within a few times the device so that clipping and
-    // alignment matter but drawing stays cheap.
-    TRect r = Rect(I16(data + 4) % 400, I16(data + 6) % 400, I16(data + 8) % 400, I16(data + 10) % 400);
+    TRect r = Rect(I16(data + 4), I16(data + 6), I16(data + 8), I16(data + 10));
     DRAWTEXTPARAMS params;
     params.iTabLength = std::int8_t(data[12]);
     params.iLeftMargin = std::int8_t(data[13]);
