@@ -1,7 +1,7 @@
 # Helpers shared by every folder's CMakeLists.txt.
 
 # g++ 12 reports -Wrestrict falsely on ordinary std::string code at -O2.
-set(VX_WARNING_FLAGS -Wall -Wextra -Wno-restrict)
+set(VX_WARNING_FLAGS -Wall -Wextra $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict>)
 # Warnings fail the Debug build (the one the tests use); optimised builds,
 # where g++ adds flow-analysis warnings of its own, only show them.
 if(VX_WERROR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
