@@ -12,8 +12,11 @@ VX_PUBLISHED(TDBGridVX, TComponent) {
     using G = TDBGridVX;
     Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
     Property("BorderStyle", &TCustomGrid::GetBorderStyle, &TCustomGrid::SetBorderStyle).Default(bsSingle);
-    Property("Color", &TControl::GetColor, &TControl::SetColor).Type(ColorTypeInfo()).Default(TColor(clWindow));
-    Property("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D);
+    Property("Color", &TControl::GetColor, &TControl::SetColor)
+        .Type(ColorTypeInfo())
+        .Default(TColor(clWindow))
+        .Stored(&G::IsColorStored);
+    Property("Ctl3D", &TControl::GetCtl3D, &TControl::SetCtl3D).Stored(&G::IsCtl3DStored);
     Property("DataSource", &G::GetDataSource, &G::SetDataSource);
     Property("DefaultDrawing", &G::GetDefaultDrawing, &G::SetDefaultDrawing).Default(true);
     Property("DragCursor", &TControl::GetDragCursor, &TControl::SetDragCursor).Default(TCursor(crDrag));
@@ -22,7 +25,7 @@ VX_PUBLISHED(TDBGridVX, TComponent) {
     Property("FixedColor", &TCustomGrid::GetFixedColor, &TCustomGrid::SetFixedColor)
         .Type(ColorTypeInfo())
         .Default(TColor(clBtnFace));
-    Property("Font", &TControl::GetFont, &TControl::SetFont);
+    Property("Font", &TControl::GetFont, &TControl::SetFont).Stored(&G::IsFontStored);
     Property("ImeMode", &TWinControl::GetImeMode, &TWinControl::SetImeMode).Default(imDontCare);
     Property("ImeName", &TWinControl::GetImeName, &TWinControl::SetImeName);
     Property("Options", &G::GetOptions, &G::SetOptions).Default(TDBGridOptions(DefaultDBGridOptions));
@@ -32,7 +35,7 @@ VX_PUBLISHED(TDBGridVX, TComponent) {
     Property("ParentShowHint", &TControl::GetParentShowHint, &TControl::SetParentShowHint).Default(true);
     Property("PopupMenu", &TControl::GetPopupMenu, &TControl::SetPopupMenu);
     Property("ReadOnly", &G::GetReadOnly, &G::SetReadOnly).Default(false);
-    Property("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint);
+    Property("ShowHint", &TControl::GetShowHint, &TControl::SetShowHint).Stored(&G::IsShowHintStored);
     Property("TabOrder", &TWinControl::GetTabOrder, &TWinControl::SetTabOrder).Default(-1);
     Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     Property("TitleFont", &G::GetTitleFont, &G::SetTitleFont);
