@@ -89,6 +89,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FTitleHeight = 0;
     FFullTitleHeight = 0;
     FTitleLines = 0;
+    FHeadTree = CreateHeadTreeRoot();
     FVTitleMargin = 10;
     FUseMultiTitle = false;
     FRowSizingAllowed = false;
@@ -105,6 +106,8 @@ TCustomDBGridVX::~TCustomDBGridVX() {
     FTitleFont.reset();
     grid_detail::ReleaseSharedTextBitmap();
     FSortMarkerImages.reset();
+    FLeafColumns.clear();
+    FHeadTree.reset();
 }
 
 TDBGridColumnsVX* TCustomDBGridVX::CreateColumns() {

@@ -25,6 +25,7 @@
 #include "grid/columns_collection.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_types.h"
+#include "grid/head_tree.h"
 #include "platform/classes/filer.h"
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/imagelist.h"
@@ -157,6 +158,9 @@ public:
     TImageList* GetIndicators() const { return FIndicators.get(); }
     TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
     int GetEditButtonWidth() const { return FEditButtonWidth; }
+    // The multi-level title tree and its leaf of each column.
+    THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
+    const THeadTreeLeaves& GetLeafColumns() const { return FLeafColumns; }
     int GetSelRow() const { return FSelRow; }
 
     // --- events
@@ -287,6 +291,8 @@ protected:
     bool FAutoFitColWidths = false;
     int FMinAutoFitWidth = 0;
     int FFooterRowCount = 0;
+    std::unique_ptr<THeadTreeNode> FHeadTree;
+    THeadTreeLeaves FLeafColumns;
     int FRowHeight = 0;
     int FRowLines = 0;
     bool FRowSizingAllowed = false;

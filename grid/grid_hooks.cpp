@@ -22,7 +22,10 @@ int TCustomDBGridVX::VisibleDataRowCount() const {
 }
 
 // The multi-level title tree sets the title row height from its bands.
-void TCustomDBGridVX::RebuildTitleTree() {}
+void TCustomDBGridVX::RebuildTitleTree() {
+    TMeasureScope scope(*this);
+    LayoutHeadTree(*this, *scope.Canvas(), *FHeadTree, FLeafColumns);
+}
 
 // The footers' sum list follows the grid's dataset.
 void TCustomDBGridVX::SumListSetDataSet(TDataSet*) {}

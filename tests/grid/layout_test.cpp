@@ -278,6 +278,19 @@ TEST_F(Layout, TheTitleRowFollowsTheTallestTitleFont) {
     EXPECT_EQ(Grid->GetRowHeights(0), (16 + 2 + 4));
 }
 
+TEST_F(Layout, MultiLevelCaptionsBuildTheTitleTree) {
+    Grid->BeginLayout();
+    Grid->GetColumns()->Clear();
+    AddColumn("A")->GetTitle()->SetCaption("Address|City");
+    AddColumn("B")->GetTitle()->SetCaption("Address|Street");
+    Grid->WriteUseMultiTitle(true);
+    Grid->EndLayout();
+    EXPECT_GT(Grid->GetRowHeights(0), 2 * 13);
+    ASSERT_EQ(Grid->GetLeafColumns().size(), 2u);
+    Grid->WriteUseMultiTitle(false);
+    EXPECT_EQ(Grid->GetRowHeights(0), 17);
+}
+
 TEST_F(Layout, UserMovedColumnsMoveTheirColumnObjects) {
     Grid->BeginLayout();
     TColumnVX* a = AddColumn("A");
