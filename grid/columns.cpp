@@ -22,6 +22,31 @@ void CopyFontQuietly(TFont& font, const TFont* source) {
     font.Assign(source);
 }
 
+// Pattern of the visual properties that follow a default until set: a set
+// value is stored with its flag; setting the stored value again does nothing.
+template <typename T>
+bool StoreAssigned(TColumnVXValues& assigned, TColumnVXValue flag, T& stored, const T& value) {
+    if (assigned.Contains(flag) && value == stored) return false;
+    stored = value;
+    assigned += flag;
+    return true;
+}
+
+// A value equal to the default is stored only once the property was set.
+template <typename T>
+void StoreUnlessDefault(TColumnVXValues& assigned, TColumnVXValue flag, T& stored, const T& value,
+                        const T& def) {
+    if (!assigned.Contains(flag) && value == def) return;
+    stored = value;
+    assigned += flag;
+}
+
+// Written to streams only when set and different from the current default.
+template <typename T>
+bool StoredValue(TColumnVXValues assigned, TColumnVXValue flag, const T& stored, const T& def) {
+    return assigned.Contains(flag) && stored != def;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- title
@@ -62,14 +87,11 @@ TAlignment TColumnTitleVX::GetAlignment() const {
 }
 
 void TColumnTitleVX::SetAlignment(TAlignment value) {
-    if (FColumn->FAssignedValues.Contains(cvTitleAlignment) && value == FAlignment) return;
-    FAlignment = value;
-    FColumn->FAssignedValues += cvTitleAlignment;
-    FColumn->ReportChange(false);
+    if (StoreAssigned(FColumn->FAssignedValues, cvTitleAlignment, FAlignment, value)) FColumn->ReportChange(false);
 }
 
 bool TColumnTitleVX::IsAlignmentStored() const {
-    return FColumn->FAssignedValues.Contains(cvTitleAlignment) && FAlignment != DefaultAlignment();
+    return StoredValue(FColumn->FAssignedValues, cvTitleAlignment, FAlignment, DefaultAlignment());
 }
 
 std::string TColumnTitleVX::GetCaption() const {
@@ -77,14 +99,11 @@ std::string TColumnTitleVX::GetCaption() const {
 }
 
 void TColumnTitleVX::SetCaption(const std::string& value) {
-    if (FColumn->FAssignedValues.Contains(cvTitleCaption) && value == FCaption) return;
-    FCaption = value;
-    FColumn->FAssignedValues += cvTitleCaption;
-    FColumn->ReportChange(false);
+    if (StoreAssigned(FColumn->FAssignedValues, cvTitleCaption, FCaption, value)) FColumn->ReportChange(false);
 }
 
 bool TColumnTitleVX::IsCaptionStored() const {
-    return FColumn->FAssignedValues.Contains(cvTitleCaption) && FCaption != DefaultCaption();
+    return StoredValue(FColumn->FAssignedValues, cvTitleCaption, FCaption, DefaultCaption());
 }
 
 TColor TColumnTitleVX::GetColor() const {
@@ -92,14 +111,11 @@ TColor TColumnTitleVX::GetColor() const {
 }
 
 void TColumnTitleVX::SetColor(TColor value) {
-    if (FColumn->FAssignedValues.Contains(cvTitleColor) && value == FColor) return;
-    FColor = value;
-    FColumn->FAssignedValues += cvTitleColor;
-    FColumn->ReportChange(false);
+    if (StoreAssigned(FColumn->FAssignedValues, cvTitleColor, FColor, value)) FColumn->ReportChange(false);
 }
 
 bool TColumnTitleVX::IsColorStored() const {
-    return FColumn->FAssignedValues.Contains(cvTitleColor) && FColor != DefaultColor();
+    return StoredValue(FColumn->FAssignedValues, cvTitleColor, FColor, DefaultColor());
 }
 
 TFont* TColumnTitleVX::GetFont() const {
@@ -336,14 +352,11 @@ TAlignment TColumnVX::GetAlignment() const {
 }
 
 void TColumnVX::SetAlignment(TAlignment value) {
-    if (FAssignedValues.Contains(cvAlignment) && value == FAlignment) return;
-    FAlignment = value;
-    FAssignedValues += cvAlignment;
-    Changed(false);
+    if (StoreAssigned(FAssignedValues, cvAlignment, FAlignment, value)) Changed(false);
 }
 
 bool TColumnVX::IsAlignmentStored() const {
-    return FAssignedValues.Contains(cvAlignment) && FAlignment != DefaultAlignment();
+    return StoredValue(FAssignedValues, cvAlignment, FAlignment, DefaultAlignment());
 }
 
 void TColumnVX::SetButtonStyle(TColumnButtonStyle value) {
@@ -357,14 +370,11 @@ TColor TColumnVX::GetColor() const {
 }
 
 void TColumnVX::SetColor(TColor value) {
-    if (FAssignedValues.Contains(cvColor) && value == FColor) return;
-    FColor = value;
-    FAssignedValues += cvColor;
-    Changed(false);
+    if (StoreAssigned(FAssignedValues, cvColor, FColor, value)) Changed(false);
 }
 
 bool TColumnVX::IsColorStored() const {
-    return FAssignedValues.Contains(cvColor) && FColor != DefaultColor();
+    return StoredValue(FAssignedValues, cvColor, FColor, DefaultColor());
 }
 
 void TColumnVX::CopyDefaultFont() { CopyFontQuietly(*FFont, DefaultFont()); }
@@ -402,15 +412,12 @@ TImeMode TColumnVX::GetImeMode() const {
 }
 
 void TColumnVX::SetImeMode(TImeMode value) {
-    if (FAssignedValues.Contains(cvImeMode) || value != DefaultImeMode()) {
-        FImeMode = value;
-        FAssignedValues += cvImeMode;
-    }
+    StoreUnlessDefault(FAssignedValues, cvImeMode, FImeMode, value, DefaultImeMode());
     Changed(false);
 }
 
 bool TColumnVX::IsImeModeStored() const {
-    return FAssignedValues.Contains(cvImeMode) && FImeMode != DefaultImeMode();
+    return StoredValue(FAssignedValues, cvImeMode, FImeMode, DefaultImeMode());
 }
 
 TImeName TColumnVX::GetImeName() const {
@@ -418,15 +425,12 @@ TImeName TColumnVX::GetImeName() const {
 }
 
 void TColumnVX::SetImeName(const TImeName& value) {
-    if (FAssignedValues.Contains(cvImeName) || value != DefaultImeName()) {
-        FImeName = value;
-        FAssignedValues += cvImeName;
-    }
+    StoreUnlessDefault(FAssignedValues, cvImeName, FImeName, value, DefaultImeName());
     Changed(false);
 }
 
 bool TColumnVX::IsImeNameStored() const {
-    return FAssignedValues.Contains(cvImeName) && FImeName != DefaultImeName();
+    return StoredValue(FAssignedValues, cvImeName, FImeName, DefaultImeName());
 }
 
 TStrings* TColumnVX::GetPickList() const {
@@ -453,14 +457,11 @@ bool TColumnVX::GetReadOnly() const {
 }
 
 void TColumnVX::SetReadOnly(bool value) {
-    if (FAssignedValues.Contains(cvReadOnly) && value == FReadOnly) return;
-    FReadOnly = value;
-    FAssignedValues += cvReadOnly;
-    Changed(false);
+    if (StoreAssigned(FAssignedValues, cvReadOnly, FReadOnly, value)) Changed(false);
 }
 
 bool TColumnVX::IsReadOnlyStored() const {
-    return FAssignedValues.Contains(cvReadOnly) && FReadOnly != DefaultReadOnly();
+    return StoredValue(FAssignedValues, cvReadOnly, FReadOnly, DefaultReadOnly());
 }
 
 void TColumnVX::SetTitle(TColumnTitleVX* value) { FTitle->Assign(value); }
@@ -480,7 +481,7 @@ void TColumnVX::SetWidth(int value) {
 }
 
 bool TColumnVX::IsWidthStored() const {
-    return FAssignedValues.Contains(cvWidth) && FWidth != DefaultWidth();
+    return StoredValue(FAssignedValues, cvWidth, FWidth, DefaultWidth());
 }
 
 void TColumnVX::SetAlwaysShowEditButton(bool value) {
@@ -509,7 +510,7 @@ void TColumnVX::SetWordWrap(bool value) {
 }
 
 bool TColumnVX::IsWordWrapStored() const {
-    return FAssignedValues.Contains(cvWordWrap) && FWordWrap != DefaultWordWrap();
+    return StoredValue(FAssignedValues, cvWordWrap, FWordWrap, DefaultWordWrap());
 }
 
 void TColumnVX::SetEndEllipsis(bool value) {
@@ -529,16 +530,12 @@ std::string TColumnVX::GetLookupDisplayFields() const {
 }
 
 void TColumnVX::SetLookupDisplayFields(const std::string& value) {
-    if (FAssignedValues.Contains(cvLookupDisplayFields) || value != DefaultLookupDisplayFields()) {
-        FLookupDisplayFields = value;
-        FAssignedValues += cvLookupDisplayFields;
-    }
+    StoreUnlessDefault(FAssignedValues, cvLookupDisplayFields, FLookupDisplayFields, value, DefaultLookupDisplayFields());
     Changed(false);
 }
 
 bool TColumnVX::IsLookupDisplayFieldsStored() const {
-    return FAssignedValues.Contains(cvLookupDisplayFields) &&
-           FLookupDisplayFields != DefaultLookupDisplayFields();
+    return StoredValue(FAssignedValues, cvLookupDisplayFields, FLookupDisplayFields, DefaultLookupDisplayFields());
 }
 
 void TColumnVX::SetAutoDropDown(bool value) {

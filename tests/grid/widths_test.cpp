@@ -5,7 +5,19 @@
 namespace vx::testing_grid {
 namespace {
 
-using Widths = GridFixture;
+class Widths : public GridFixture {
+protected:
+    // Columns of 100, 100 and 200 pixels auto-fitted into a client of 500
+    // (485 after the indicator and the lines).
+    void FitThreeColumns() {
+        Grid->SetWidth(500);
+        Grid->BeginLayout();
+        Grid->GetColumns()->Clear();
+        for (int w : {100, 100, 200}) Grid->GetColumns()->Add()->SetWidth(w);
+        Grid->EndLayout();
+        Grid->WriteAutoFitColWidths(true);
+    }
+};
 
 TEST_F(Widths, OneLineRowsFollowTheFont) {
     Grid->LayoutChanged();
@@ -143,24 +155,14 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<AutoFitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Widths, SwitchingAutoFitOffRestoresTheBaseWidths) {
-    Grid->SetWidth(500);
-    Grid->BeginLayout();
-    Grid->GetColumns()->Clear();
-    for (int w : {100, 100, 200}) Grid->GetColumns()->Add()->SetWidth(w);
-    Grid->EndLayout();
-    Grid->WriteAutoFitColWidths(true);
+    FitThreeColumns();
     Grid->WriteAutoFitColWidths(false);
     EXPECT_EQ(RawWidths(), (std::vector<int>{11, 100, 100, 200}));
     EXPECT_EQ(Grid->GetScrollBars(), ssHorizontal);
 }
 
 TEST_F(Widths, DraggingABorderWithAutoFitMovesBaseToTheRightNeighbour) {
-    Grid->SetWidth(500);
-    Grid->BeginLayout();
-    Grid->GetColumns()->Clear();
-    for (int w : {100, 100, 200}) Grid->GetColumns()->Add()->SetWidth(w);
-    Grid->EndLayout();
-    Grid->WriteAutoFitColWidths(true);
+    FitThreeColumns();
     // The user widens the first column from 121 to 242.
     Grid->TCustomGrid::SetColWidths(1, 242);
     EXPECT_EQ(Column(0)->GetAutoFitBase(), 200);
@@ -172,12 +174,7 @@ TEST_F(Widths, DraggingABorderWithAutoFitMovesBaseToTheRightNeighbour) {
 }
 
 TEST_F(Widths, DraggingTheLastBorderWithAutoFitRescalesOnlyItsBase) {
-    Grid->SetWidth(500);
-    Grid->BeginLayout();
-    Grid->GetColumns()->Clear();
-    for (int w : {100, 100, 200}) Grid->GetColumns()->Add()->SetWidth(w);
-    Grid->EndLayout();
-    Grid->WriteAutoFitColWidths(true);
+    FitThreeColumns();
     Grid->TCustomGrid::SetColWidths(3, 486);
     EXPECT_EQ(Column(2)->GetAutoFitBase(), 400);
     EXPECT_EQ(Column(0)->GetAutoFitBase(), 100);
@@ -185,13 +182,8 @@ TEST_F(Widths, DraggingTheLastBorderWithAutoFitRescalesOnlyItsBase) {
 }
 
 TEST_F(Widths, ResizeWholeRightPartSharesTheChangeAmongTheRightColumns) {
-    Grid->SetWidth(500);
     Grid->SetOptionsVx(Grid->GetOptionsVx() + dghResizeWholeRightPart);
-    Grid->BeginLayout();
-    Grid->GetColumns()->Clear();
-    for (int w : {100, 100, 200}) Grid->GetColumns()->Add()->SetWidth(w);
-    Grid->EndLayout();
-    Grid->WriteAutoFitColWidths(true);
+    FitThreeColumns();
     Grid->TCustomGrid::SetColWidths(1, 242);  // from 121: delta 121 over a right part of 364
     EXPECT_EQ(Column(0)->GetAutoFitBase(), 200);
     EXPECT_EQ(Column(1)->GetAutoFitBase(), MulDiv(364 - 121, 100, 364));
