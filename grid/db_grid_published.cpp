@@ -10,6 +10,8 @@ TDBGridVX::TDBGridVX(TComponent* owner) : TCustomDBGridVX(owner) {}
 
 VX_PUBLISHED(TDBGridVX, TComponent) {
     using G = TDBGridVX;
+    // Streamed through DefineProperties as "Columns", never as this property.
+    Property("Columns", &G::GetColumns, &G::SetColumns).Stored(false);
     Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alNone);
     Property("BorderStyle", &TCustomGrid::GetBorderStyle, &TCustomGrid::SetBorderStyle).Default(bsSingle);
     Property("Color", &TControl::GetColor, &TControl::SetColor)

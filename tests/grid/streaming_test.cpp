@@ -83,6 +83,27 @@ TEST_F(Streaming, AGridWithColumnsRoundTripsThroughAFormStream) {
     EXPECT_EQ(ComponentToText(&copy), text);
 }
 
+TEST_F(Streaming, ALoadedAutoFitGridTakesItsSharesFromTheStoredWidths) {
+    auto form = MakeForm();
+    auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
+    grid->GetColumns()->GetColumn(1)->SetWidth(120);
+    grid->WriteAutoFitColWidths(true);
+    const std::string text = ComponentToText(form.get());
+    TGridForm copy;
+    ReadComponentText(text, &copy);
+    auto* loaded = dynamic_cast<TDBGridVX*>(copy.FindComponent("Grid1"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->ReadAutoFitColWidths());
+    // The stream holds the fitted widths (in the 306 pixels between the
+    // indicator and the edge); they become the shares.
+    const int first = grid->GetColumns()->GetColumn(0)->GetWidth();
+    const int second = grid->GetColumns()->GetColumn(1)->GetWidth();
+    EXPECT_EQ(first + second, 320 - 11 - 3);
+    EXPECT_EQ(loaded->GetColumns()->GetColumn(0)->GetAutoFitBase(), first);
+    EXPECT_EQ(loaded->GetColumns()->GetColumn(1)->GetAutoFitBase(), second);
+    EXPECT_EQ(loaded->GetScrollBars(), ssNone);
+}
+
 TEST_F(Streaming, DefaultColumnsAreNotWritten) {
     auto form = MakeForm();
     auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));

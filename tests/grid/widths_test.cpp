@@ -154,6 +154,14 @@ INSTANTIATE_TEST_SUITE_P(
                     AutoFitCase{"MinAutoFitWidthWiderThanTheClient", 300, 500, {100, 100, 200}, {0, 0, 0}, {true, true, true}, {121, 121, 243}}),
     [](const testing::TestParamInfo<AutoFitCase>& info) { return std::string(info.param.name); });
 
+TEST_F(Widths, ResizingTheGridFitsTheColumnsAgain) {
+    FitThreeColumns();
+    Grid->SetWidth(600);
+    const std::vector<int> widths = RawWidths();
+    EXPECT_EQ(widths[1] + widths[2] + widths[3], 585);
+    EXPECT_EQ(widths[3], 293);  // 585 x 200 / 400, rounded up
+}
+
 TEST_F(Widths, SwitchingAutoFitOffRestoresTheBaseWidths) {
     FitThreeColumns();
     Grid->WriteAutoFitColWidths(false);
