@@ -206,6 +206,29 @@ public:
         return fit;
     }
 
+    // True when the whole of text fits into maxWidth; otherwise fit is the
+    // bytes of its longest prefix that does, as Fit gives them. Only a
+    // window of text somewhat wider than maxWidth is measured (it doubles
+    // until the cut lies well inside it), so that breaking a long paragraph
+    // into lines takes time in proportion to its length.
+    bool FitsWithin(std::string_view text, int maxWidth, std::size_t& fit) {
+        constexpr std::size_t FirstWindow = 64;
+        constexpr std::size_t Slack = 32;  // bytes beyond the cut, for shaping context
+        for (std::size_t size = FirstWindow;; size *= 2) {
+            if (size >= text.size()) {
+                if (Width(text) <= maxWidth) return true;
+                fit = Fit(text, maxWidth);
+                return false;
+            }
+            std::size_t end = NextCodePoint(text, size - 1);
+            std::string_view window = text.substr(0, end);
+            if (end < text.size() && Width(window) > maxWidth) {
+                fit = Fit(window, maxWidth);
+                if (fit + Slack < end) return false;
+            }
+        }
+    }
+
     // Draws line with its cell's top-left corner at (x, y).
     void Draw(const TLayoutLine& line, int x, int y) {
         Walk(line.Text, [&](std::size_t, std::string_view part, int px, int w) {
@@ -289,10 +312,10 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
         TLayoutLine l;
         l.Text = line;
         l.Width = layout.Width(line);
-        for (std::size_t u : underlined) {
-            if (u >= offset && u < offset + line.size())
-                l.Underlines.emplace_back(u - offset, NextCodePoint(line, u - offset));
-        }
+        // underlined ascends: visit only the offsets inside this line.
+        for (auto u = std::lower_bound(underlined.begin(), underlined.end(), offset);
+             u != underlined.end() && *u < offset + line.size(); ++u)
+            l.Underlines.emplace_back(*u - offset, NextCodePoint(line, *u - offset));
         lines.push_back(std::move(l));
     };
     std::size_t paragraphStart = 0;
@@ -309,11 +332,11 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
             std::size_t pos = 0;
             while (pos < paragraph.size()) {
                 std::string_view rest = paragraph.substr(pos);
-                if (layout.Width(rest) <= available) {
+                std::size_t fit = 0;
+                if (layout.FitsWithin(rest, available, fit)) {
                     addLine(TrimRight(rest), paragraphStart + pos);
                     break;
                 }
-                std::size_t fit = layout.Fit(rest, available);
                 std::size_t cut;
                 if (fit < rest.size() && IsBlank(rest[fit])) {
                     cut = fit;

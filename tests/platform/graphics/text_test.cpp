@@ -185,6 +185,51 @@ TEST_F(FixedText, EllipsisEndsTheLastLineThatFits) {
     EXPECT_TRUE(SamePixels(DC(), &expected));
 }
 
+// The fixed engine, counting the bytes the layout asks it to measure.
+class TCountingEngine : public FixedFontEngine {
+public:
+    std::size_t Measured = 0;
+    int TextWidth(HFONT font, std::string_view text) override {
+        Measured += text.size();
+        return FixedFontEngine::TextWidth(font, text);
+    }
+    std::size_t FitText(HFONT font, std::string_view text, int maxWidth) override {
+        Measured += text.size();
+        return FixedFontEngine::FitText(font, text, maxWidth);
+    }
+};
+
+TEST_F(FixedText, LongParagraphsBreakInTimeProportionalToTheirLength) {
+    auto counting = std::make_shared<TCountingEngine>();
+    SetFontEngine(counting);
+    auto words = [](int count) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += "abcdefghi ";  // 63 pixels a word
+        return text;
+    };
+    struct Case { int width; int wordsPerLine; int right; };
+    // One word per line, and lines longer than the first stretch of text
+    // the layout looks at.
+    for (Case c : {Case{70, 1, 63}, Case{700, 10, 693}}) {
+        for (int count : {1000, 2000}) {
+            const std::string text = words(count);
+            TRect r = Rect(0, 0, c.width, 0);
+            EXPECT_EQ(DrawText(DC(), text, r, DT_WORDBREAK | DT_CALCRECT), count / c.wordsPerLine * 13) << c.width;
+            EXPECT_EQ(r.Right, c.right) << c.width;
+        }
+    }
+    // Twice the text, about twice the measuring (measuring the rest of the
+    // paragraph for every line would make it four times).
+    std::size_t measured[2];
+    for (int i = 0; i < 2; ++i) {
+        counting->Measured = 0;
+        TRect r = Rect(0, 0, 70, 40);
+        DrawText(DC(), words(2000 << i), r, DT_WORDBREAK | DT_END_ELLIPSIS);
+        measured[i] = counting->Measured;
+    }
+    EXPECT_LT(measured[1], measured[0] * 5 / 2);
+}
+
 TEST_F(FixedText, TabsPrefixesAndLineBreaksDrawLikeTheirExpansion) {
     TDeviceContext expected(120, 80);
     struct Case { const char* text; std::uint32_t format; const char* same; std::uint32_t sameFormat; };
