@@ -68,6 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const bool caseInsensitive = size % 2 == 1;
 
+    // A like pattern made of the text itself, and its halves.
+    (void)MatchLikePattern(text, text, caseInsensitive);
+    (void)MatchLikePattern(text.substr(0, size / 2), text.substr(size / 2), caseInsensitive);
+
     std::unique_ptr<TFilterNode> tree;
     try {
         tree = ParseFilterExpression(text);
@@ -76,10 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (tree)
         for (const std::string& name : FilterFieldNames(*tree)) (void)name;
-
-    // A like pattern made of the text itself, and its halves.
-    (void)MatchLikePattern(text, text, caseInsensitive);
-    (void)MatchLikePattern(text.substr(0, size / 2), text.substr(size / 2), caseInsensitive);
 
     TMemDataSet& ds = Data();
     if (!SetFilter(ds, text, caseInsensitive)) return 0;
