@@ -146,6 +146,30 @@ TEST_F(Columns, AssignCopiesAssignedValuesButNotVisibilityOrLimits) {
     EXPECT_FALSE(other->GetAssignedValues().Contains(cvWidth));
 }
 
+TEST_F(Columns, ValuesEqualToTheDefaultAreOnlyStoredOnceSet) {
+    Col->SetImeMode(Grid->GetImeMode());
+    EXPECT_FALSE(Col->GetAssignedValues().Contains(cvImeMode));
+    Col->SetImeMode(imOpen);
+    EXPECT_TRUE(Col->IsImeModeStored());
+    Col->SetImeMode(Grid->GetImeMode());
+    EXPECT_TRUE(Col->GetAssignedValues().Contains(cvImeMode));
+    EXPECT_FALSE(Col->IsImeModeStored());
+    Col->SetWordWrap(true);  // the default for a string field
+    EXPECT_FALSE(Col->GetAssignedValues().Contains(cvWordWrap));
+    Col->SetLookupDisplayFields("Name");
+    EXPECT_TRUE(Col->IsLookupDisplayFieldsStored());
+}
+
+TEST_F(Columns, FieldAccessByDataIndexChecksTheRange) {
+    EXPECT_EQ(Grid->GetColField(0), Data->FieldByName("Name"));
+    EXPECT_EQ(Grid->GetFieldValue(0), "N1");
+    EXPECT_EQ(Grid->GetColField(1), nullptr);
+    EXPECT_EQ(Grid->GetColField(-1), nullptr);
+    EXPECT_EQ(Grid->GetFieldValue(5), "");
+    Data->Close();
+    EXPECT_EQ(Grid->GetColField(0), nullptr);
+}
+
 TEST_F(Columns, AssignFromAnotherKindOfObjectRaises) {
     TFont font;
     EXPECT_THROW(Col->Assign(&font), EConvertError);
