@@ -30,7 +30,6 @@
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/grids/grid.h"
-#include "platform/rtl/list.h"
 
 namespace vx {
 
@@ -308,7 +307,6 @@ private:
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
-    TDBGridVxOptions GetOptionsVxValue() const { return FOptionsVx; }
 };
 
 // The grid as forms use it: publishes the properties and events.
