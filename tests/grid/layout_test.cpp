@@ -37,6 +37,18 @@ TEST_F(Layout, DefaultColumnsFollowTheVisibleFields) {
     EXPECT_EQ(Column(1)->GetField(), Data->FieldByName("Name"));
 }
 
+TEST_F(Layout, AFieldLayoutChangeOfTheDatasetLaysOutAgain) {
+    AddRecords(3);
+    Grid->SetDataSource(Source);
+    Grid->AttributeCalls = 0;
+    Data->FieldByName("Name")->SetVisible(false);
+    EXPECT_GE(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetColumns()->GetCount(), 2);
+    EXPECT_FALSE(Grid->GetLayoutFromDataset());
+    // Widths of made-up columns stay unassigned through such a layout.
+    EXPECT_FALSE(Column(0)->GetAssignedValues().Contains(cvWidth));
+}
+
 TEST_F(Layout, CustomizedColumnsMapByNameAndUnknownNamesHaveNoField) {
     AddRecords(2);
     Grid->SetDataSource(Source);
