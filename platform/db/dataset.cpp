@@ -268,6 +268,7 @@ void TDataSet::CloseCursor() {
     TFinally cleanup([this] {
         ClearWindow();
         FRing.clear();
+        RingResized();
         FSpare.clear();
         FOriginal.reset();
         FModified = false;
@@ -428,6 +429,7 @@ void TDataSet::EnsureCapacity() {
         ring.push_back(std::move(buffer));
     }
     FRing = std::move(ring);
+    RingResized();
     FHead = 0;
     FCount = keep;
     FOrigin += start;
@@ -456,7 +458,8 @@ int TDataSet::Fetch(const TBookmark& origin, TGetDirection direction, int count,
         if (static_cast<int>(buffers[i]->Values.size()) != FValueCount) InitBuffer(*buffers[i]);
     if (!EngineFilters()) {
         int got = InternalGetRecords(origin, direction, count, buffers);
-        for (int i = 0; i < got; ++i) PrepareRecord(*buffers[i]);
+        if (FHasCalcFields)
+            for (int i = 0; i < got; ++i) PrepareRecord(*buffers[i]);
         return got;
     }
     // Fetch until count records pass the filter or the end is reached.
@@ -660,20 +663,49 @@ std::vector<std::pair<TDataLink*, int>> TDataSet::LinkRows() const {
 
 void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
     if (FDataSources.empty()) return;
-    std::int64_t cursor = FOrigin + std::max(FActiveRecord, 0);
+    const std::int64_t origin = FOrigin;
+    const std::int64_t end = FOrigin + FCount;
+    const std::int64_t cursor = origin + (FActiveRecord > 0 ? FActiveRecord : 0);
     for (TDataSource* source : FDataSources) {
         for (TDataLink* link : source->FDataLinks) {
             if (!link->FActive) continue;
-            std::int64_t first = link->FFirst;
-            int size = link->FBufferCount;
+            const std::int64_t old = link->FFirst;
+            const int size = link->FBufferCount;
+            std::int64_t first = old;
             if (cursor < first) first = cursor;
             else if (cursor >= first + size) first = cursor - size + 1;
-            first = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - size));
-            link->FScrollDistance = static_cast<int>(first - link->FFirst);
+            const std::int64_t last = end - size > origin ? end - size : origin;
+            if (first > last) first = last;
+            if (first < origin) first = origin;
+            link->FScrollDistance = static_cast<int>(first - old);
             link->FFirst = first;
         }
     }
     if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
+}
+
+void TDataSet::StepLinksForward() {
+    // The cursor moved to the next record inside the window, which itself
+    // did not change: a link whose window ends before the cursor scrolls by
+    // one; the bounds keep any link placed unusually (a switched
+    // ActiveRecord) inside the window as PlaceLinksAfterMove does.
+    const std::int64_t origin = FOrigin;
+    const std::int64_t end = FOrigin + FCount;
+    const std::int64_t cursor = FOrigin + FActiveRecord;
+    for (TDataSource* source : FDataSources) {
+        for (TDataLink* link : source->FDataLinks) {
+            if (!link->FActive) continue;
+            const std::int64_t old = link->FFirst;
+            const int size = link->FBufferCount;
+            std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
+            const std::int64_t last = end - size > origin ? end - size : origin;
+            first = first > last ? last : first;
+            first = first < origin ? origin : first;
+            link->FScrollDistance = static_cast<int>(first - old);
+            link->FFirst = first;
+        }
+    }
+    if (FDisableCount == 0 && !FDataSources.empty()) DataEvent(deDataSetScroll, 0);
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {
@@ -782,14 +814,15 @@ int TDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& tar
 }
 
 int TDataSet::MoveBy(int distance) {
-    CheckBrowseMode();
+    // In browse state with controls disabled CheckBrowseMode has nothing to
+    // do (no notice, no pending edit).
+    if (FState != dsBrowse || FDisableCount == 0) CheckBrowseMode();
     if (distance == 1 && !FEOF && FActiveRecord + 1 < FCount) {
         // The common step of a scan: the next record is in the window.
         BeforeScroll(this);
-        std::int64_t cursorBefore = FOrigin + FActiveRecord;
         ++FActiveRecord;
         FBOF = false;
-        PlaceLinksAfterMove(cursorBefore);
+        StepLinksForward();
         AfterScroll(this);
         return 1;
     }
@@ -980,6 +1013,7 @@ void TDataSet::Insert() {
     FRing.clear();
     for (auto& buffer : window) FRing.push_back(std::move(buffer));
     for (auto& buffer : unused) FRing.push_back(std::move(buffer));
+    RingResized();
     FHead = 0;
     FCount = static_cast<int>(window.size());
     FActiveRecord = at;

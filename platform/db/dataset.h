@@ -143,7 +143,18 @@ public:
     // --- navigation. Each posts a pending edit first (CheckBrowseMode).
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    void Next() {
+        // A scan's step to a record already in the window, with nothing to
+        // post, notify or call, is what MoveBy(1) does in that case.
+        if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
+            !AfterScroll) {
+            ++FActiveRecord;
+            FBOF = false;
+            if (!FDataSources.empty()) StepLinksForward();
+            return;
+        }
+        MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     // Moves up to distance records (negative: backwards), stopping at the
     // ends, which sets EOF or BOF. Returns the distance moved.
@@ -329,7 +340,8 @@ protected:
     // The record fields read; nullptr when there is none.
     TRecordBuffer* ActiveBuffer() const {
         if (FTempBuffer) return FTempBuffer;
-        if (FActiveRecord < 0 || FActiveRecord >= FCount) return nullptr;
+        // One unsigned comparison tests 0 <= FActiveRecord < FCount.
+        if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
         return &Buf(FActiveRecord);
     }
 
@@ -358,10 +370,12 @@ private:
     // the window
     TRecordBuffer& Buf(int index) const {
         int slot = FHead + index;
-        int capacity = static_cast<int>(FRing.size());
+        int capacity = FRingSize;
         if (slot >= capacity) slot -= capacity;
         return *FRing[slot];
     }
+    // Keeps FRingSize equal to FRing.size().
+    void RingResized() { FRingSize = static_cast<int>(FRing.size()); }
     void EnsureCapacity();
     int WindowCapacity() const;
     int Fetch(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
@@ -383,6 +397,7 @@ private:
     // links
     std::vector<TDataLink*> Links() const;
     void PlaceLinksAfterMove(std::int64_t cursorBefore);
+    void StepLinksForward();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
     void AddDataSource(TDataSource* source);
@@ -417,6 +432,7 @@ private:
     // Records the engine reads beyond the links' windows when moving forward,
     // so that scans fetch in batches.
     static constexpr int ReadAhead = 32;
+    int FRingSize = 0;    // FRing.size(), read on every field access
     int FWindowSize = 1;  // the largest BufferCount of the links
     int FHead = 0;
     int FCount = 0;

@@ -242,21 +242,89 @@ public:
         }
     }
 
+    static void PutBookmark(TBookmark& bookmark, std::uint32_t row) {
+        if (bookmark.size() != 4) bookmark.assign(4, '\0');
+        std::memcpy(bookmark.data(), &row, 4);
+    }
+
+    // Copies text into a buffer's string, reusing its capacity: short texts
+    // that fit the string's current length move without a library call.
+    static void PutText(std::string& target, const char* text, std::size_t length) {
+        if (length <= target.size() && length >= 8 && length <= 16) {
+            // Two overlapping 8-byte moves cover 8 to 16 bytes.
+            char* out = target.data();
+            std::uint64_t head, tail;
+            std::memcpy(&head, text, 8);
+            std::memcpy(&tail, text + length - 8, 8);
+            std::memcpy(out, &head, 8);
+            std::memcpy(out + length - 8, &tail, 8);
+            target.erase(length);
+        } else {
+            target.assign(text, length);
+        }
+    }
+
     void Read(std::uint32_t row, TRecordBuffer& buffer) const {
-        buffer.Bookmark.resize(4);
-        std::memcpy(buffer.Bookmark.data(), &row, 4);
-        TFieldValue* values = buffer.Values.data();
-        std::size_t count = Columns.size();
-        for (std::size_t c = 0; c < count; ++c) {
+        TRecordBuffer* one = &buffer;
+        ReadRows(&row, 1, &one);
+    }
+
+    // Fills buffers[i] with rows[i] (count at most 64), column by column,
+    // so each column is read as one stream.
+    void ReadRows(const std::uint32_t* rows, int count, TRecordBuffer* const* buffers) const {
+        TFieldValue* records[64];
+        for (int i = 0; i < count; ++i) {
+            PutBookmark(buffers[i]->Bookmark, rows[i]);
+            records[i] = buffers[i]->Values.data();
+        }
+        const std::size_t columns = Columns.size();
+        for (std::size_t c = 0; c < columns; ++c) {
             const TColumn& column = Columns[c];
-            TFieldValue& value = values[c];
-            value.Null = column.IsNull(row);
-            if (value.Null) continue;
+            const std::uint64_t* nulls = column.Nulls.data();
+            auto isNull = [nulls](std::uint32_t row) { return ((nulls[row >> 6] >> (row & 63)) & 1) != 0; };
             switch (column.Class) {
-                case 0: value.Int = column.I32[row]; break;
-                case 1: value.Int = column.I64[row]; break;
-                case 2: value.Float = column.F[row]; break;
-                default: value.Str.assign(column.Arena.data() + column.Offset[row], column.Length[row]); break;
+                case 0: {
+                    const std::int32_t* data = column.I32.data();
+                    for (int i = 0; i < count; ++i) {
+                        TFieldValue& value = records[i][c];
+                        const std::uint32_t row = rows[i];
+                        value.Null = isNull(row);
+                        value.Int = data[row];
+                    }
+                    break;
+                }
+                case 1: {
+                    const std::int64_t* data = column.I64.data();
+                    for (int i = 0; i < count; ++i) {
+                        TFieldValue& value = records[i][c];
+                        const std::uint32_t row = rows[i];
+                        value.Null = isNull(row);
+                        value.Int = data[row];
+                    }
+                    break;
+                }
+                case 2: {
+                    const double* data = column.F.data();
+                    for (int i = 0; i < count; ++i) {
+                        TFieldValue& value = records[i][c];
+                        const std::uint32_t row = rows[i];
+                        value.Null = isNull(row);
+                        value.Float = data[row];
+                    }
+                    break;
+                }
+                default: {
+                    const char* arena = column.Arena.data();
+                    const std::uint32_t* offsets = column.Offset.data();
+                    const std::uint32_t* lengths = column.Length.data();
+                    for (int i = 0; i < count; ++i) {
+                        TFieldValue& value = records[i][c];
+                        const std::uint32_t row = rows[i];
+                        value.Null = isNull(row);
+                        if (!value.Null) PutText(value.Str, arena + offsets[row], lengths[row]);
+                    }
+                    break;
+                }
             }
         }
     }
@@ -427,11 +495,20 @@ int TMemDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direc
         if (!DecodeRow(origin, row) || !InView(row)) return 0;
         position = store.Pos(row);
     }
+    // The rows in chunks, each read column by column.
+    constexpr int Chunk = 64;
+    std::uint32_t rows[Chunk];
     int got = 0;
-    if (direction == gdForward) {
-        for (std::int64_t p = position + 1; p < size && got < count; ++p) store.Read(store.At(p), *buffers[got++]);
-    } else {
-        for (std::int64_t p = position - 1; p >= 0 && got < count; --p) store.Read(store.At(p), *buffers[got++]);
+    std::int64_t step = direction == gdForward ? 1 : -1;
+    std::int64_t p = position + step;
+    while (got < count && p >= 0 && p < size) {
+        int n = 0;
+        std::int64_t available = step > 0 ? size - p : p + 1;
+        int take = static_cast<int>(std::min<std::int64_t>({Chunk, count - got, available}));
+        const std::uint32_t* order = store.Identity ? store.Natural.data() : store.View.data();
+        for (; n < take; ++n, p += step) rows[n] = order[p];
+        store.ReadRows(rows, n, buffers + got);
+        got += n;
     }
     return got;
 }

@@ -245,5 +245,88 @@ TEST(CSV, FilesAreReplacedOnlyWhenWrittenCompletely) {
     std::filesystem::remove(path);
 }
 
+// Records whose texts change length from one record to the next (empty,
+// short, 8 to 16 bytes, longer) and whose values are sometimes null, so the
+// record buffers the engine reuses while scanning must take every value
+// afresh.
+std::unique_ptr<TMemDataSet> Varied(int count) {
+    auto data = std::make_unique<TMemDataSet>();
+    data->GetFieldDefs().Add("ID", ftInteger);
+    data->GetFieldDefs().Add("Name", ftString, 40);
+    data->GetFieldDefs().Add("Amount", ftFloat);
+    data->GetFieldDefs().Add("Big", ftLargeint);
+    data->CreateDataSet();
+    for (int i = 1; i <= count; ++i) {
+        data->Append();
+        data->FieldByName("ID")->SetAsInteger(i);
+        if (i % 7 != 0) data->FieldByName("Name")->SetAsString(std::string(static_cast<std::size_t>(i * 5 % 23), char('a' + i % 26)));
+        if (i % 5 != 0) data->FieldByName("Amount")->SetAsFloat(i * 0.5);
+        if (i % 3 != 0) data->FieldByName("Big")->SetAsLargeInt(std::int64_t{i} << 33);
+        data->Post();
+    }
+    return data;
+}
+
+std::string VariedRecord(int i) {
+    std::string name = i % 7 != 0 ? std::string(static_cast<std::size_t>(i * 5 % 23), char('a' + i % 26)) : "<null>";
+    std::string amount = i % 5 != 0 ? std::to_string(i * 0.5) : "<null>";
+    std::string big = i % 3 != 0 ? std::to_string(std::int64_t{i} << 33) : "<null>";
+    return std::to_string(i) + "|" + name + "|" + amount + "|" + big;
+}
+
+std::string ReadRecord(TDataSet& data) {
+    auto text = [&](const char* name, std::string value) {
+        return data.FieldByName(name)->IsNull() ? std::string("<null>") : value;
+    };
+    return std::to_string(data.FieldByName("ID")->GetAsInteger()) + "|" +
+           text("Name", data.FieldByName("Name")->GetAsString()) + "|" +
+           text("Amount", std::to_string(data.FieldByName("Amount")->GetAsFloat())) + "|" +
+           text("Big", std::to_string(data.FieldByName("Big")->GetAsLargeInt()));
+}
+
+TEST(MemDataSet, ScansReadEveryValueOfEveryRecordInBothDirections) {
+    constexpr int Count = 300;  // several read batches
+    auto data = Varied(Count);
+    TDataSource source;
+    source.SetDataSet(data.get());
+    TRecordingLink link(&source, 3);
+    for (bool disabled : {true, false}) {
+        SCOPED_TRACE(disabled ? "controls disabled" : "controls enabled");
+        if (disabled) data->DisableControls();
+        data->First();
+        for (int i = 1; i <= Count; ++i) {
+            ASSERT_FALSE(data->GetEOF()) << i;
+            ASSERT_EQ(ReadRecord(*data), VariedRecord(i));
+            if (i >= 3) {
+                ASSERT_EQ(link.WindowIDs(), (std::vector<int>{i - 2, i - 1, i}));
+            }
+            data->Next();
+        }
+        EXPECT_TRUE(data->GetEOF());
+        EXPECT_EQ(data->FieldByName("ID")->GetAsInteger(), Count);
+        data->Last();
+        for (int i = Count; i >= 1; --i) {
+            ASSERT_FALSE(data->GetBOF()) << i;
+            ASSERT_EQ(ReadRecord(*data), VariedRecord(i));
+            data->Prior();
+        }
+        EXPECT_TRUE(data->GetBOF());
+        if (disabled) data->EnableControls();
+    }
+}
+
+TEST(MemDataSet, ScansInTheIndexOrderReadTheRightRecords) {
+    auto data = Varied(150);
+    data->SetIndexFieldNames("ID DESC");
+    data->DisableControls();
+    data->First();
+    for (int i = 150; i >= 1; --i) {
+        ASSERT_EQ(ReadRecord(*data), VariedRecord(i));
+        data->Next();
+    }
+    EXPECT_TRUE(data->GetEOF());
+    data->EnableControls();
+}
+
 }  // namespace
 }  // namespace vx::test
