@@ -208,8 +208,12 @@ void FormatInto(std::string& out, std::string_view f, TDateTime value, const TDa
     while (i < f.size()) {
         const char c = f[i];
         const char token = Upper(c);
+        // The run of the same letter; no specifier but a year reads more
+        // than six of it, so longer runs are not counted (a long run of a
+        // literal character would otherwise be counted again at each step).
+        const std::size_t longest = token == 'Y' ? f.size() : 6;
         std::size_t run = 1;
-        while (i + run < f.size() && Upper(f[i + run]) == token) ++run;
+        while (run < longest && i + run < f.size() && Upper(f[i + run]) == token) ++run;
         switch (token) {
             case '\'':
             case '"': {

@@ -127,6 +127,17 @@ TEST(FormatDateTime, FormatsEverySpecifier) {
     for (const auto& c : cases) EXPECT_EQ(FormatDateTime(c.format, v), c.want) << c.format;
 }
 
+TEST(FormatDateTime, LongRunsSplitIntoSpecifiers) {
+    const TDateTime v = EncodeDateTime(2024, 3, 5, 14, 7, 9, 45);
+    EXPECT_EQ(FormatDateTime("dddddddd", v), "Tuesday, March 5, 202405");
+    EXPECT_EQ(FormatDateTime("mmmmmmm", v), "MarchMar");
+    EXPECT_EQ(FormatDateTime("zzzzzzz", v), "04504545");
+    EXPECT_EQ(FormatDateTime("yyyyyyyyy", v), "2024");
+    // Long runs of literal characters stay as they are.
+    const std::string dashes(20000, '-');
+    EXPECT_EQ(FormatDateTime(dashes + "yyyy" + dashes, v), dashes + "2024" + dashes);
+}
+
 TEST(FormatDateTime, MidnightNoonAndSettings) {
     EXPECT_EQ(FormatDateTime("h:nn am/pm", EncodeTime(0, 5, 0, 0)), "12:05 am");
     EXPECT_EQ(FormatDateTime("h:nn am/pm", EncodeTime(12, 5, 0, 0)), "12:05 pm");
