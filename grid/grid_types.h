@@ -91,13 +91,6 @@ using TColumnVXValues = TSet<TColumnVXValue>;
 // Vertical placement of cell text.
 enum TTextLayout : std::uint8_t { tlTop, tlCenter, tlBottom };
 
-// Control enumerations as form streams name them.
-VX_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
-VX_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
-VX_ENUM(TDragMode, dmManual, dmAutomatic)
-VX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
-        imChinese, imSHanguel, imHanguel)
-
 // The grid's events.
 using TDBGridVXClickEvent = TEvent<void(TColumnVX* column)>;
 using TDrawDataCellEvent =

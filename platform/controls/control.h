@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
+#include "platform/classes/typinfo.h"
 #include "platform/controls/control_messages.h"
 #include "platform/controls/message_map.h"
 #include "platform/graphics/canvas.h"
@@ -61,6 +62,12 @@ enum TImeMode : std::uint8_t {
     imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
     imChinese, imSHanguel, imHanguel
 };
+// Member names as form streams write them.
+VX_ENUM(TAlign, alNone, alTop, alBottom, alLeft, alRight, alClient)
+VX_ENUM(TFormBorderStyle, bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin)
+VX_ENUM(TDragMode, dmManual, dmAutomatic)
+VX_ENUM(TImeMode, imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata,
+        imChinese, imSHanguel, imHanguel)
 using TImeName = std::string;
 
 enum TControlStateItem : std::uint8_t {
