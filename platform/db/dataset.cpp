@@ -269,6 +269,7 @@ void TDataSet::CloseCursor() {
         ClearWindow();
         FRing.clear();
         RingResized();
+        SyncActive();
         FSpare.clear();
         FOriginal.reset();
         FModified = false;
@@ -434,6 +435,7 @@ void TDataSet::EnsureCapacity() {
     FCount = keep;
     FOrigin += start;
     if (FActiveRecord >= 0) FActiveRecord -= start;
+    SyncActive();
 }
 
 void TDataSet::ClearWindow() {
@@ -441,6 +443,7 @@ void TDataSet::ClearWindow() {
     FCount = 0;
     FActiveRecord = -1;
     FOrigin = 0;
+    SyncActive();
 }
 
 void TDataSet::PrepareRecord(TRecordBuffer& record) {
@@ -519,6 +522,7 @@ int TDataSet::ExtendForward(int count) {
             ++FCount;
         }
     }
+    SyncActive();
     return got;
 }
 
@@ -535,6 +539,7 @@ int TDataSet::ExtendBackward(int count) {
         --FOrigin;
         ++FActiveRecord;
     }
+    SyncActive();
     return got;
 }
 
@@ -543,6 +548,7 @@ void TDataSet::FillFromStart() {
     ExtendForward(FWindowSize);
     FActiveRecord = FCount > 0 ? 0 : -1;
     FOrigin = 0;
+    SyncActive();
 }
 
 void TDataSet::FillFromEnd() {
@@ -551,6 +557,7 @@ void TDataSet::FillFromEnd() {
     ExtendBackward(FWindowSize);
     FActiveRecord = FCount - 1;
     FOrigin = 0;
+    SyncActive();
 }
 
 bool TDataSet::FillAround(const TBookmark& bookmark, int desiredIndex) {
@@ -570,6 +577,7 @@ bool TDataSet::FillAround(const TBookmark& bookmark, int desiredIndex) {
     std::swap(FRing[0], FSpare[0]);
     FCount = 1;
     FActiveRecord = 0;
+    SyncActive();
     int before = ExtendBackward(desiredIndex);
     ExtendForward(capacity - 1 - before);
     if (FCount < capacity) ExtendBackward(capacity - FCount);
@@ -622,6 +630,7 @@ void TDataSet::Rebuild(const std::function<void()>& fill) {
         // leave part of the window; the links follow what is there.
         if (FActiveRecord >= FCount) FActiveRecord = FCount - 1;
         if (FCount > 0 && FActiveRecord < 0) FActiveRecord = 0;
+        SyncActive();
         PlaceLinksAfterRebuild(rows);
         throw;
     }
@@ -821,6 +830,7 @@ int TDataSet::MoveBy(int distance) {
         // The common step of a scan: the next record is in the window.
         BeforeScroll(this);
         ++FActiveRecord;
+        SyncActive();
         FBOF = false;
         StepLinksForward();
         AfterScroll(this);
@@ -896,6 +906,7 @@ int TDataSet::MoveBy(int distance) {
             }
         }
     }
+    SyncActive();
     PlaceLinksAfterMove(cursorBefore);
     AfterScroll(this);
     return distance > 0 ? moved : -moved;
@@ -934,6 +945,7 @@ bool TDataSet::IsEmpty() const { return !GetActive() || (FCount == 0 && FState !
 
 void TDataSet::UpdateCursorPos() {
     if (FActiveRecord >= FCount) FActiveRecord = FCount - 1;
+    SyncActive();
 }
 
 // ---------------------------------------------------------------------------
@@ -1017,6 +1029,7 @@ void TDataSet::Insert() {
     FHead = 0;
     FCount = static_cast<int>(window.size());
     FActiveRecord = at;
+    SyncActive();
     FInsertAppended = false;
     FBOF = FEOF = false;
     StartNewRecord(Buf(FActiveRecord), rows);
@@ -1067,6 +1080,7 @@ void TDataSet::Append() {
     TRecordBuffer& record = *FRing[slot];
     ++FCount;
     FActiveRecord = FCount - 1;
+    SyncActive();
     FInsertAppended = true;
     FBOF = false;
     FEOF = true;
@@ -1226,9 +1240,11 @@ void TDataSet::CalculateFields(TRecordBuffer& record) {
     TRecordBuffer* savedBuffer = FTempBuffer;
     TDataSetState savedState = FState;
     FTempBuffer = &record;
+    SyncActive();
     FState = dsCalcFields;
     TFinally restore([&] {
         FTempBuffer = savedBuffer;
+        SyncActive();
         FState = savedState;
     });
     int defs = FFieldDefs->GetCount();
@@ -1258,9 +1274,11 @@ bool TDataSet::FilterAccepts(TRecordBuffer& record) {
     TRecordBuffer* savedBuffer = FTempBuffer;
     TDataSetState savedState = FState;
     FTempBuffer = &record;
+    SyncActive();
     FState = dsFilter;
     TFinally restore([&] {
         FTempBuffer = savedBuffer;
+        SyncActive();
         FState = savedState;
     });
     if (FMasterRangeActive) {
@@ -1464,7 +1482,11 @@ int TDataSet::CompareFieldValue(const TField* field, TRecordBuffer& record, cons
                                 TLocateOptions options) {
     TRecordBuffer* saved = FTempBuffer;
     FTempBuffer = &record;
-    TFinally restore([&] { FTempBuffer = saved; });
+    SyncActive();
+    TFinally restore([&] {
+        FTempBuffer = saved;
+        SyncActive();
+    });
     TVariant current = field->GetAsVariant();
     if (value.IsClear() || current.IsClear()) return value.IsClear() == current.IsClear() ? 0 : 1;
     bool caseInsensitive = options.Contains(loCaseInsensitive);
@@ -1536,7 +1558,11 @@ TVariant TDataSet::Lookup(const std::string& keyFields, const TVariant& keyValue
     GetFieldList(fields, resultFields);
     TRecordBuffer* saved = FTempBuffer;
     FTempBuffer = &record;
-    TFinally restore([&] { FTempBuffer = saved; });
+    SyncActive();
+    TFinally restore([&] {
+        FTempBuffer = saved;
+        SyncActive();
+    });
     if (fields.size() == 1) return fields[0]->GetAsVariant();
     std::vector<TVariant> values;
     for (TField* field : fields) values.push_back(field->GetAsVariant());

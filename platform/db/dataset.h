@@ -4,6 +4,7 @@
 // master/detail and the record windows of data links, above a cursor
 // interface that concrete datasets implement.
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -149,6 +150,7 @@ public:
         if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
             !AfterScroll) {
             ++FActiveRecord;
+            SyncActive();
             FBOF = false;
             if (!FDataSources.empty()) StepLinksForward();
             return;
@@ -339,10 +341,8 @@ protected:
     int GetValueCount() const { return FValueCount; }
     // The record fields read; nullptr when there is none.
     TRecordBuffer* ActiveBuffer() const {
-        if (FTempBuffer) return FTempBuffer;
-        // One unsigned comparison tests 0 <= FActiveRecord < FCount.
-        if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
-        return &Buf(FActiveRecord);
+        assert(FActive == FindActiveBuffer() && "SyncActive missing after a window change");
+        return FActive;
     }
 
     virtual void DoOnNewRecord() { OnNewRecord(this); }
@@ -374,6 +374,17 @@ private:
         if (slot >= capacity) slot -= capacity;
         return *FRing[slot];
     }
+    // The record fields read, worked out from the window: what FActive
+    // caches.
+    TRecordBuffer* FindActiveBuffer() const {
+        if (FTempBuffer) return FTempBuffer;
+        // One unsigned comparison tests 0 <= FActiveRecord < FCount.
+        if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
+        return &Buf(FActiveRecord);
+    }
+    // Every change of the window, the active record or the temporary
+    // buffer ends with this, so field reads find their record in one step.
+    void SyncActive() { FActive = FindActiveBuffer(); }
     // Keeps FRingSize equal to FRing.size().
     void RingResized() { FRingSize = static_cast<int>(FRing.size()); }
     void EnsureCapacity();
@@ -441,6 +452,7 @@ private:
     bool FBOF = true;
     bool FEOF = true;
     TRecordBuffer* FTempBuffer = nullptr;  // a record being calculated, filtered or searched
+    TRecordBuffer* FActive = nullptr;      // FindActiveBuffer(), kept by SyncActive
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
     bool FModified = false;
     bool FInsertAppended = false;  // the pending insert came from Append

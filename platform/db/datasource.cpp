@@ -164,6 +164,7 @@ void TDataLink::SetActiveRecord(int value) {
     std::int64_t index = FFirst - dataSet->FOrigin + value;
     if (index < 0 || index >= dataSet->FCount) DatabaseError("Record index out of range");
     dataSet->FActiveRecord = static_cast<int>(index);
+    dataSet->SyncActive();
 }
 
 int TDataLink::GetRecordCount() const {
