@@ -179,6 +179,26 @@ public:
     // Width clamped by MinWidth and MaxWidth.
     int AllowableWidth(int width) const;
 
+    // --- kinds and value rules
+    // The kind, from the lists and the field as they are now. Reads the
+    // lists without creating them.
+    TColumnVxType GetColumnType() const;
+    // The text the column shows for the field's current record: the pick
+    // list entry of the key when the key list has entries, the whole memo
+    // with the grid's DrawMemoText, else the field's display text; empty
+    // without a field.
+    std::string DisplayText() const;
+    // Whether the value can be changed now (grid, data link, column and
+    // field allow it; for a lookup column its key field); with tryEdit the
+    // dataset is put into edit state and the record marked modified.
+    bool CanModify(bool tryEdit);
+    // Steps the field to the next (or previous) key, pick list entry,
+    // lookup record or integer, cycling through lists; does nothing when
+    // the column cannot be modified.
+    void SetNextFieldValue(bool increment);
+    // The pick list when it exists (no list is created).
+    TStrings* FindPickList() const { return FPickList.get(); }
+
     // Auto-fit state used by the grid's width rules.
     int GetAutoFitBase() const { return FAutoFitBase; }
     void SetAutoFitBase(int value) { FAutoFitBase = value; }
@@ -246,6 +266,11 @@ protected:
 
 private:
     void FontChanged(TObject* sender);
+    // The pick list entry shown for key.
+    std::string KeyListText(const std::string& key) const;
+    // CanModify's test; the field whose value changes (the key field for a
+    // lookup column), nullptr when it cannot.
+    TField* ModifiableField(bool tryEdit);
 };
 
 // A column the grid makes up for a field when the application defines no

@@ -53,6 +53,20 @@ private:
     std::vector<TColumnVX*> FItems;
 };
 
+// How a footer cell looks.
+struct TFooterLook {
+    TFont* Font = nullptr;
+    TColor Color = clWindow;
+    TAlignment Alignment = taLeftJustify;
+    bool WordWrap = false;
+    bool EndEllipsis = false;
+};
+
+// The edit style of a column's cells (the button its editor shows).
+TEditStyle GetColumnEditStyle(const TColumnVX* column);
+// Paints a cell's edit button of that style into rect; nothing for esSimple.
+void DrawEditButton(HDC dc, TEditStyle style, const TRect& rect, bool down, bool active);
+
 class TCustomDBGridVX : public TCustomGrid {
 public:
     explicit TCustomDBGridVX(TComponent* owner);
@@ -162,6 +176,13 @@ public:
     const THeadTreeLeaves& GetLeafColumns() const { return FLeafColumns; }
     int GetSelRow() const { return FSelRow; }
 
+    // --- painting
+    using TCustomGrid::CellRect;
+    // The default text of a data cell, for OnDrawColumnCell handlers.
+    void DefaultDrawColumnCell(const TRect& rect, int dataCol, TColumnVX* column, TGridDrawState state);
+    // The default text of a field, for OnDrawDataCell handlers.
+    void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+
     // --- events
     TDBGridVXClickEvent OnCellClick;
     TDBGridVXClickEvent OnTitleClick;
@@ -210,6 +231,18 @@ protected:
     // Shares a resized column's change among the columns to its right.
     void ResizeWholeRightPart(int dataCol);
 
+    // --- painting (grid_paint.cpp)
+    void Paint() override;
+    void DrawCell(int acol, int arow, const TRect& arect, TGridDrawState astate) override;
+    // Whether a data cell is drawn in the highlight colours.
+    virtual bool HighlightCell(int dataCol, int dataRow, const std::string& value, TGridDrawState state);
+    virtual void GetCellParams(TColumnVX* column, TFont* afont, TColor& background, TGridDrawState state);
+    virtual void DrawColumnCell(const TRect& rect, int dataCol, TColumnVX* column, TGridDrawState state);
+    virtual void DrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
+    virtual void GetFooterParams(int dataCol, int row, TColumnVX* column, TFont* afont, TColor& background,
+                                 TAlignment& alignment, TGridDrawState state, std::string& text);
+    static void ClearPainted(THeadTreeNode* node);
+
     void TitleFontChanged(TObject* sender);
     void CMFontChanged(TMessage& message);
     void CMParentFontChanged(TMessage& message);
@@ -238,6 +271,12 @@ protected:
     void InvalidateFooter();
     void MoveToColumn(int rawCol);
     void UpdateData();
+    // Whether the data link's active record is a selected row of a
+    // multi-select grid.
+    virtual bool IsRowMultiSelected() const;
+    // The text of a footer cell, and its font, colour and placement.
+    virtual std::string GetFooterValue(int row, TColumnVX* column);
+    TFooterLook FooterLook(TColumnVX* column) const;
 
     // --- layout pieces (grid_widths.cpp)
     void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
@@ -302,11 +341,26 @@ protected:
     int FEditButtonWidth = 0;
     int FFrozenCols = 0;
     TDBGridVisibleColumnsVx FVisibleColumns;
+    // The raw column of the title button the mouse holds (-1: none) and
+    // whether it shows pressed.
+    int FTitleBtnCol = -1;
+    bool FTitleBtnDown = false;
 
 private:
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
+    bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    const THeadTreeLeaf* LeafOfColumn(int dataCol) const;
+    bool FocusRectWanted(TGridDrawState state) const;
+    int IndicatorGlyph(bool current, bool selected) const;
+    void DrawIndicatorCell(const TRect& r, int dataRow, int margin);
+    bool DrawTitleCell(TRect& r, int dataCol, int margin);
+    void DrawTitleParent(THeadTreeNode* node, const TRect& cr, bool endEllipsis, TGridDrawState state,
+                         int margin);
+    void DrawDataCellOf(TRect r, int dataCol, int dataRow, TGridDrawState state, int margin);
+    void DrawFooterCellOf(const TRect& r, int dataCol, int footerRow, TGridDrawState state, int margin);
+    void DrawBlankCell(const TRect& r, int dataCol);
 };
 
 // The grid as forms use it: publishes the properties and events.

@@ -42,6 +42,15 @@ void TCustomDBGridVX::MoveToColumn(int rawCol) {
     MoveColRow(rawCol, GetRow(), true, true);
 }
 
+// No rows are selected yet.
+bool TCustomDBGridVX::IsRowMultiSelected() const { return false; }
+
+// Footer cells show no text yet and take the column's looks.
+std::string TCustomDBGridVX::GetFooterValue(int, TColumnVX*) { return {}; }
+TFooterLook TCustomDBGridVX::FooterLook(TColumnVX* column) const {
+    return {column->GetFont(), column->GetColor(), column->GetAlignment(), false, false};
+}
+
 // Writes the editor's text into the field.
 void TCustomDBGridVX::UpdateData() {}
 

@@ -63,6 +63,20 @@ constexpr std::uint64_t DefaultDBGridVxOptions = 97;   // fixed 3D, highlight fo
 enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
 VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)
 
+// What a column shows and how its values change (computed, never stored).
+enum TColumnVxType : std::uint8_t {
+    ctCommon,        // the field's own text
+    ctPickList,      // the field's text, chosen from the pick list
+    ctLookupField,   // a lookup field; values come from its lookup dataset
+    ctKeyPickList,   // keys from the key list shown as the pick list entry at the key's position
+    ctKeyImageList,  // keys from the key list shown as the picture at the key's position
+};
+VX_ENUM(TColumnVxType, ctCommon, ctPickList, ctLookupField, ctKeyPickList, ctKeyImageList)
+
+// The button of a cell and its editor.
+enum TEditStyle : std::uint8_t { esSimple, esEllipsis, esPickList, esDataList, esDateCalendar };
+VX_ENUM(TEditStyle, esSimple, esEllipsis, esPickList, esDataList, esDateCalendar)
+
 // Edit button of a column's cells.
 enum TColumnButtonStyle : std::uint8_t { cbsAuto, cbsEllipsis, cbsNone };
 VX_ENUM(TColumnButtonStyle, cbsAuto, cbsEllipsis, cbsNone)

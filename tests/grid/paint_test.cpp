@@ -1,0 +1,479 @@
+#include "tests/grid/grid_fixture.h"
+
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/gdi.h"
+#include "platform/graphics/imagelist.h"
+
+namespace vx::testing_grid {
+namespace {
+
+// A grid whose pressed title button and selected rows the tests set.
+class TPaintGrid : public TTestGrid {
+public:
+    using TTestGrid::TTestGrid;
+    using TCustomDBGridVX::FTitleBtnCol;
+    using TCustomDBGridVX::FTitleBtnDown;
+    // IDs of the selected rows.
+    std::vector<int> SelectedIds;
+
+protected:
+    bool IsRowMultiSelected() const override {
+        if (!GetOptions().Contains(dgMultiSelect) || !GetDataLink()->GetActive()) return false;
+        const int id = GetDataLink()->GetDataSet()->FieldByName("ID")->GetAsInteger();
+        return std::find(SelectedIds.begin(), SelectedIds.end(), id) != SelectedIds.end();
+    }
+};
+
+COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+
+// The customers grid over three records, painted to pixels.
+class CellPainting : public GridFixture {
+protected:
+    void SetUp() override {
+        GridFixture::SetUp();
+        delete Grid;
+        Grid = PGrid = new TPaintGrid(Form);
+        Grid->SetBorderStyle(bsNone);
+        Grid->SetParent(Form);
+        Grid->SetBounds(0, 0, 400, 200);
+        AddRecords(3);
+        Grid->SetDataSource(Source);
+        Sim.ProcessMessages();
+    }
+
+    // Repaints the grid and keeps its pixels.
+    void Snap() {
+        Grid->Invalidate();
+        Sim.ProcessMessages();
+        Shot = Sim.Screenshot(Grid->GetHandle());
+    }
+    COLORREF Px(int x, int y) const { return ColorToRGB(Shot->PixelColor(x, y)); }
+    COLORREF Px(TPoint p) const { return Px(p.X, p.Y); }
+    // Bounds of the pixels of colour c inside r ({} when there are none).
+    TRect Find(const TRect& r, COLORREF c) const {
+        TRect b{10000, 10000, -1, -1};
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x)
+                if (Px(x, y) == c) {
+                    b.Left = std::min(b.Left, x);
+                    b.Top = std::min(b.Top, y);
+                    b.Right = std::max(b.Right, x + 1);
+                    b.Bottom = std::max(b.Bottom, y + 1);
+                }
+        return b.Right < 0 ? TRect{} : b;
+    }
+    TRect Ink(const TRect& r) const { return Find(r, 0); }
+    // The ink of text written in black into textRect of a white bitmap,
+    // in the grid's font: where the grid's text should land.
+    TRect TextInk(std::string_view text, TAlignment alignment, const TRect& textRect) {
+        TBitmap bitmap;
+        bitmap.SetSize(Grid->GetWidth(), Grid->GetHeight());
+        TCanvas* canvas = bitmap.GetCanvas();
+        canvas->GetBrush()->SetColor(clWhite);
+        canvas->FillRect({0, 0, Grid->GetWidth(), Grid->GetHeight()});
+        canvas->SetFont(Grid->GetFont());
+        canvas->GetFont()->SetColor(clBlack);
+        WriteTextVX(canvas, textRect, false, 0, 0, text, alignment, tlTop, false, false, 0, 0);
+        TRect b{10000, 10000, -1, -1};
+        for (int y = 0; y < bitmap.GetHeight(); ++y)
+            for (int x = 0; x < bitmap.GetWidth(); ++x)
+                if (ColorToRGB(bitmap.GetPixel(x, y)) == 0) {
+                    b.Left = std::min(b.Left, x);
+                    b.Top = std::min(b.Top, y);
+                    b.Right = std::max(b.Right, x + 1);
+                    b.Bottom = std::max(b.Bottom, y + 1);
+                }
+        return b;
+    }
+    static TRect Shrunk(TRect r, int by) {
+        InflateRect(r, -by, -by);
+        return r;
+    }
+    static TRect Inner(TRect r) {
+        InflateRect(r, -1, -1);
+        return r;
+    }
+    void Focus() {
+        Grid->SetFocus();
+        Sim.ProcessMessages();
+    }
+    // Whether the image list's glyph index stands at (x, y): black where
+    // opaque, background elsewhere.
+    ::testing::AssertionResult GlyphAt(const TImageList& list, int index, int x, int y, COLORREF background) {
+        for (int gy = 0; gy < list.GetHeight(); ++gy)
+            for (int gx = 0; gx < list.GetWidth(); ++gx) {
+                const COLORREF want = list.IsOpaque(index, gx, gy) ? 0 : background;
+                if (Px(x + gx, y + gy) != want)
+                    return ::testing::AssertionFailure() << "glyph " << index << " differs at " << gx << "," << gy;
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    TPaintGrid* PGrid = nullptr;
+    std::unique_ptr<TSurface> Shot;
+};
+
+TEST_F(CellPainting, IndicatorShowsTheDatasetStateRightAlignedAndCentred) {
+    const TImageList& glyphs = *Grid->GetIndicators();
+    struct Case {
+        TDataSetState state;
+        int glyph;
+    } cases[] = {{dsBrowse, 0}, {dsEdit, 1}, {dsInsert, 2}};
+    for (const Case& c : cases) {
+        if (c.state == dsEdit) Data->Edit();
+        if (c.state == dsInsert) Data->Insert();
+        Snap();
+        const int row = Grid->GetRow();
+        EXPECT_EQ(Grid->GetSelRow(), row);
+        // Fixed cells are 3D by default: the glyph keeps 1 pixel from the edge.
+        const TRect r = Inner(Grid->CellRect(0, row));
+        EXPECT_TRUE(GlyphAt(glyphs, c.glyph, r.Right - glyphs.GetWidth() - 1,
+                            (r.Top + r.Bottom - glyphs.GetHeight()) / 2, Rgb(Grid->GetFixedColor())));
+        // Other rows show no glyph.
+        const int other = row == 1 ? 2 : 1;
+        EXPECT_EQ(Find(Inner(Grid->CellRect(0, other)), 0), TRect{}) << other;
+        Data->Cancel();
+    }
+    // Without 3D fixed cells the glyph keeps 2 pixels.
+    Grid->SetOptionsVx({});
+    Snap();
+    const TRect cell = Grid->CellRect(0, 1);
+    EXPECT_TRUE(GlyphAt(glyphs, 0, cell.Right - glyphs.GetWidth() - 2,
+                        (cell.Top + cell.Bottom - glyphs.GetHeight()) / 2, Rgb(Grid->GetFixedColor())));
+}
+
+TEST_F(CellPainting, SelectedRowsShowTheMultiSelectGlyphsAndKeepTheirHighlight) {
+    Grid->SetOptions(Grid->GetOptions() + dgMultiSelect);
+    PGrid->SelectedIds = {1, 2};
+    Snap();
+    const TImageList& glyphs = *Grid->GetIndicators();
+    for (auto [row, glyph] : {std::pair{1, 4}, std::pair{2, 3}}) {
+        const TRect r = Inner(Grid->CellRect(0, row));
+        EXPECT_TRUE(GlyphAt(glyphs, glyph, r.Right - glyphs.GetWidth() - 1,
+                            (r.Top + r.Bottom - glyphs.GetHeight()) / 2, Rgb(Grid->GetFixedColor())))
+            << row;
+    }
+    // Without the focus every column of a selected row is highlighted, the
+    // others not.
+    for (int col = 1; col <= 3; ++col) {
+        EXPECT_EQ(Px(Grid->CellRect(col, 2).Left + 1, Grid->CellRect(col, 2).Top + 1), Rgb(clHighlight)) << col;
+        EXPECT_EQ(Px(Grid->CellRect(col, 3).Left + 1, Grid->CellRect(col, 3).Top + 1), Rgb(clWindow)) << col;
+    }
+    // While editing every selected row shows the editing glyph.
+    Data->Edit();
+    Snap();
+    const TRect r = Inner(Grid->CellRect(0, 2));
+    EXPECT_TRUE(GlyphAt(glyphs, 1, r.Right - glyphs.GetWidth() - 1, (r.Top + r.Bottom - glyphs.GetHeight()) / 2,
+                        Rgb(Grid->GetFixedColor())));
+    Data->Cancel();
+}
+
+TEST_F(CellPainting, TheSpacerRowsIndicatorCellFollowsTheFrozenAndDataOptions) {
+    Grid->SetColor(clYellow);
+    Grid->SetFooterRowCount(1);
+    Sim.ProcessMessages();
+    const int spacer = Grid->GetRowCount() - 2;
+    struct Case {
+        TDBGridVxOptions options;
+        bool raised;
+        TColor fill;
+    } cases[] = {{{dghFixed3D}, false, clYellow},
+                 {{dghFixed3D, dghFrozen3D}, true, clBtnFace},
+                 {{dghFixed3D, dghData3D}, true, clYellow}};
+    for (const Case& c : cases) {
+        Grid->SetOptionsVx(c.options);
+        Snap();
+        const TRect cell = Grid->CellRect(0, spacer);
+        EXPECT_EQ(Px(cell.Left, cell.Top), Rgb(c.raised ? clBtnHighlight : c.fill));
+        EXPECT_EQ(Px(cell.Right - 1, cell.Bottom - 1), Rgb(c.raised ? clBtnShadow : c.fill));
+        EXPECT_EQ(Px(cell.Left + 3, cell.Top + 3), Rgb(c.fill));
+    }
+}
+
+TEST_F(CellPainting, Data3DRaisesDataCellsAndKeepsTheTextInset) {
+    for (bool data3D : {false, true}) {
+        Grid->SetOptionsVx(data3D ? TDBGridVxOptions{dghFixed3D, dghData3D} : TDBGridVxOptions{dghFixed3D});
+        Snap();
+        const TRect cell = Grid->CellRect(2, 2);  // "N2", not the current cell
+        EXPECT_EQ(Px(cell.Left, cell.Top), Rgb(data3D ? clBtnHighlight : clWindow)) << data3D;
+        EXPECT_EQ(Px(cell.Right - 1, cell.Bottom - 1), Rgb(data3D ? clBtnShadow : clWindow)) << data3D;
+        EXPECT_EQ(Ink(cell), TextInk("N2", taLeftJustify, Shrunk(cell, 2))) << data3D;
+    }
+}
+
+TEST_F(CellPainting, SortMarkerStandsRightOfTheCaptionAndMovesWhenPressed) {
+    Column(0)->GetTitle();  // the default columns
+    Grid->GetColumns()->GetColumn(1)->GetTitle()->SetSortMarker(smDownVx);
+    Grid->GetColumns()->GetColumn(1)->GetTitle()->SetCaption(std::string(30, 'W'));
+    Snap();
+    const TImageList& markers = *Grid->GetSortMarkerImages();
+    const TRect r = Inner(Grid->CellRect(2, 0));
+    const int x = r.Right - markers.GetWidth() - 4;
+    const int y = (r.Top + r.Bottom - markers.GetHeight()) / 2;
+    // ".dddddddo." on the marker's second row.
+    EXPECT_EQ(Px(x + 1, y + 1), RGB(128, 128, 128));
+    EXPECT_EQ(Px(x + 8, y + 1), Rgb(clWhite));
+    EXPECT_EQ(Px(x, y + 1), Rgb(clBtnFace));
+    // The caption keeps 16 pixels free for the marker.
+    const TRect caption = Ink({r.Left, r.Top, r.Right, r.Bottom});
+    EXPECT_LE(caption.Right, r.Right - 16 - 1);
+    EXPECT_EQ(caption.Left, TextInk("W", taLeftJustify, Shrunk(r, 1)).Left);
+
+    PGrid->FTitleBtnCol = 2;
+    PGrid->FTitleBtnDown = true;
+    Snap();
+    // Sunken, the marker 1 pixel right and down, a one-line caption 2 right and 1 down.
+    const TRect cell = Grid->CellRect(2, 0);
+    EXPECT_EQ(Px(cell.Left, cell.Top), Rgb(cl3DDkShadow));
+    EXPECT_EQ(Px(x + 2, y + 2), RGB(128, 128, 128));
+    EXPECT_EQ(Px(x + 9, y + 2), Rgb(clWhite));
+    const TRect pressed = Ink({r.Left, r.Top, r.Right, r.Bottom});
+    EXPECT_EQ(pressed.Left, caption.Left + 2);
+    EXPECT_EQ(pressed.Top, caption.Top + 1);
+
+    // Titles of several lines press by 2.
+    Grid->WriteTitleLines(2);
+    Snap();
+    const TRect tall = Inner(Grid->CellRect(2, 0));
+    const int ty = (tall.Top + tall.Bottom - markers.GetHeight()) / 2;
+    EXPECT_EQ(Px(tall.Right - markers.GetWidth() - 4 + 2 + 1, ty + 2 + 1), RGB(128, 128, 128));
+}
+
+TEST_F(CellPainting, TheButtonParamsEventChoosesColourAndMarkerForOnePaint) {
+    Grid->OnGetBtnParams = [](TObject*, TColumnVX* column, TFont*, TColor& background, TSortMarkerVX& marker,
+                              bool) {
+        if (column->GetFieldName() == "Name") {
+            background = clAqua;
+            marker = smUpVx;
+        }
+    };
+    Snap();
+    const TImageList& markers = *Grid->GetSortMarkerImages();
+    const TRect r = Inner(Grid->CellRect(2, 0));
+    const int x = r.Right - markers.GetWidth() - 4;
+    const int y = (r.Top + r.Bottom - markers.GetHeight()) / 2;
+    EXPECT_EQ(Px(r.Left + 1, r.Bottom - 2), Rgb(clAqua));
+    // ".oooooooo." on the up marker's eighth row.
+    EXPECT_EQ(Px(x + 4, y + 7), Rgb(clWhite));
+    EXPECT_EQ(Px(x, y + 7), Rgb(clAqua));
+    EXPECT_EQ(Grid->GetColumns()->GetColumn(1)->GetTitle()->GetSortMarker(), smNoneVx);
+}
+
+TEST_F(CellPainting, TheCurrentCellIsHighlightedAndFramedByTheFocusRules) {
+    struct Case {
+        bool focus;
+        TDBGridOptions extra;
+        TDBGridVxOptions optionsVx;
+        bool highlight;
+        bool frame;
+    } cases[] = {
+        {false, {}, {dghFixed3D, dghHighlightFocus}, false, false},
+        {true, {}, {dghFixed3D, dghHighlightFocus}, true, true},
+        {true, {}, {dghFixed3D}, false, true},
+        {false, {dgAlwaysShowSelection}, {dghFixed3D}, true, false},
+    };
+    const TDBGridOptions base = Grid->GetOptions();
+    auto* other = new TDBGridVX(Form);
+    other->SetParent(Form);
+    other->SetBounds(0, 250, 100, 100);
+    for (const Case& c : cases) {
+        Grid->SetOptions(base + c.extra);
+        Grid->SetOptionsVx(c.optionsVx);
+        if (c.focus)
+            Focus();
+        else
+            other->SetFocus();
+        Snap();
+        const TRect cell = Grid->CellRect(1, 1);
+        const COLORREF background = Rgb(c.highlight ? clHighlight : clWindow);
+        EXPECT_EQ(Px(cell.Left + 3, cell.Top + 3), background) << c.focus << c.highlight;
+        bool framed = false;
+        for (int x = cell.Left; x < cell.Right; ++x) framed = framed || Px(x, cell.Top) != background;
+        EXPECT_EQ(framed, c.frame) << c.focus << c.highlight;
+    }
+}
+
+TEST_F(CellPainting, RowSelectFramesTheWholeRowOnce) {
+    Grid->SetOptions(Grid->GetOptions() + dgRowSelect);
+    Focus();
+    Snap();
+    const TRect first = Grid->CellRect(1, 1);
+    const TRect last = Grid->CellRect(3, 1);
+    // The row's frame crosses the line between the cells; a cell's own frame would not.
+    bool crossing = false;
+    for (int y = first.Top; y < first.Bottom; ++y)
+        crossing = crossing || Px(first.Right, y) != Px(first.Right, first.Top - 3);
+    EXPECT_TRUE(crossing);
+    EXPECT_NE(Px(last.Right - 1, first.Top + 4), Rgb(clHighlight));
+}
+
+TEST_F(CellPainting, KeyImagesAreCentredAndUnknownIndexesDrawNothing) {
+    TImageList images(8, 8);
+    for (TColor color : {clRed, clBlue}) {
+        TBitmap picture;
+        picture.SetSize(8, 8);
+        picture.GetCanvas()->GetBrush()->SetColor(color);
+        picture.GetCanvas()->FillRect({0, 0, 8, 8});
+        images.AddMasked(&picture, clFuchsia);
+    }
+    TColumnVX* status = AddColumn("ID");
+    status->GetKeykList()->SetText("1\n2");
+    status->SetImageList(&images);
+    TColumnVX* unbound = AddColumn("");
+    unbound->GetKeykList()->SetText("1");
+    unbound->SetImageList(&images);
+    unbound->SetNotInKeyListIndex(0);
+    status->SetNotInKeyListIndex(5);
+    Snap();
+    for (auto [row, color] : {std::pair{1, clRed}, std::pair{2, clBlue}}) {
+        const TRect r = Grid->CellRect(1, row);
+        const TRect picture = Find(r, Rgb(color));
+        EXPECT_EQ(picture.Left, r.Left + (r.Right - r.Left) / 2 - 4) << row;
+        EXPECT_EQ(picture.Top, r.Top + (r.Bottom - r.Top) / 2 - 4) << row;
+        EXPECT_EQ(picture.Right - picture.Left, 8) << row;
+    }
+    // Key 3 is not in the list and index 5 is not in the image list.
+    EXPECT_EQ(Find(Grid->CellRect(1, 3), Rgb(clRed)), TRect{});
+    EXPECT_EQ(Find(Grid->CellRect(1, 3), Rgb(clBlue)), TRect{});
+    // A column without a field is blank.
+    for (int row = 1; row <= 3; ++row) EXPECT_EQ(Find(Grid->CellRect(2, row), Rgb(clRed)), TRect{}) << row;
+}
+
+TEST_F(CellPainting, KeyListAndMemoColumnsShowTheirTexts) {
+    TColumnVX* id = AddColumn("ID");
+    id->GetKeykList()->SetText("1\n2");
+    id->GetPickList()->SetText("Alpha\nBeta");
+    id->SetAlignment(taLeftJustify);
+    TColumnVX* note = AddColumn("Name");
+    Snap();
+    const TRect first = Grid->CellRect(1, 1);
+    EXPECT_EQ(Ink(Grid->CellRect(1, 2)), TextInk("Beta", taLeftJustify, Shrunk(Grid->CellRect(1, 2), 2)));
+    EXPECT_EQ(Ink(first), TextInk("Alpha", taLeftJustify, Shrunk(first, 2)));
+    EXPECT_EQ(Ink(Grid->CellRect(1, 3)), TRect{});  // ID 3: no key, no NotInKeyListIndex
+    (void)note;
+}
+
+TEST_F(CellPainting, CellParamsEventsAndDefaultDrawing) {
+    AddColumn("ID");
+    AddColumn("Name");
+    std::vector<int> drawnColumns;
+    int dataCellEvents = 0;
+    Grid->OnGetCellParams = [](TObject*, TColumnVX* column, TFont*, TColor& background, TGridDrawState) {
+        if (column->GetFieldName() == "Name") background = clLime;
+    };
+    Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int dataCol, TColumnVX*, TGridDrawState) {
+        drawnColumns.push_back(dataCol);
+    };
+    Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField*, TGridDrawState) { ++dataCellEvents; };
+    Snap();
+    const TRect name = Grid->CellRect(2, 2);
+    EXPECT_EQ(Px(name.Left + 1, name.Bottom - 2), Rgb(clLime));
+    EXPECT_NE(Ink(name), TRect{});
+    EXPECT_EQ(std::count(drawnColumns.begin(), drawnColumns.end(), 1), 3);
+    EXPECT_EQ(dataCellEvents, 0) << "customised columns raise only OnDrawColumnCell";
+
+}
+
+TEST_F(CellPainting, WithoutDefaultDrawingHandlersPaintTheText) {
+    // Name takes the place where ID was drawn before.
+    AddColumn("Name");
+    AddColumn("ID");
+    Grid->SetDefaultDrawing(false);
+    Grid->OnDrawColumnCell = [this](TObject*, const TRect& rect, int dataCol, TColumnVX* column,
+                                    TGridDrawState state) {
+        Grid->GetCanvas()->GetBrush()->SetColor(clYellow);
+        if (dataCol == 1) Grid->DefaultDrawColumnCell(rect, dataCol, column, state);
+    };
+    Snap();
+    const TRect name = Grid->CellRect(1, 2);
+    const TRect id = Grid->CellRect(2, 2);
+    EXPECT_NE(Ink(name), TextInk("N2", taLeftJustify, Shrunk(name, 2))) << "no text without default drawing";
+    EXPECT_EQ(Px(id.Left + 1, id.Bottom - 2), Rgb(clYellow));
+    EXPECT_EQ(Ink(id), TextInk("2", taRightJustify, Shrunk(id, 2)));
+}
+
+TEST_F(CellPainting, DefaultColumnsAlsoRaiseTheDataCellEvent) {
+    std::vector<std::string> fields;
+    Grid->OnDrawDataCell = [&](TObject*, const TRect&, TField* field, TGridDrawState) {
+        fields.push_back(field->GetFieldName());
+    };
+    Snap();
+    EXPECT_EQ(std::count(fields.begin(), fields.end(), "Amount"), 3);
+}
+
+TEST_F(CellPainting, AnInactiveLinkLeavesBlankCellsInColumnColours) {
+    TColumnVX* name = AddColumn("Name");
+    name->SetColor(clAqua);
+    Data->Close();
+    Focus();
+    Snap();
+    const TRect cell = Grid->CellRect(1, 1);
+    for (int x = cell.Left; x < cell.Right; ++x) ASSERT_EQ(Px(x, cell.Top), Rgb(clAqua)) << x;
+    EXPECT_EQ(Ink(cell), TRect{});
+    EXPECT_EQ(Find(Inner(Grid->CellRect(0, 1)), 0), TRect{}) << "no indicator";
+}
+
+TEST_F(CellPainting, FooterCellsTakeTheirTextAndLooksFromTheFooterHooks) {
+    Grid->SetFooterRowCount(1);
+    std::vector<int> footerRows;
+    Grid->OnGetFooterParams = [](TObject*, int dataCol, int, TColumnVX*, TFont*, TColor& background,
+                                 TAlignment& alignment, TGridDrawState, std::string& text) {
+        if (dataCol != 1) return;
+        background = clLime;
+        alignment = taRightJustify;
+        text = "Sum";
+    };
+    Grid->OnDrawFooterCell = [&](TObject*, int, int row, TColumnVX*, const TRect&, TGridDrawState) {
+        footerRows.push_back(row);
+    };
+    Snap();
+    const int footer = Grid->GetRowCount() - 1;
+    const TRect cell = Grid->CellRect(2, footer);
+    EXPECT_EQ(Px(cell.Left + 1, cell.Top + 1), Rgb(clLime));
+    EXPECT_EQ(Ink(cell), TextInk("Sum", taRightJustify, Shrunk(cell, 2)));
+    EXPECT_EQ(Ink(Grid->CellRect(1, footer)), TRect{});
+    EXPECT_EQ(footerRows, std::vector<int>(3, 0));
+    // Footer 3D edges, also in the indicator column.
+    Grid->SetOptionsVx({dghFooter3D});
+    Snap();
+    EXPECT_EQ(Px(cell.Left, cell.Top), Rgb(clBtnHighlight));
+    EXPECT_EQ(Px(Grid->CellRect(0, footer).Left, Grid->CellRect(0, footer).Top), Rgb(clBtnHighlight));
+}
+
+TEST_F(CellPainting, EditButtonsShowForColumnsThatAskForThem) {
+    TColumnVX* name = AddColumn("Name");
+    name->GetPickList()->SetText("N1\nN2");
+    name->SetAlwaysShowEditButton(true);
+    TColumnVX* id = AddColumn("ID");
+    id->SetButtonStyle(cbsEllipsis);
+    id->SetAlwaysShowEditButton(true);
+    Snap();
+    for (int col : {1, 2}) {
+        const TRect cell = Grid->CellRect(col, 2);
+        const TRect button{cell.Right - Grid->GetEditButtonWidth(), cell.Top, cell.Right, cell.Bottom};
+        EXPECT_NE(Px(button.Left + 3, button.Top + 3), Rgb(clWindow)) << col;
+        EXPECT_NE(Ink(button), TRect{}) << col;
+    }
+    // The ID's right-aligned text moves left of the button.
+    const TRect idCell = Grid->CellRect(2, 2);
+    const TRect text{idCell.Left, idCell.Top, idCell.Right - Grid->GetEditButtonWidth(), idCell.Bottom};
+    EXPECT_EQ(Ink(text), TextInk("2", taRightJustify, Shrunk(text, 2)));
+}
+
+TEST(EditButton, EllipsisDotsSitInTheMiddleAndMoveWhenPressed) {
+    TBitmap bitmap;
+    bitmap.SetSize(40, 40);
+    for (bool down : {false, true}) {
+        DrawEditButton(bitmap.GetCanvas()->GetHandle(), esEllipsis, {0, 0, 17, 20}, down, true);
+        // 17 x 20: dots 2 x 2, the middle one at (7, 9) + d.
+        const int d = down ? 1 : 0;
+        for (int x : {3, 7, 11}) {
+            EXPECT_EQ(ColorToRGB(bitmap.GetPixel(x + d, 9 + d)), 0u) << x << down;
+            EXPECT_EQ(ColorToRGB(bitmap.GetPixel(x + d + 1, 9 + d + 1)), 0u) << x << down;
+        }
+        EXPECT_NE(ColorToRGB(bitmap.GetPixel(5 + d, 9 + d)), 0u) << down;
+    }
+}
+
+}  // namespace
+}  // namespace vx::testing_grid
