@@ -706,6 +706,12 @@ void TDataSet::StepLinksForward() {
             if (!link->FActive) continue;
             const std::int64_t old = link->FFirst;
             const int size = link->FBufferCount;
+            if (cursor == old + size && old >= origin) {
+                // The usual case of a scan: the window slides by one.
+                link->FFirst = old + 1;
+                link->FScrollDistance = 1;
+                continue;
+            }
             std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
             const std::int64_t last = end - size > origin ? end - size : origin;
             first = first > last ? last : first;

@@ -139,10 +139,20 @@ public:
         std::vector<std::uint64_t> Nulls;  // bit per row
         std::int64_t NextAutoInc = 1;
 
+        std::size_t NullRows = 0;          // rows whose bit is set, deleted ones included
+
         bool IsNull(std::uint32_t row) const { return (Nulls[row >> 6] >> (row & 63)) & 1; }
         void SetNull(std::uint32_t row, bool null) {
-            if (null) Nulls[row >> 6] |= std::uint64_t{1} << (row & 63);
-            else Nulls[row >> 6] &= ~(std::uint64_t{1} << (row & 63));
+            std::uint64_t& word = Nulls[row >> 6];
+            const std::uint64_t bit = std::uint64_t{1} << (row & 63);
+            if (((word & bit) != 0) == null) return;
+            if (null) {
+                word |= bit;
+                ++NullRows;
+            } else {
+                word &= ~bit;
+                --NullRows;
+            }
         }
         std::string_view Str(std::uint32_t row) const { return std::string_view(Arena).substr(Offset[row], Length[row]); }
     };
@@ -280,8 +290,11 @@ public:
         const std::size_t columns = Columns.size();
         for (std::size_t c = 0; c < columns; ++c) {
             const TColumn& column = Columns[c];
-            const std::uint64_t* nulls = column.Nulls.data();
-            auto isNull = [nulls](std::uint32_t row) { return ((nulls[row >> 6] >> (row & 63)) & 1) != 0; };
+            // A column without nulls needs no look at its null bits.
+            const std::uint64_t* nulls = column.NullRows ? column.Nulls.data() : nullptr;
+            auto isNull = [nulls](std::uint32_t row) {
+                return nulls && ((nulls[row >> 6] >> (row & 63)) & 1) != 0;
+            };
             switch (column.Class) {
                 case 0: {
                     const std::int32_t* data = column.I32.data();

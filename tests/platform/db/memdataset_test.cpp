@@ -328,5 +328,43 @@ TEST(MemDataSet, ScansInTheIndexOrderReadTheRightRecords) {
     data->EnableControls();
 }
 
+TEST(MemDataSet, ScansSeeValuesThatBecomeNullAndNullsThatGetValues) {
+    auto data = MakeNumbered(100);  // no nulls at first
+    auto names = [&] {
+        std::vector<std::string> result;
+        data->DisableControls();
+        data->First();
+        while (!data->GetEOF()) {
+            TField* name = data->FieldByName("Name");
+            result.push_back(name->IsNull() ? "<null>" : name->GetAsString());
+            data->Next();
+        }
+        data->EnableControls();
+        return result;
+    };
+    std::vector<std::string> expected;
+    for (int i = 1; i <= 100; ++i) expected.push_back("Name " + std::to_string(i));
+    EXPECT_EQ(names(), expected);
+
+    data->SetRecNo(70);
+    data->Edit();
+    data->FieldByName("Name")->Clear();
+    data->Post();
+    expected[69] = "<null>";
+    EXPECT_EQ(names(), expected);
+
+    data->SetRecNo(70);
+    data->Edit();
+    data->FieldByName("Name")->SetAsString("back");
+    data->Post();
+    expected[69] = "back";
+    EXPECT_EQ(names(), expected);
+
+    data->SetRecNo(10);
+    data->Delete();
+    expected.erase(expected.begin() + 9);
+    EXPECT_EQ(names(), expected);
+}
+
 }  // namespace
 }  // namespace vx::test
