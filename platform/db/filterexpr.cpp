@@ -1,5 +1,6 @@
 #include "platform/db/filterexpr.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "platform/db/dbtypes.h"
@@ -122,13 +123,21 @@ private:
         FPos = i;
     }
 
-    static std::unique_ptr<TFilterNode> Binary(TFilterNodeKind kind, std::unique_ptr<TFilterNode> left,
-                                               std::unique_ptr<TFilterNode> right) {
+    std::unique_ptr<TFilterNode> Binary(TFilterNodeKind kind, std::unique_ptr<TFilterNode> left,
+                                        std::unique_ptr<TFilterNode> right) const {
         auto node = std::make_unique<TFilterNode>();
         node->Kind = kind;
+        node->Depth = 1 + std::max(left ? left->Depth : 0, right ? right->Depth : 0);
         node->Left = std::move(left);
         node->Right = std::move(right);
+        if (node->Depth > MaxFilterDepth) Fail("the expression is nested too deeply");
         return node;
+    }
+
+    // Counts one level of recursive descent; the parser itself must not run
+    // out of stack on deeply nested text.
+    void Descend() {
+        if (++FNesting > MaxFilterDepth) Fail("the expression is nested too deeply");
     }
 
     std::unique_ptr<TFilterNode> ParseOr() {
@@ -152,7 +161,10 @@ private:
     std::unique_ptr<TFilterNode> ParseNot() {
         if (IsKeyword("not")) {
             Advance();
-            return Binary(fnNot, ParseNot(), nullptr);
+            Descend();
+            auto operand = ParseNot();
+            --FNesting;
+            return Binary(fnNot, std::move(operand), nullptr);
         }
         return ParseCompare();
     }
@@ -160,7 +172,9 @@ private:
     std::unique_ptr<TFilterNode> ParseCompare() {
         if (IsSymbol("(")) {
             Advance();
+            Descend();
             auto inner = ParseOr();
+            --FNesting;
             if (!IsSymbol(")")) Fail("missing ')'");
             Advance();
             return inner;
@@ -271,6 +285,7 @@ private:
 
     std::string_view FText;
     std::size_t FPos = 0;
+    int FNesting = 0;
     TToken FToken;
 };
 

@@ -52,10 +52,18 @@ struct TFilterNode {
     std::string FieldName;  // fnField, as written (without brackets)
     TVariant Value;         // fnConstant
     std::unique_ptr<TFilterNode> Left, Right;
+    int Depth = 1;          // levels from this node down to its deepest leaf
 };
 
+// How deep an expression may nest (parentheses, "not", and chains of
+// "and"/"or", which nest one level per operand). Every walk over the tree
+// recurses, so deeper text is refused rather than allowed to exhaust the
+// stack.
+inline constexpr int MaxFilterDepth = 1000;
+
 // Parses text; raises EDatabaseError "Invalid filter expression: <reason>
-// at position <n>" for text that is not an expression. An empty or blank
+// at position <n>" for text that is not an expression or nests deeper than
+// MaxFilterDepth. An empty or blank
 // text gives nullptr (no filter).
 std::unique_ptr<TFilterNode> ParseFilterExpression(std::string_view text);
 

@@ -116,6 +116,42 @@ INSTANTIATE_TEST_SUITE_P(
                     BadFilter{"ID # 2", "Invalid filter expression: unexpected '#' at position 4"},
                     BadFilter{"12", "Invalid filter expression: comparison expected at position 3"}));
 
+std::string Repeat(const std::string& piece, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// Deep text is refused with a clear error instead of exhausting the stack in
+// the parser or in the walks over the tree; long but reasonable chains pass.
+TEST(Filter, NestingBeyondTheLimitIsRefusedAndTheFilterStaysAsItWas) {
+    const std::string tooDeep[] = {
+        Repeat("(", 10000) + "ID=1" + Repeat(")", 10000),
+        Repeat("not ", 10000) + "ID=1",
+        "ID=1" + Repeat(" or ID=1", 12000),
+    };
+    for (const auto& text : tooDeep) {
+        auto data = Orders();
+        data->SetFilter("ID < 3");
+        data->SetFiltered(true);
+        try {
+            data->SetFilter(text);
+            FAIL() << "accepted " << text.size() << " characters";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find("Invalid filter expression: the expression is nested too deeply"),
+                      std::string::npos)
+                << e.Message();
+        }
+        EXPECT_EQ(data->GetFilter(), "ID < 3");
+        EXPECT_EQ(Visible(*data), (std::vector<int>{1, 2}));
+    }
+
+    auto data = Orders();
+    data->SetFilter("ID=5" + Repeat(" or ID=4", MaxFilterDepth - 2));
+    data->SetFiltered(true);
+    EXPECT_EQ(Visible(*data), (std::vector<int>{4, 5}));
+}
+
 TEST(Filter, AnUnknownFieldRaisesAndLeavesTheFilterOff) {
     auto data = Orders();
     data->SetFilter("Missing = 1");  // the syntax is fine
