@@ -114,7 +114,18 @@ cairo_status_t WritePng(void* closure, const unsigned char* data, unsigned int l
     return CAIRO_STATUS_SUCCESS;
 }
 
+std::uint32_t BigEndian32(std::string_view d, std::size_t at) {
+    auto b = [&](std::size_t i) { return std::uint32_t(static_cast<unsigned char>(d[at + i])); };
+    return b(0) << 24 | b(1) << 16 | b(2) << 8 | b(3);
+}
+
 TDecodedImage DecodePng(std::string_view d) {
+    // The header names the size; check it before the decoder allocates the
+    // whole picture, so a few damaged bytes cannot ask for gigabytes.
+    if (d.size() < 24 || d.substr(12, 4) != "IHDR") Invalid("the PNG data is damaged");
+    const std::int64_t width = BigEndian32(d, 16), height = BigEndian32(d, 20);
+    if (width <= 0 || height <= 0 || width > MaxDimension || height > MaxDimension || width * height > MaxPixels)
+        Invalid("its size is out of range");
     TReadState state{d};
     cairo_surface_t* s = cairo_image_surface_create_from_png_stream(ReadPng, &state);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {

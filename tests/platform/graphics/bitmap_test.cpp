@@ -61,6 +61,26 @@ TEST(Bitmap, DamagedOrForeignDataIsRefusedAndTheBitmapStaysAsItWas) {
     EXPECT_THROW(b.LoadFromData(huge), EInvalidGraphic);
 }
 
+// A PNG header announcing an enormous picture is refused from the header,
+// before the decoder allocates it.
+TEST(Bitmap, PngHeaderWithAnEnormousSizeIsRefusedBeforeDecoding) {
+    TBitmap small(3, 2);
+    std::string png = small.SaveToPngData();
+    ASSERT_EQ(png.substr(12, 4), "IHDR");
+    std::string huge = png;
+    for (std::size_t at : {16u, 20u}) huge.replace(at, 4, std::string("\x00\x00\x5A\x3C", 4));  // 23100
+    TBitmap b(2, 2);
+    try {
+        b.LoadFromData(huge);
+        FAIL() << "a 23100 x 23100 PNG header was accepted";
+    } catch (const EInvalidGraphic& e) {
+        EXPECT_EQ(e.Message(), "Invalid bitmap image: its size is out of range");
+    }
+    EXPECT_EQ(b.GetWidth(), 2);
+    b.LoadFromData(png);
+    EXPECT_EQ(b.GetWidth(), 3);
+}
+
 // Damaged pictures either load or raise EInvalidGraphic; nothing reads
 // outside the data (the sanitizer build checks).
 TEST(Bitmap, MutatedBmpDataNeverReadsOutsideIt) {
