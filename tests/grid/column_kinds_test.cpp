@@ -191,6 +191,7 @@ TEST_F(ColumnKinds, IntegersStepWithoutBoundsAndOtherTypesStay) {
     EXPECT_EQ(Status(), "1");
 
     TColumnVX* count = AddColumn("Count");
+    Orders->FieldByName("Count")->Clear();
     count->SetNextFieldValue(true);
     EXPECT_EQ(Orders->FieldByName("Count")->GetAsInteger(), 0);
     count->SetNextFieldValue(true);

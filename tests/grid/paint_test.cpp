@@ -477,3 +477,103 @@ TEST(EditButton, EllipsisDotsSitInTheMiddleAndMoveWhenPressed) {
 
 }  // namespace
 }  // namespace vx::testing_grid
+
+namespace vx::testing_grid {
+namespace {
+
+// Multi-level titles: "Customer" spans Name and Number.
+class TitleBands : public CellPainting {
+protected:
+    void SetUp() override {
+        CellPainting::SetUp();
+        Grid->BeginLayout();
+        Grid->WriteUseMultiTitle(true);
+        for (auto [field, caption] : {std::pair{"Name", "Customer|Name"}, std::pair{"ID", "Customer|Number"},
+                                      std::pair{"Amount", "Amount"}}) {
+            TColumnVX* column = AddColumn(field);
+            column->GetTitle()->SetCaption(caption);
+            column->SetWidth(70);
+        }
+        Grid->EndLayout();
+    }
+    // The bottom of the band over the leaves (their top).
+    int BandBottom(int rawCol) const {
+        const TRect cell = Grid->CellRect(rawCol, 0);
+        const THeadTreeNode* leaf = Grid->GetLeafColumns()[std::size_t(rawCol - 1)].Leaf;
+        return cell.Bottom - 1 - leaf->GetHeight() + 3;
+    }
+    // The first row of black pixels from left to right between top and
+    // bottom (the line between title levels), -1 when there is none.
+    int LineRow(int left, int right, int top, int bottom) const {
+        for (int y = top; y < bottom; ++y) {
+            bool line = true;
+            for (int x = left; x < right && line; ++x) line = Px(x, y) == 0;
+            if (line) return y;
+        }
+        return -1;
+    }
+};
+
+TEST_F(TitleBands, BandsAreCentredOverTheirColumnsAndPaintedOncePerPass) {
+    Snap();
+    const TRect name = Grid->CellRect(1, 0);
+    const TRect number = Grid->CellRect(2, 0);
+    const int bandBottom = BandBottom(1);
+    // The line between the levels runs under the band, across both leaves.
+    const int line = LineRow(name.Left, number.Right - 1, name.Top, bandBottom);
+    EXPECT_EQ(line, bandBottom - 2);
+    const TRect band{name.Left, name.Top, number.Right, line};
+    const TRect ink = Ink(band);
+    ASSERT_NE(ink, TRect{});
+    EXPECT_LE(std::abs((ink.Left + ink.Right) - (band.Left + band.Right)), 2);
+    EXPECT_EQ(ink.Right - ink.Left, TextInk("Customer", taLeftJustify, {0, 0, 200, 20}).Right -
+                                        TextInk("Customer", taLeftJustify, {0, 0, 200, 20}).Left);
+    // Raised across both columns: no edge where the leaves meet.
+    EXPECT_EQ(Px(name.Left, name.Top), Rgb(clBtnHighlight));
+    EXPECT_EQ(Px(name.Right, name.Top + 3), Rgb(clBtnFace));
+    // The leaves' captions below the band; the last column has no band.
+    EXPECT_NE(Ink({name.Left, bandBottom, name.Right, name.Bottom}), TRect{});
+    const TRect amount = Grid->CellRect(3, 0);
+    EXPECT_EQ(LineRow(amount.Left + 2, amount.Right - 2, amount.Top, amount.Bottom), -1);
+    const TRect amountInk = Ink(amount);
+    EXPECT_LE(std::abs((amountInk.Top + amountInk.Bottom) - (amount.Top + amount.Bottom)), 3);
+    // Every Drawn flag is cleared for the next pass.
+    bool anyDrawn = false;
+    Grid->GetHeadTree()->DoForAllNode([&](THeadTreeNode* node) { anyDrawn = anyDrawn || node->GetDrawn(); });
+    EXPECT_FALSE(anyDrawn);
+}
+
+TEST_F(TitleBands, ABandScrolledUnderTheFrozenColumnKeepsItsCaptionCentredWithoutALeftEdge) {
+    Grid->BeginLayout();
+    Grid->GetColumns()->Clear();
+    TColumnVX* key = AddColumn("ID");
+    key->SetWidth(40);
+    for (const char* leaf : {"Band|A", "Band|B", "Band|C"}) {
+        TColumnVX* column = AddColumn("Name");
+        column->GetTitle()->SetCaption(leaf);
+        column->SetWidth(90);
+    }
+    Grid->SetFrozenCols(1);
+    Grid->EndLayout();
+    Grid->SetBounds(0, 0, 260, 200);
+    Sim.ProcessMessages();
+    Grid->SetLeftCol(3);  // A scrolls away under the frozen ID column
+    Snap();
+    const TRect frozen = Grid->CellRect(1, 0);
+    const TRect b = Grid->CellRect(3, 0);
+    ASSERT_FALSE(Grid->CellRect(2, 0).Right > Grid->CellRect(2, 0).Left);
+    const int fullLeft = b.Left - 91;  // A's width and its line
+    const int fullRight = fullLeft + 3 * 90 + 2;
+    const int line = LineRow(frozen.Right + 2, b.Right - 1, b.Top, BandBottom(3));
+    ASSERT_GT(line, b.Top);
+    const TRect ink = Ink({frozen.Right + 2, b.Top, b.Right, line});
+    ASSERT_NE(ink, TRect{});
+    EXPECT_LE(std::abs((ink.Left + ink.Right) - (fullLeft + fullRight)), 2)
+        << ink.Left << " " << ink.Right << " " << fullLeft << " " << fullRight << " " << line << " " << frozen.Right;
+    // No left edge where the band is cut off; the top edge stays.
+    EXPECT_NE(Px(frozen.Right + 1, b.Top + 4), Rgb(clBtnHighlight));
+    EXPECT_EQ(Px(frozen.Right + 10, b.Top), Rgb(clBtnHighlight));
+}
+
+}  // namespace
+}  // namespace vx::testing_grid
