@@ -8,6 +8,7 @@
 #include "platform/controls/menus.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/finally.h"
+#include "platform/rtl/sysutils.h"
 
 namespace vx {
 
@@ -18,7 +19,71 @@ TControl* CaptureControl = nullptr;
 
 bool IsMouseMessage(UINT msg) { return msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST; }
 
+TControlMouseHook& MouseHook() {
+    static TControlMouseHook hook;
+    return hook;
+}
+
+// The messages the mouse hook hears of: moves and presses (wheel messages
+// carry screen points and are left out).
+bool IsHookedMouseMessage(UINT msg) {
+    switch (msg) {
+        case WM_MOUSEMOVE:
+        case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+        case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+        case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+            return true;
+        default:
+            return false;
+    }
+}
+
+struct TCursorName {
+    TCursor Cursor;
+    const char* Name;
+};
+// crSize is crSizeAll's other name: read, never written.
+constexpr TCursorName CursorNames[] = {
+    {crDefault, "crDefault"}, {crNone, "crNone"}, {crArrow, "crArrow"}, {crCross, "crCross"},
+    {crIBeam, "crIBeam"}, {crSizeAll, "crSizeAll"}, {crSizeNESW, "crSizeNESW"}, {crSizeNS, "crSizeNS"},
+    {crSizeNWSE, "crSizeNWSE"}, {crSizeWE, "crSizeWE"}, {crUpArrow, "crUpArrow"},
+    {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"}, {crNoDrop, "crNoDrop"}, {crHSplit, "crHSplit"},
+    {crVSplit, "crVSplit"}, {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"}, {crNo, "crNo"},
+    {crAppStart, "crAppStart"}, {crHelp, "crHelp"}, {crHandPoint, "crHandPoint"}, {crSize, "crSize"},
+};
+
+bool CursorToIdent(std::int64_t value, std::string& ident) {
+    for (const TCursorName& c : CursorNames) {
+        if (c.Cursor == value) {
+            ident = c.Name;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool IdentToCursor(std::string_view ident, std::int64_t& value) {
+    for (const TCursorName& c : CursorNames) {
+        if (SameText(ident, c.Name)) {
+            value = c.Cursor;
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+const TTypeInfo& CursorTypeInfo() {
+    static const TTypeInfo info = MakeIntegerTypeInfo("TCursor", TypeInfo<TCursor>(), CursorToIdent, IdentToCursor);
+    return info;
+}
+
+TControlMouseHook SetControlMouseHook(TControlMouseHook hook) {
+    TControlMouseHook old = std::move(MouseHook());
+    MouseHook() = std::move(hook);
+    return old;
+}
 
 TSysLocale SysLocale;
 bool NewStyleControls = true;
@@ -216,7 +281,13 @@ LRESULT TControl::Perform(UINT msg, WPARAM w, LPARAM l) {
     return m.Result;
 }
 
-void TControl::WndProc(TMessage& message) { Dispatch(message); }
+void TControl::WndProc(TMessage& message) {
+    if (IsHookedMouseMessage(message.Msg)) {
+        // A copy: the hook may install another one while it runs.
+        if (TControlMouseHook hook = MouseHook()) hook(this, message);
+    }
+    Dispatch(message);
+}
 
 void TControl::Dispatch(TMessage& message) {
     if (!DispatchMessageMap(message)) DefaultHandler(message);
@@ -771,6 +842,12 @@ void TWinControl::SetText(const std::string& value) {
 
 std::string TWinControl::GetText() const { return FHandle ? GetWindowText(FHandle) : FText; }
 
+void TWinControl::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const {
+    for (TControl* c : FControls)
+        if (c->GetOwner() == root) proc(c);
+    TControl::GetChildren(proc, root);
+}
+
 void TWinControl::EnableAlign() {
     if (FAlignLevel > 0 && --FAlignLevel == 0) Realign();
 }
@@ -1080,5 +1157,70 @@ void TGraphicControl::WMPaint(TMessage& message) {
     FCanvas->SetHandle(dc);
     Paint();
 }
+
+// --- published properties ---------------------------------------------------------------
+//
+// Defaults are what the constructors set; a class whose constructor sets
+// other values declares those again in its own table. Bounds are always
+// written.
+
+VX_PUBLISHED(TControl, TComponent) {
+    using C = TControl;
+    Property("Left", &C::GetLeft, &C::SetLeft);
+    Property("Top", &C::GetTop, &C::SetTop);
+    Property("Width", &C::GetWidth, &C::SetWidth);
+    Property("Height", &C::GetHeight, &C::SetHeight);
+    Property("Align", &C::GetAlign, &C::SetAlign).Default(alNone);
+    Property("Caption", &C::GetCaption, &C::SetCaption);
+    // The same text under its other name, for code and inspectors; streams
+    // carry it as Caption.
+    Property("Text", &C::GetText, &C::SetText).Stored(false);
+    Property("Color", &C::GetColor, &C::SetColor)
+        .Type(ColorTypeInfo())
+        .Default(TColor(clWindow))
+        .Stored(&C::IsColorStored);
+    Property("Cursor", &C::GetCursor, &C::SetCursor).Type(CursorTypeInfo()).Default(TCursor(crDefault));
+    Property("DragCursor", &C::GetDragCursor, &C::SetDragCursor).Type(CursorTypeInfo()).Default(TCursor(crDrag));
+    Property("DragMode", &C::GetDragMode, &C::SetDragMode).Default(dmManual);
+    Property("Enabled", &C::GetEnabled, &C::SetEnabled).Default(true);
+    Property("Font", &C::GetFont, &C::SetFont).Stored(&C::IsFontStored);
+    Property("Hint", &C::GetHint, &C::SetHint);
+    Property("ParentColor", &C::GetParentColor, &C::SetParentColor).Default(true);
+    Property("ParentFont", &C::GetParentFont, &C::SetParentFont).Default(true);
+    Property("ParentShowHint", &C::GetParentShowHint, &C::SetParentShowHint).Default(true);
+    Property("PopupMenu", &C::GetPopupMenu, &C::SetPopupMenu);
+    Property("ShowHint", &C::GetShowHint, &C::SetShowHint).Default(false).Stored(&C::IsShowHintStored);
+    Property("Visible", &C::GetVisible, &C::SetVisible).Default(true);
+    Event("OnClick", &C::OnClick);
+    Event("OnDblClick", &C::OnDblClick);
+    Event("OnDragDrop", &C::OnDragDrop);
+    Event("OnDragOver", &C::OnDragOver);
+    Event("OnEndDrag", &C::OnEndDrag);
+    Event("OnMouseDown", &C::OnMouseDown);
+    Event("OnMouseMove", &C::OnMouseMove);
+    Event("OnMouseUp", &C::OnMouseUp);
+    Event("OnResize", &C::OnResize);
+    Event("OnStartDrag", &C::OnStartDrag);
+}
+
+VX_PUBLISHED(TWinControl, TControl) {
+    using C = TWinControl;
+    Property("Ctl3D", &C::GetCtl3D, &C::SetCtl3D).Default(true).Stored(&C::IsCtl3DStored);
+    Property("ImeMode", &C::GetImeMode, &C::SetImeMode).Default(imDontCare);
+    Property("ImeName", &C::GetImeName, &C::SetImeName);
+    Property("ParentCtl3D", &C::GetParentCtl3D, &C::SetParentCtl3D).Default(true);
+    // -1 is the order of a control without a parent.
+    Property("TabOrder", &C::GetTabOrder, &C::SetTabOrder).Default(-1);
+    Property("TabStop", &C::GetTabStop, &C::SetTabStop).Default(false);
+    Event("OnEnter", &C::OnEnter);
+    Event("OnExit", &C::OnExit);
+    Event("OnKeyDown", &C::OnKeyDown);
+    Event("OnKeyPress", &C::OnKeyPress);
+    Event("OnKeyUp", &C::OnKeyUp);
+}
+
+VX_PUBLISHED(TCustomControl, TWinControl) {}
+
+VX_PUBLISHED(TGraphicControl, TControl) {}
 
 }  // namespace vx

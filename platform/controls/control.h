@@ -4,6 +4,7 @@
 // TGraphicControl.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 
 namespace vx {
 
+class TControl;
 class TWinControl;
 class TPopupMenu;
 class TCustomForm;
@@ -52,6 +54,9 @@ enum : TCursor {
     crHandPoint = -21,
     crSizeAll = -22,
 };
+// The cursor type of published properties: stock cursors by name in
+// streams ("crHandPoint"), other numbers as they stand.
+const TTypeInfo& CursorTypeInfo();
 
 enum TAlign : std::uint8_t { alNone, alTop, alBottom, alLeft, alRight, alClient };
 // Border styles of controls and forms (controls use bsNone and bsSingle).
@@ -130,6 +135,14 @@ struct TCreateParams {
 
 // The control a window belongs to (nullptr for windows without one).
 TWinControl* FindControl(HWND wnd);
+
+// Told of every mouse move and button press a control receives, before
+// the control handles it (message in the control's client coordinates).
+// Layers above the controls install one (the hint manager does, to show
+// the hints of the control under the mouse).
+using TControlMouseHook = std::function<void(TControl* control, const TMessage& message)>;
+// Installs hook (an empty one removes it); returns the previous one.
+TControlMouseHook SetControlMouseHook(TControlMouseHook hook);
 
 // Any visual element: bounds in its parent's client coordinates,
 // visibility, colour and font (optionally the parent's), mouse handling,
@@ -325,7 +338,16 @@ protected:
     TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
     TControlState FControlState;
 
+    // What form streams write: the colour and font unless taken from the
+    // parent, the 3D look and ShowHint unless taken from the parent (a
+    // control without a parent keeps its own ShowHint).
+    bool IsColorStored() const { return !FParentColor; }
+    bool IsFontStored() const { return !FParentFont; }
+    bool IsCtl3DStored() const { return !FParentCtl3D; }
+    bool IsShowHintStored() const { return !FParentShowHint || !FParent; }
+
 private:
+    VX_PUBLISHED_ACCESS;
     void FontChanged(TObject* sender);
     friend class TWinControl;
 };
@@ -403,6 +425,10 @@ public:
     void Notification(TComponent* component, TOperation operation) override;
     void SetText(const std::string& value) override;
     std::string GetText() const override;
+
+    // Form streams write the controls it holds that belong to root, in
+    // z-order; as the root, the other components it owns after them.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
 
     // Lays the aligned children out again.
     void Realign();

@@ -245,7 +245,8 @@ void TCustomForm::CMRelease(TMessage&) { delete this; }
 
 void TCustomForm::SetActiveControl(TWinControl* control) {
     if (FActiveControl == control) return;
-    if (control && (control == this || GetParentForm(control) != this || !control->CanFocus()))
+    const bool loading = GetComponentState().Contains(csLoading);
+    if (control && (control == this || GetParentForm(control) != this || (!loading && !control->CanFocus())))
         throw EInvalidOperation("Cannot focus a disabled or invisible window");
     FActiveControl = control;
     if (control) control->FreeNotification(this);
@@ -538,5 +539,40 @@ void TApplication::Idle() {
     bool done = true;
     if (OnIdle) OnIdle(this, done);
 }
+
+// --- published properties ---------------------------------------------------------------
+
+VX_PUBLISHED(TCustomForm, TWinControl) {
+    using F = TCustomForm;
+    // The client size carries the form's size.
+    Property("Width", &F::GetWidth, &F::SetWidth).Stored(false);
+    Property("Height", &F::GetHeight, &F::SetHeight).Stored(false);
+    Property("Color", &F::GetColor, &F::SetColor)
+        .Type(ColorTypeInfo())
+        .Default(TColor(clBtnFace))
+        .Stored(&F::IsColorStored);
+    Property("ParentColor", &F::GetParentColor, &F::SetParentColor).Default(false);
+    Property("ParentFont", &F::GetParentFont, &F::SetParentFont).Default(false);
+    Property("Visible", &F::GetVisible, &F::SetVisible).Default(false);
+    Property("ActiveControl", &F::GetActiveControl, &F::SetActiveControl);
+    Property("BorderIcons", &F::GetBorderIcons, &F::SetBorderIcons)
+        .Default(TBorderIcons{biSystemMenu, biMinimize, biMaximize});
+    Property("BorderStyle", &F::GetBorderStyle, &F::SetBorderStyle).Default(bsSizeable);
+    Property("ClientHeight", &F::GetClientHeight, &F::SetClientHeight);
+    Property("ClientWidth", &F::GetClientWidth, &F::SetClientWidth);
+    Property("KeyPreview", &F::GetKeyPreview, &F::SetKeyPreview).Default(false);
+    Property("Position", &F::GetPosition, &F::SetPosition).Default(poDesigned);
+    Property("WindowState", &F::GetWindowState, &F::SetWindowState).Default(wsNormal);
+    Event("OnActivate", &F::OnActivate);
+    Event("OnClose", &F::OnClose);
+    Event("OnCloseQuery", &F::OnCloseQuery);
+    Event("OnCreate", &F::OnCreate);
+    Event("OnDeactivate", &F::OnDeactivate);
+    Event("OnDestroy", &F::OnDestroy);
+    Event("OnHide", &F::OnHide);
+    Event("OnShow", &F::OnShow);
+}
+
+VX_PUBLISHED(TForm, TCustomForm) {}
 
 }  // namespace vx

@@ -32,6 +32,9 @@ enum TPosition : std::uint8_t { poDesigned, poDefault, poScreenCenter, poMainFor
 enum TCloseAction : std::uint8_t { caNone, caHide, caFree, caMinimize };
 enum TBorderIcon : std::uint8_t { biSystemMenu, biMinimize, biMaximize, biHelp };
 using TBorderIcons = TSet<TBorderIcon>;
+VX_ENUM(TWindowState, wsNormal, wsMinimized, wsMaximized)
+VX_ENUM(TPosition, poDesigned, poDefault, poScreenCenter, poMainFormCenter)
+VX_ENUM(TBorderIcon, biSystemMenu, biMinimize, biMaximize, biHelp)
 
 using TCloseEvent = TEvent<void(TObject* sender, TCloseAction& action)>;
 using TCloseQueryEvent = TEvent<void(TObject* sender, bool& canClose)>;
@@ -47,6 +50,8 @@ public:
     TWinControl* GetActiveControl() const { return FActiveControl; }
     // Makes control (which must be on this form and able to take the
     // focus) the active control, focusing it when the form is active.
+    // While the form is read from a stream, a control on the form is taken
+    // as it is (it may still be hidden then).
     void SetActiveControl(TWinControl* control);
     // Moves the focus to control, sending CM_EXIT to the controls left and
     // CM_ENTER to the controls entered.

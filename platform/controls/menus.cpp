@@ -169,11 +169,39 @@ void TMenuItem::Click() {
     if (FEnabled && OnClick) OnClick(this);
 }
 
+void TMenuItem::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const {
+    for (TMenuItem* item : FItems)
+        if (item->GetOwner() == root) proc(item);
+}
+
+TComponent* TMenuItem::GetParentComponent() const {
+    if (!FParentItem) return nullptr;
+    // A menu's own root item stands for the menu.
+    if (auto* menu = dynamic_cast<TMenu*>(FParentItem->GetOwner()); menu && menu->GetItems() == FParentItem)
+        return menu;
+    return FParentItem;
+}
+
+void TMenuItem::SetParentComponent(TComponent* parent) {
+    TMenuItem* target = nullptr;
+    if (auto* menu = dynamic_cast<TMenu*>(parent)) target = menu->GetItems();
+    else target = dynamic_cast<TMenuItem*>(parent);
+    if (!target || target == FParentItem) return;
+    for (TMenuItem* i = target; i; i = i->FParentItem)
+        if (i == this) throw EInvalidOperation("A menu item cannot be its own sub-item");
+    if (FParentItem) FParentItem->Remove(this);
+    target->Add(this);
+}
+
 // --- TMenu and TPopupMenu ---------------------------------------------------------------
 
 TMenu::TMenu(TComponent* owner) : TComponent(owner), FItems(new TMenuItem(this)) {}
 
 TMenu::~TMenu() = default;
+
+void TMenu::GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const {
+    FItems->GetChildren(proc, root);
+}
 
 bool TMenu::IsShortCut(int key, TShiftState shift) {
     TMenuItem* item = FItems->FindShortCut(ShortCut(key, shift));
@@ -432,6 +460,25 @@ void TPopupMenuWindow::Paint() {
         std::string sc = ShortCutToText(item->GetShortCut());
         if (!sc.empty()) DrawText(dc, sc, tr, DT_RIGHT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
+}
+
+// --- published properties ---------------------------------------------------------------
+
+VX_PUBLISHED(TMenuItem, TComponent) {
+    using M = TMenuItem;
+    Property("Caption", &M::GetCaption, &M::SetCaption);
+    Property("Checked", &M::GetChecked, &M::SetChecked).Default(false);
+    Property("Enabled", &M::GetEnabled, &M::SetEnabled).Default(true);
+    Property("ShortCut", &M::GetShortCut, &M::SetShortCut).Default(TShortCut(scNone));
+    Property("Visible", &M::GetVisible, &M::SetVisible).Default(true);
+    Event("OnClick", &M::OnClick);
+}
+
+VX_PUBLISHED(TMenu, TComponent) {}
+
+VX_PUBLISHED(TPopupMenu, TMenu) {
+    Property("AutoPopup", &TPopupMenu::GetAutoPopup, &TPopupMenu::SetAutoPopup).Default(true);
+    Event("OnPopup", &TPopupMenu::OnPopup);
 }
 
 }  // namespace vx

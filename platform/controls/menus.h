@@ -3,6 +3,7 @@
 // Menu items and popup menus.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,14 @@ public:
     // Raises OnClick.
     virtual void Click();
 
+    // Form streams write the sub-items that belong to root as the item's
+    // children; a read item joins the item or menu it was read under.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
+    bool HasParent() const override { return true; }
+    // The item above, or the menu for a top-level item.
+    TComponent* GetParentComponent() const override;
+    void SetParentComponent(TComponent* parent) override;
+
     TNotifyEvent OnClick;
 
 private:
@@ -84,6 +93,8 @@ public:
     TMenuItem* GetItems() const { return FItems; }
     // Runs the OnClick of the enabled item with that shortcut; true when one ran.
     bool IsShortCut(int key, TShiftState shift);
+    // Form streams write the entries that belong to root as the menu's children.
+    void GetChildren(const std::function<void(TComponent*)>& proc, TComponent* root) const override;
 
 private:
     TMenuItem* FItems;

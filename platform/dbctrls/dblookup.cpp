@@ -609,6 +609,9 @@ void TPopupDataList::CreateWnd() {
 // --- published properties (after those of the control layer's classes) ----------
 
 VX_PUBLISHED(TDBLookupControl, TCustomControl) {
+    // What the constructor sets, unlike the control layer's defaults.
+    Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     Property("DataField", &TDBLookupControl::GetDataFieldName, &TDBLookupControl::SetDataFieldName);
     Property("DataSource", &TDBLookupControl::GetDataSource, &TDBLookupControl::SetDataSource);
     Property("KeyField", &TDBLookupControl::GetKeyFieldName, &TDBLookupControl::SetKeyFieldName);

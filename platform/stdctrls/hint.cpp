@@ -14,6 +14,23 @@ constexpr int kCursorHeight = 20;   // the hint goes this far below the cursor's
 constexpr int kMaxHintWidth = 300;
 
 THintManager* GHintManager = nullptr;
+
+// Every control's mouse messages reach the process's manager, which is
+// made when the mouse first moves over a control that shows a hint.
+void HintMouseHook(TControl* control, const TMessage& message) {
+    THintManager* manager = GHintManager;
+    if (!manager) {
+        if (message.Msg != WM_MOUSEMOVE || !control || control->GetHint().empty() || !ControlShowsHint(control) ||
+            !Application)
+            return;
+        manager = HintManager();
+    }
+    manager->ControlMouse(control, message);
+}
+
+struct THintHookInstaller {
+    THintHookInstaller() { SetControlMouseHook(HintMouseHook); }
+} HintHookInstaller;
 }  // namespace
 
 std::string GetShortHint(const std::string& hint) {
@@ -114,6 +131,20 @@ THintManager::~THintManager() {
     if (FTarget) FTarget->RemoveFreeNotification(this);
     FTarget = nullptr;
     if (GHintManager == this) GHintManager = nullptr;
+}
+
+void THintManager::ControlMouse(TControl* control, const TMessage& message) {
+    if (!control || control == FWindow) return;
+    if (message.Msg != WM_MOUSEMOVE) {
+        Cancel();
+        return;
+    }
+    if (!control->GetHint().empty() && ControlShowsHint(control)) {
+        MouseOver(control, control->ClientToScreen(message.Pos()));
+    } else if (FTarget && FTarget != control) {
+        // The mouse is on another control, one without a hint.
+        Cancel();
+    }
 }
 
 THintManager* HintManager() {

@@ -3,8 +3,11 @@
 // Hints: the small yellow window that shows a control's Hint text after
 // the mouse has rested on it for a moment.
 //
-// A control that wants hints for itself or for parts of it (a tool bar's
-// buttons) tells the hint manager where the mouse is; the manager shows
+// The process's hint manager hears of every control's mouse moves through
+// the control layer's mouse hook (installed when the program starts; the
+// manager is made when the mouse first rests on a control with a hint),
+// so any control with ShowHint and a Hint shows it; a control that wants hints for parts of it (a tool bar's
+// buttons) tells the manager where the mouse is itself. The manager shows
 // the hint after HintPause milliseconds on the same target, hides it
 // after HintHidePause, when the mouse leaves the target or a button is
 // pressed. A hint shows only for a target whose ShowHint holds (its own,
@@ -71,6 +74,11 @@ public:
     void MouseOver(TControl* target, TPoint screen, const TRect& area = {});
     // Hides the hint and forgets the target (a press, a key, leaving).
     void Cancel();
+    // What the control layer tells the process's manager of every
+    // control's mouse messages: a move over a control with ShowHint and a
+    // Hint is MouseOver it; a move over another control without a hint
+    // ends the current one, and so does a press.
+    void ControlMouse(TControl* control, const TMessage& message);
 
     // The hint shown now ("" when none) and its target.
     bool IsHintShowing() const;

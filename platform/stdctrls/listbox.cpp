@@ -436,7 +436,11 @@ void TCustomListBox::LBItemFromPoint(TMessage& message) {
 
 // --- published properties (after those of the control layer's classes) ----------
 
-VX_PUBLISHED(TCustomListBox, TCustomControl) {}
+VX_PUBLISHED(TCustomListBox, TCustomControl) {
+    // What the constructor sets, unlike the control layer's defaults.
+    Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
+}
 
 VX_PUBLISHED(TListBox, TCustomListBox) {
     Property("IntegralHeight", &TListBox::GetIntegralHeight, &TListBox::SetIntegralHeight).Default(false);

@@ -611,6 +611,9 @@ VX_PUBLISHED(TListColumn, TCollectionItem) {
 VX_PUBLISHED(TListColumns, TCollection) {}
 
 VX_PUBLISHED(TListView, TCustomControl) {
+    // What the constructor sets, unlike the control layer's defaults.
+    Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     Property("Columns", &TListView::GetColumns);
     Property("HideSelection", &TListView::GetHideSelection, &TListView::SetHideSelection).Default(true);
     Property("MultiSelect", &TListView::GetMultiSelect, &TListView::SetMultiSelect).Default(false);

@@ -482,6 +482,9 @@ TMonthCalendar::TMonthCalendar(TComponent* owner) : TCommonCalendar(owner) {}
 // --- published properties (after those of the control layer's classes) ----------
 
 VX_PUBLISHED(TCommonCalendar, TCustomControl) {
+    // What the constructor sets, unlike the control layer's defaults.
+    Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
+    Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
     Property("Date", &TCommonCalendar::GetDate, &TCommonCalendar::SetDate).Type(DateTimeTypeInfo());
     Property("FirstDayOfWeek", &TCommonCalendar::GetFirstDayOfWeek, &TCommonCalendar::SetFirstDayOfWeek)
         .Default(dowLocaleDefault);

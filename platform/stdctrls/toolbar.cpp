@@ -371,6 +371,13 @@ VX_PUBLISHED(TToolButton, TGraphicControl) {
 }
 
 VX_PUBLISHED(TToolBar, TCustomControl) {
+    // What the constructor sets, unlike the control layer's defaults.
+    Property("Align", &TControl::GetAlign, &TControl::SetAlign).Default(alTop);
+    Property("Color", &TControl::GetColor, &TControl::SetColor)
+        .Type(ColorTypeInfo())
+        .Default(TColor(clBtnFace))
+        .Stored(&TToolBar::IsColorStored);
+    Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     Property("BorderWidth", &TToolBar::GetBorderWidth, &TToolBar::SetBorderWidth).Default(0);
     Property("ButtonHeight", &TToolBar::GetButtonHeight, &TToolBar::SetButtonHeight).Default(22);
     Property("ButtonWidth", &TToolBar::GetButtonWidth, &TToolBar::SetButtonWidth).Default(23);
