@@ -1,0 +1,185 @@
+// Orders with their customers in the data-aware grid: the titles are
+// grouped in two levels ("Customer|Name", "Order|Date", ...), the order
+// number stays frozen at the left, the orders are marked sorted by date,
+// the payment method is a key list shown as texts and the status a key
+// list shown as small pictures. Click a status picture or press Space on
+// it to step the status.
+//
+//   grid_paint_demo                      opens the window
+//   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "grid/db_grid_vx.h"
+#include "platform/controls/controls.h"
+#include "platform/db/db.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/imagelist.h"
+#include "platform/rtl/datetime.h"
+#include "platform/win/simulator.h"
+
+using namespace vx;
+
+namespace {
+
+struct TOrder {
+    int No;
+    const char* Customer;
+    const char* City;
+    int Year, Month, Day;
+    double Amount;
+    const char* Payment;
+    int Status;  // 0 open, 1 paid, 2 overdue
+};
+
+const TOrder Orders[] = {
+    {10248, "Vins et alcools Chevalier", "Reims", 2024, 7, 4, 440.00, "T", 1},
+    {10249, "Toms Spezialitaeten", "Muenster", 2024, 7, 5, 1863.40, "C", 1},
+    {10250, "Hanari Carnes", "Rio de Janeiro", 2024, 7, 8, 1552.60, "T", 0},
+    {10251, "Victuailles en stock", "Lyon", 2024, 7, 8, 654.06, "K", 1},
+    {10252, "Supremes delices", "Charleroi", 2024, 7, 9, 3597.90, "T", 2},
+    {10253, "Hanari Carnes", "Rio de Janeiro", 2024, 7, 10, 1444.80, "C", 0},
+    {10254, "Chop-suey Chinese", "Bern", 2024, 7, 11, 556.62, "K", 1},
+    {10255, "Richter Supermarkt", "Geneve", 2024, 7, 12, 2490.50, "T", 2},
+    {10256, "Wellington Importadora", "Resende", 2024, 7, 15, 517.80, "C", 0},
+    {10257, "Hilarion-Abastos", "San Cristobal", 2024, 7, 16, 1119.90, "T", 1},
+    {10258, "Ernst Handel", "Graz", 2024, 7, 17, 1614.88, "K", 0},
+    {10259, "Centro comercial Moctezuma", "Mexico D.F.", 2024, 7, 18, 100.80, "C", 1},
+};
+
+// A filled dot of colour on a transparent square, for the status column.
+void AddDot(TImageList& list, TColor color) {
+    const int size = list.GetWidth();
+    TBitmap picture;
+    picture.SetSize(size, size);
+    TCanvas* canvas = picture.GetCanvas();
+    canvas->GetBrush()->SetColor(clFuchsia);
+    canvas->FillRect({0, 0, size, size});
+    canvas->GetBrush()->SetColor(color);
+    canvas->GetPen()->SetColor(clGray);
+    const int r = size / 2;
+    std::vector<TPoint> octagon;
+    const int c = r / 2;
+    octagon = {{c, 0}, {size - 1 - c, 0}, {size - 1, c}, {size - 1, size - 1 - c},
+               {size - 1 - c, size - 1}, {c, size - 1}, {0, size - 1 - c}, {0, c}};
+    canvas->Polygon(octagon);
+    list.AddMasked(&picture, clFuchsia);
+}
+
+class TPaintDemoForm : public TForm {
+public:
+    explicit TPaintDemoForm(TComponent* owner) : TForm(owner) {
+        SetCaption("Orders");
+        SetBounds(100, 100, 760, 300);
+
+        FData = new TMemDataSet(this);
+        auto& defs = FData->GetFieldDefs();
+        defs.Add("OrderNo", ftInteger);
+        defs.Add("Customer", ftString, 40);
+        defs.Add("City", ftString, 30);
+        defs.Add("OrderDate", ftDate);
+        defs.Add("Amount", ftCurrency);
+        defs.Add("Payment", ftString, 1);
+        defs.Add("Status", ftInteger);
+        FData->CreateDataSet();
+        for (const TOrder& o : Orders) {
+            FData->Append();
+            FData->FieldByName("OrderNo")->SetAsInteger(o.No);
+            FData->FieldByName("Customer")->SetAsString(o.Customer);
+            FData->FieldByName("City")->SetAsString(o.City);
+            FData->FieldByName("OrderDate")->SetAsDateTime(EncodeDate(o.Year, o.Month, o.Day));
+            FData->FieldByName("Amount")->SetAsCurrency(o.Amount);
+            FData->FieldByName("Payment")->SetAsString(o.Payment);
+            FData->FieldByName("Status")->SetAsInteger(o.Status);
+            FData->Post();
+        }
+        FData->First();
+        FSource = new TDataSource(this);
+        FSource->SetDataSet(FData);
+
+        FStatusImages = std::make_unique<TImageList>(11, 11);
+        for (TColor color : {TColor(0x00C0FF), TColor(0x40B040), TColor(0x3030E0)}) AddDot(*FStatusImages, color);
+
+        FGrid = new TDBGridVX(this);
+        FGrid->SetParent(this);
+        FGrid->SetBounds(8, 8, 744, 284);
+        FGrid->BeginLayout();
+        // Our own columns in place of the grid's made-up ones.
+        FGrid->GetColumns()->Clear();
+        FGrid->WriteUseMultiTitle(true);
+        FGrid->SetOptionsVx({dghFixed3D, dghFrozen3D, dghHighlightFocus, dghClearSelection});
+        struct TColumnSpec {
+            const char* Field;
+            const char* Caption;
+            int Width;
+        } specs[] = {{"OrderNo", "Order No.", 60},          {"Customer", "Customer|Name", 190},
+                     {"City", "Customer|City", 120},        {"OrderDate", "Order|Date", 90},
+                     {"Amount", "Order|Amount", 90},        {"Payment", "Order|Payment", 90},
+                     {"Status", "Status", 64}};
+        for (const TColumnSpec& spec : specs) {
+            TColumnVX* column = FGrid->GetColumns()->Add();
+            column->SetFieldName(spec.Field);
+            column->GetTitle()->SetCaption(spec.Caption);
+            column->SetWidth(spec.Width);
+        }
+        TColumnVX* payment = FGrid->GetColumns()->GetColumn(5);
+        payment->GetKeykList()->SetText("C\nK\nT");
+        payment->GetPickList()->SetText("Card\nCash\nTransfer");
+        TColumnVX* status = FGrid->GetColumns()->GetColumn(6);
+        status->GetKeykList()->SetText("0\n1\n2");
+        status->SetImageList(FStatusImages.get());
+        status->SetAlignment(taCenter);
+        FGrid->GetColumns()->GetColumn(0)->SetColor(TColor(0xF4ECE4));
+        FGrid->GetColumns()->GetColumn(3)->GetTitle()->SetSortMarker(smDownVx);
+        FGrid->SetFrozenCols(1);
+        FGrid->SetDataSource(FSource);
+        FGrid->EndLayout();
+        FData->MoveBy(2);
+        SetActiveControl(FGrid);
+    }
+
+private:
+    TMemDataSet* FData = nullptr;
+    TDataSource* FSource = nullptr;
+    std::unique_ptr<TImageList> FStatusImages;
+    TDBGridVX* FGrid = nullptr;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string screenshot;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
+            screenshot = argv[++i];
+        else {
+            std::fprintf(stderr, "usage: grid_paint_demo [--screenshot FILE.png]\n");
+            return 2;
+        }
+    }
+    try {
+        auto* form = Application->CreateForm<TPaintDemoForm>();
+        Application->SetTitle("Orders");
+        if (!screenshot.empty()) {
+            form->Show();
+            Application->ProcessMessages();
+            HWND h = form->GetHandle();
+            std::unique_ptr<TSurface> shot;
+            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
+            const bool ok = shot->SaveToPng(screenshot);
+            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
+                        shot->Height(), WindowManager().Backend().Name().c_str());
+            ResetApplication();
+            return ok ? 0 : 1;
+        }
+        Application->Run();
+        ResetApplication();
+        return 0;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "grid_paint_demo: %s\n", e.what());
+        return 1;
+    }
+}
