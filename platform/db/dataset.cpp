@@ -701,24 +701,28 @@ void TDataSet::StepLinksForward() {
     const std::int64_t origin = FOrigin;
     const std::int64_t end = FOrigin + FCount;
     const std::int64_t cursor = FOrigin + FActiveRecord;
-    for (TDataSource* source : FDataSources) {
-        for (TDataLink* link : source->FDataLinks) {
-            if (!link->FActive) continue;
-            const std::int64_t old = link->FFirst;
-            const int size = link->FBufferCount;
-            if (cursor == old + size && old >= origin) {
-                // The usual case of a scan: the window slides by one.
-                link->FFirst = old + 1;
-                link->FScrollDistance = 1;
-                continue;
-            }
-            std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
-            const std::int64_t last = end - size > origin ? end - size : origin;
-            first = first > last ? last : first;
-            first = first < origin ? origin : first;
-            link->FScrollDistance = static_cast<int>(first - old);
-            link->FFirst = first;
+    if (!FStepLinksValid) {
+        FStepLinks.clear();
+        for (TDataSource* source : FDataSources)
+            FStepLinks.insert(FStepLinks.end(), source->FDataLinks.begin(), source->FDataLinks.end());
+        FStepLinksValid = true;
+    }
+    for (TDataLink* link : FStepLinks) {
+        if (!link->FActive) continue;
+        const std::int64_t old = link->FFirst;
+        const int size = link->FBufferCount;
+        if (cursor == old + size && old >= origin) {
+            // The usual case of a scan: the window slides by one.
+            link->FFirst = old + 1;
+            link->FScrollDistance = 1;
+            continue;
         }
+        std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
+        const std::int64_t last = end - size > origin ? end - size : origin;
+        first = first > last ? last : first;
+        first = first < origin ? origin : first;
+        link->FScrollDistance = static_cast<int>(first - old);
+        link->FFirst = first;
     }
     if (FDisableCount == 0 && !FDataSources.empty()) DataEvent(deDataSetScroll, 0);
 }
@@ -752,11 +756,13 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
+    FStepLinksValid = false;
     if (std::find(FDataSources.begin(), FDataSources.end(), source) == FDataSources.end())
         FDataSources.push_back(source);
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
+    FStepLinksValid = false;
     FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), source), FDataSources.end());
 }
 

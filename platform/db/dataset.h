@@ -459,6 +459,10 @@ private:
     TBookmark FInsertReturn;       // the record the pending insert displaced
 
     std::vector<TDataSource*> FDataSources;
+    // The links of every source, in source order, for the step of Next;
+    // rebuilt after a source or link comes or goes.
+    std::vector<TDataLink*> FStepLinks;
+    bool FStepLinksValid = false;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
 

@@ -72,12 +72,18 @@ void TDataSource::Notification(TComponent* component, TOperation operation) {
 
 void TDataSource::AddDataLink(TDataLink* link) {
     FDataLinks.push_back(link);
-    if (FDataSet) FDataSet->BufferCountChanged();
+    if (FDataSet) {
+        FDataSet->FStepLinksValid = false;
+        FDataSet->BufferCountChanged();
+    }
 }
 
 void TDataSource::RemoveDataLink(TDataLink* link) {
     FDataLinks.erase(std::remove(FDataLinks.begin(), FDataLinks.end(), link), FDataLinks.end());
-    if (FDataSet) FDataSet->BufferCountChanged();
+    if (FDataSet) {
+        FDataSet->FStepLinksValid = false;
+        FDataSet->BufferCountChanged();
+    }
 }
 
 void TDataSource::SetState(TDataSetState value) {

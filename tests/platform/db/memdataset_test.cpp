@@ -366,5 +366,34 @@ TEST(MemDataSet, ScansSeeValuesThatBecomeNullAndNullsThatGetValues) {
     EXPECT_EQ(names(), expected);
 }
 
+TEST(MemDataSet, LinksThatComeAndGoDuringAScanFollowIt) {
+    auto data = MakeNumbered(50);
+    TDataSource source;
+    source.SetDataSet(data.get());
+    auto first = std::make_unique<TRecordingLink>(&source, 3);
+    data->DisableControls();
+    for (int i = 0; i < 5; ++i) data->Next();  // ID 6
+    EXPECT_EQ(first->WindowIDs(), (std::vector<int>{4, 5, 6}));
+
+    TRecordingLink second(&source, 2);
+    for (int i = 0; i < 3; ++i) data->Next();  // ID 9
+    EXPECT_EQ(first->WindowIDs(), (std::vector<int>{7, 8, 9}));
+    EXPECT_EQ(second.WindowIDs(), (std::vector<int>{8, 9}));
+
+    first.reset();  // a destroyed link is no longer stepped
+    data->Next();   // ID 10
+    EXPECT_EQ(second.WindowIDs(), (std::vector<int>{9, 10}));
+    TDataSource other;
+    other.SetDataSet(data.get());
+    TRecordingLink third(&other, 4);
+    for (int i = 0; i < 4; ++i) data->Next();  // ID 14
+    EXPECT_EQ(second.WindowIDs(), (std::vector<int>{13, 14}));
+    EXPECT_EQ(third.WindowIDs(), (std::vector<int>{11, 12, 13, 14}));
+    other.SetDataSet(nullptr);
+    data->Next();
+    EXPECT_EQ(second.WindowIDs(), (std::vector<int>{14, 15}));
+    data->EnableControls();
+}
+
 }  // namespace
 }  // namespace vx::test
