@@ -274,6 +274,23 @@ TEST_F(ControlStreaming, AReadFormShowsItsControlsWhereTheyWere) {
     EXPECT_TRUE(list->Focused());   // the active control
 }
 
+TEST_F(ControlStreaming, AFormReadsIntoItselfWithAnActiveControlThatIsHiddenWhileLoading) {
+    // Panel2 is written hidden; the form is read into an instance made by
+    // code, as a form reads its own description.
+    std::string text = FormText;
+    text.insert(text.find("    PopupMenu = PopupMenu1\n"), "    Visible = False\n");
+    TStreamForm form(nullptr);
+    EXPECT_EQ(ReadComponentText(text, &form), &form);
+    auto* list = Find<TTestPanel>(&form, "Panel2");
+    ASSERT_NE(list, nullptr);
+    EXPECT_FALSE(list->GetVisible());
+    EXPECT_EQ(form.GetActiveControl(), list);
+    EXPECT_EQ(form.Calls, std::vector<std::string>{"create"});
+    // Code still may not make a hidden control the active one.
+    form.SetActiveControl(nullptr);
+    EXPECT_THROW(form.SetActiveControl(list), EInvalidOperation);
+}
+
 TEST_F(ControlStreaming, FreshControlsWriteOnlyTheirBoundsAndTabOrder) {
     auto form = std::make_unique<TStreamForm>(nullptr);
     form->SetName("Form1");
