@@ -146,8 +146,14 @@ void TCustomDBGridVX::DrawCell(int acol, int arow, const TRect& arect, TGridDraw
 
     const int spacerRow = GetRowCount() - FFooterRowCount - 1 - FTitleOffset;
     const bool active = FDataLink->GetActive();
+    // A raw column beyond the visible columns (a grid without columns
+    // keeps one) has nothing to show.
+    const bool hasColumn = dataCol < FVisibleColumns.GetCount();
     if (astate.Contains(gdFixed) && dataCol < 0) {
         DrawIndicatorCell(r, dataRow, margin);
+    } else if (!hasColumn) {
+        canvas->GetBrush()->SetColor(dataRow < 0 ? GetFixedColor() : GetColor());
+        canvas->FillRect(r);
     } else if (dataRow < 0) {
         down = DrawTitleCell(r, dataCol, margin);
     } else {
@@ -167,7 +173,7 @@ void TCustomDBGridVX::DrawCell(int acol, int arow, const TRect& arect, TGridDraw
         DrawEdge(canvas->GetHandle(), r, edge, BF_TOPLEFT);
     }
 
-    if (dataRow < 0 && dataCol >= 0 && FUseMultiTitle) {
+    if (dataRow < 0 && dataCol >= 0 && hasColumn && FUseMultiTitle) {
         canvas->GetBrush()->SetColor(GetFixedColor());
         const THeadTreeLeaf* leaf = LeafOfColumn(dataCol);
         THeadTreeNode* host = leaf ? leaf->Leaf->GetHost() : nullptr;

@@ -26,6 +26,21 @@ protected:
 
 COLORREF Rgb(TColor color) { return ColorToRGB(color); }
 
+// The bounds of the pixels of r that match ({} when none do).
+template <class Match>
+TRect BoundsOf(const TRect& r, Match match) {
+    TRect b{10000, 10000, -1, -1};
+    for (int y = r.Top; y < r.Bottom; ++y)
+        for (int x = r.Left; x < r.Right; ++x)
+            if (match(x, y)) {
+                b.Left = std::min(b.Left, x);
+                b.Top = std::min(b.Top, y);
+                b.Right = std::max(b.Right, x + 1);
+                b.Bottom = std::max(b.Bottom, y + 1);
+            }
+    return b.Right < 0 ? TRect{} : b;
+}
+
 // The customers grid over three records, painted to pixels.
 class CellPainting : public GridFixture {
 protected:
@@ -51,16 +66,7 @@ protected:
     COLORREF Px(TPoint p) const { return Px(p.X, p.Y); }
     // Bounds of the pixels of colour c inside r ({} when there are none).
     TRect Find(const TRect& r, COLORREF c) const {
-        TRect b{10000, 10000, -1, -1};
-        for (int y = r.Top; y < r.Bottom; ++y)
-            for (int x = r.Left; x < r.Right; ++x)
-                if (Px(x, y) == c) {
-                    b.Left = std::min(b.Left, x);
-                    b.Top = std::min(b.Top, y);
-                    b.Right = std::max(b.Right, x + 1);
-                    b.Bottom = std::max(b.Bottom, y + 1);
-                }
-        return b.Right < 0 ? TRect{} : b;
+        return BoundsOf(r, [&](int x, int y) { return Px(x, y) == c; });
     }
     TRect Ink(const TRect& r) const { return Find(r, 0); }
     // The ink of text written in black into textRect of a white bitmap,
@@ -74,16 +80,8 @@ protected:
         canvas->SetFont(Grid->GetFont());
         canvas->GetFont()->SetColor(clBlack);
         WriteTextVX(canvas, textRect, false, 0, 0, text, alignment, tlTop, false, false, 0, 0);
-        TRect b{10000, 10000, -1, -1};
-        for (int y = 0; y < bitmap.GetHeight(); ++y)
-            for (int x = 0; x < bitmap.GetWidth(); ++x)
-                if (ColorToRGB(bitmap.GetPixel(x, y)) == 0) {
-                    b.Left = std::min(b.Left, x);
-                    b.Top = std::min(b.Top, y);
-                    b.Right = std::max(b.Right, x + 1);
-                    b.Bottom = std::max(b.Bottom, y + 1);
-                }
-        return b;
+        return BoundsOf({0, 0, bitmap.GetWidth(), bitmap.GetHeight()},
+                        [&](int x, int y) { return ColorToRGB(bitmap.GetPixel(x, y)) == 0; });
     }
     static TRect Shrunk(TRect r, int by) {
         InflateRect(r, -by, -by);
@@ -458,6 +456,27 @@ TEST_F(CellPainting, EditButtonsShowForColumnsThatAskForThem) {
     const TRect idCell = Grid->CellRect(2, 2);
     const TRect text{idCell.Left, idCell.Top, idCell.Right - Grid->GetEditButtonWidth(), idCell.Bottom};
     EXPECT_EQ(Ink(text), TextInk("2", taRightJustify, Shrunk(text, 2)));
+}
+
+TEST(EditButton, DropDownButtonsShowInactiveAndPressedStates) {
+    // The same frame control as the state names it.
+    auto pixels = [](TEditStyle style, bool down, bool active, std::uint32_t state) {
+        TBitmap mine, theirs;
+        for (TBitmap* b : {&mine, &theirs}) b->SetSize(17, 20);
+        DrawEditButton(mine.GetCanvas()->GetHandle(), style, {0, 0, 17, 20}, down, active);
+        TRect r{0, 0, 17, 20};
+        DrawFrameControl(theirs.GetCanvas()->GetHandle(), r, DFC_SCROLL, state);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 17; ++x)
+                if (mine.GetPixel(x, y) != theirs.GetPixel(x, y)) return false;
+        return true;
+    };
+    for (TEditStyle style : {esPickList, esDataList, esDateCalendar}) {
+        EXPECT_TRUE(pixels(style, false, true, DFCS_SCROLLCOMBOBOX)) << int(style);
+        EXPECT_TRUE(pixels(style, true, true, DFCS_SCROLLCOMBOBOX | DFCS_PUSHED | DFCS_FLAT)) << int(style);
+        EXPECT_TRUE(pixels(style, true, false, DFCS_SCROLLCOMBOBOX | DFCS_INACTIVE)) << int(style);
+        EXPECT_FALSE(pixels(style, false, false, DFCS_SCROLLCOMBOBOX)) << int(style);
+    }
 }
 
 TEST(EditButton, EllipsisDotsSitInTheMiddleAndMoveWhenPressed) {
