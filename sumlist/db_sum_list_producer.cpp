@@ -307,6 +307,12 @@ void TDBSumListProducer::RecalcAll() {
 
             dataSet->DisableControls();
             TFinally enable([&] { dataSet->EnableControls(); });
+            // While it scans, the producer's AfterScroll only calls the one
+            // it replaced: that one stands in for the scan, so a dataset
+            // whose application handles no scroll steps by its fastest path.
+            TDataSetNotifyEvent ownAfterScroll = dataSet->AfterScroll;
+            dataSet->AfterScroll = FSavedEvents.AfterScroll;
+            TFinally restoreAfterScroll([&] { dataSet->AfterScroll = ownAfterScroll; });
             FVirtualRecList.clear();
             FInRecalc = true;
             // Fields are looked up at the first record, in item order, as

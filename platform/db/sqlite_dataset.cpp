@@ -15,9 +15,6 @@ namespace vx {
 
 namespace {
 
-// Most rows the page cache holds; older ones are dropped as it grows.
-constexpr std::size_t MaxCachedRows = 2048;
-
 // Raised while translating a filter that names a field the database does
 // not hold (a calculated or lookup field): the engine then filters.
 struct TNotTranslatable {};
@@ -156,7 +153,6 @@ void TSQLiteDataSet::CheckConnection() const {
 TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) { return Connection().CachedStatement(sql); }
 
 void TSQLiteDataSet::InvalidateCache() {
-    for (TRow& row : FCache) Recycle(std::move(row));
     FCache.clear();
     FCacheAtStart = FCacheAtEnd = false;
     FCacheHint = -1;
@@ -252,83 +248,99 @@ void TSQLiteDataSet::BuildWhere() {
 
 // --- reading
 
-// The column's value is read once as SQLite holds it (one call for the
-// value, then the value's accessors): a scan reads every cell this way.
-int TSQLiteDataSet::ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const {
-    sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), column);
-    const int storage = sqlite3_value_type(cell);
-    if (storage == SQLITE_NULL) {
-        value.Clear();
-        return storage;
-    }
+namespace {
+
+// A boolean, date or time value, converted from the storage class SQLite
+// held it in (not null).
+void ReadConverted(sqlite3_value* cell, int storage, TFieldType type, TFieldValue& value) {
     auto text = [cell] {
         const unsigned char* t = sqlite3_value_text(cell);
         return std::string_view(t ? reinterpret_cast<const char*>(t) : "",
                                 static_cast<std::size_t>(sqlite3_value_bytes(cell)));
     };
-    switch (FDefTypes[static_cast<std::size_t>(def)]) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint: value.SetInt(sqlite3_value_int64(cell)); break;
-    case ftBoolean:
+    if (type == ftBoolean) {
         if (storage == SQLITE_TEXT) {
             std::string_view t = text();
             value.SetInt(SameText(t, "true") || SameText(t, "t") || SameText(t, "yes") || t == "1" ? 1 : 0);
         } else {
             value.SetInt(sqlite3_value_int64(cell) != 0 ? 1 : 0);
         }
-        break;
+        return;
+    }
+    TDateTime d = 0;
+    if (storage == SQLITE_TEXT) {
+        if (!TryISOToDateTime(text(), d)) {
+            value.Clear();
+            return;
+        }
+    } else if (storage == SQLITE_FLOAT) {
+        d = sqlite3_value_double(cell) - JulianDayOfDelphiZero;
+    } else if (storage == SQLITE_INTEGER) {
+        d = static_cast<double>(sqlite3_value_int64(cell)) / SecsPerDay + UnixEpochDays;
+    } else {
+        value.Clear();
+        return;
+    }
+    value.SetFloat(d);
+}
+
+}  // namespace
+
+// The column's value is read once as SQLite holds it (one call for the
+// value, then the value's accessors): a scan reads every cell this way.
+inline int TSQLiteDataSet::ReadValue(sqlite3_value* cell, TFieldType type, TFieldValue& value) {
+    const int storage = sqlite3_value_type(cell);
+    if (storage == SQLITE_NULL) {
+        value.Clear();
+        return storage;
+    }
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: value.SetInt(sqlite3_value_int64(cell)); break;
     case ftFloat:
     case ftCurrency:
     case ftBCD: value.SetFloat(sqlite3_value_double(cell)); break;
+    case ftBoolean:
     case ftDate:
     case ftTime:
-    case ftDateTime: {
-        TDateTime d = 0;
-        if (storage == SQLITE_TEXT) {
-            if (!TryISOToDateTime(text(), d)) {
-                value.Clear();
-                break;
-            }
-        } else if (storage == SQLITE_FLOAT) {
-            d = sqlite3_value_double(cell) - JulianDayOfDelphiZero;
-        } else if (storage == SQLITE_INTEGER) {
-            d = static_cast<double>(sqlite3_value_int64(cell)) / SecsPerDay + UnixEpochDays;
-        } else {
-            value.Clear();
-            break;
-        }
-        value.SetFloat(d);
-        break;
-    }
+    case ftDateTime: ReadConverted(cell, storage, type, value); break;
     case ftBlob:
     case ftGraphic: {
         const void* data = sqlite3_value_blob(cell);
-        value.SetStr(std::string_view(static_cast<const char*>(data ? data : ""),
-                                      static_cast<std::size_t>(sqlite3_value_bytes(cell))));
+        value.Null = false;
+        AssignBytes(value.Str, static_cast<const char*>(data ? data : ""),
+                    static_cast<std::size_t>(sqlite3_value_bytes(cell)));
         break;
     }
-    default: value.SetStr(text()); break;
+    default: {
+        const unsigned char* t = sqlite3_value_text(cell);
+        value.Null = false;
+        AssignBytes(value.Str, t ? reinterpret_cast<const char*>(t) : "",
+                    static_cast<std::size_t>(sqlite3_value_bytes(cell)));
+        break;
+    }
     }
     return storage;
 }
 
-TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position) const {
-    TRow row;
-    if (!FSpareRows.empty()) {
-        row = std::move(FSpareRows.back());
-        FSpareRows.pop_back();
-    }
+void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow& row) const {
+    sqlite3_stmt* const handle = stmt.Handle();
     // The fields first, noting the storage class each value had; a key
     // column that is a field takes the field's value when it needed no
     // conversion, else it is read again.
     const int defs = GetFieldDefs().GetCount();
     row.Values.resize(static_cast<std::size_t>(defs));
     FStorage.resize(static_cast<std::size_t>(defs));
-    for (int i = 0; i < defs; ++i)
-        FStorage[static_cast<std::size_t>(i)] = ReadValue(stmt, i, i, row.Values[static_cast<std::size_t>(i)]);
+    {
+        // Plain pointers: they stay in registers across SQLite's calls.
+        const TFieldType* types = FDefTypes.data();
+        int* storage = FStorage.data();
+        TFieldValue* values = row.Values.data();
+        for (int i = 0; i < defs; ++i) storage[i] = ReadValue(sqlite3_column_value(handle, i), types[i], values[i]);
+    }
     if (FKeysetMode) {
         row.Key.resize(FKeyset.Size());
         for (std::size_t k = 0; k < FKeyset.Size(); ++k) {
@@ -356,7 +368,7 @@ TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_
             }
             // The column again, read in the storage class it had before the
             // field's reading converted it (the original value stays).
-            sqlite3_value* cell = sqlite3_column_value(stmt.Handle(), column);
+            sqlite3_value* cell = sqlite3_column_value(handle, column);
             v.Type = static_cast<TSQLiteValueType>(column < defs ? FStorage[static_cast<std::size_t>(column)]
                                                                  : sqlite3_value_type(cell));
             switch (v.Type) {
@@ -375,27 +387,25 @@ TSQLiteDataSet::TRow TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_
         }
         row.RecNo = 0;
     } else {
-        row.Key.assign(1, TSQLiteValue::FromInt(position));
+        row.Key.resize(1);
+        row.Key[0] = TSQLiteValue::FromInt(position);
         row.RecNo = position;
     }
-    row.Bookmark.assign(1, static_cast<char>(FGeneration));
-    AppendSQLiteKey(row.Bookmark, row.Key);
-    return row;
-}
-
-void TSQLiteDataSet::Recycle(TRow&& row) {
-    if (FSpareRows.size() < MaxCachedRows) FSpareRows.push_back(std::move(row));
+    AssignSQLiteKey(row.Bookmark, static_cast<char>(FGeneration), row.Key);
 }
 
 void TSQLiteDataSet::Fill(const TRow& row, TRecordBuffer& buffer) const {
-    buffer.Bookmark = row.Bookmark;
-    std::size_t n = std::min(row.Values.size(), buffer.Values.size());
+    AssignBytes(buffer.Bookmark, row.Bookmark.data(), row.Bookmark.size());
+    const std::size_t n = std::min(row.Values.size(), buffer.Values.size());
+    const TFieldValue* values = row.Values.data();
+    TFieldValue* into = buffer.Values.data();
     for (std::size_t i = 0; i < n; ++i) {
-        const TFieldValue& from = row.Values[i];
-        TFieldValue& to = buffer.Values[i];
+        const TFieldValue& from = values[i];
+        TFieldValue& to = into[i];
         to.Null = from.Null;
         to.Int = from.Int;
-        to.Str = from.Str;
+        // Only text and blob values hold a string: most cells copy none.
+        if (!from.Str.empty() || !to.Str.empty()) AssignBytes(to.Str, from.Str.data(), from.Str.size());
     }
 }
 
@@ -429,10 +439,8 @@ bool TSQLiteDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
     return true;
 }
 
-std::vector<TSQLiteDataSet::TRow> TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive,
-                                                            int limit) {
-    std::vector<TRow> rows;
-    if (limit <= 0) return rows;
+int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) {
+    if (limit <= 0) return 0;
     TSQLiteBuilder sql;
     std::int64_t firstPosition = 0;
     if (FKeysetMode) {
@@ -455,7 +463,7 @@ std::vector<TSQLiteDataSet::TRow> TSQLiteDataSet::FetchPage(const TSQLiteKey* ke
             std::int64_t last = key ? (inclusive ? p : p - 1) : CountWhere(nullptr);
             firstPosition = std::max<std::int64_t>(1, last - limit + 1);
             count = last - firstPosition + 1;
-            if (count <= 0) return rows;
+            if (count <= 0) return 0;
         }
         sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
         sql.Param(TSQLiteValue::FromInt(count));
@@ -468,18 +476,23 @@ std::vector<TSQLiteDataSet::TRow> TSQLiteDataSet::FetchPage(const TSQLiteKey* ke
         sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    rows.reserve(static_cast<std::size_t>(limit));
-    while (stmt.Step()) rows.push_back(ReadRow(stmt, firstPosition + static_cast<std::int64_t>(rows.size())));
-    if (!FKeysetMode && !forward) std::reverse(rows.begin(), rows.end());
-    FRowsRead += static_cast<std::int64_t>(rows.size());
-    return rows;
+    if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
+    int got = 0;
+    while (got < limit && stmt.Step()) {
+        std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
+        if (!row) row = std::make_unique<TRow>();
+        ReadRow(stmt, firstPosition + got, *row);
+        ++got;
+    }
+    if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
+    FRowsRead += got;
+    return got;
 }
 
 bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
     if (!FKeysetMode) {
-        std::vector<TRow> rows = FetchPage(&identity, true, true, 1);
-        if (rows.empty()) return false;
-        row = std::move(rows[0]);
+        if (FetchPage(&identity, true, true, 1) == 0) return false;
+        std::swap(row, *FPage[0]);
         return true;
     }
     TSQLiteBuilder sql;
@@ -494,7 +507,7 @@ bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
     if (!stmt.Step()) return false;
-    row = ReadRow(stmt, 0);
+    ReadRow(stmt, 0, row);
     ++FRowsRead;
     return true;
 }
@@ -520,6 +533,22 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
 
 // --- the page cache
 
+bool TSQLiteDataSet::TRowRing::PushBack(std::unique_ptr<TRow>& row) {
+    const bool full = FCount == FSlots.size();
+    std::swap(FSlots[Slot(FCount)], row);  // the front's slot when full
+    if (full) FHead = Slot(1);
+    else ++FCount;
+    return full;
+}
+
+bool TSQLiteDataSet::TRowRing::PushFront(std::unique_ptr<TRow>& row) {
+    const bool full = FCount == FSlots.size();
+    FHead = FHead == 0 ? FSlots.size() - 1 : FHead - 1;  // the back's slot when full
+    std::swap(FSlots[FHead], row);
+    if (!full) ++FCount;
+    return full;
+}
+
 int TSQLiteDataSet::FindCached(const TBookmark& origin) const {
     if (FCache.empty()) return -1;
     int n = static_cast<int>(FCache.size());
@@ -528,50 +557,51 @@ int TSQLiteDataSet::FindCached(const TBookmark& origin) const {
             return candidate;
     if (origin.size() < 2 || static_cast<std::uint8_t>(origin[0]) != FGeneration) return -1;
     TSQLiteKey key = DecodeSQLiteKey(std::string_view(origin).substr(1));
-    auto it = std::lower_bound(FCache.begin(), FCache.end(), key,
-                               [&](const TRow& row, const TSQLiteKey& k) { return FKeyset.Compare(row.Key, k) < 0; });
-    if (it != FCache.end() && it->Bookmark == origin) return static_cast<int>(it - FCache.begin());
+    // The first cached row not before key.
+    std::size_t low = 0, high = FCache.size();
+    while (low < high) {
+        std::size_t middle = low + (high - low) / 2;
+        if (FKeyset.Compare(FCache[middle].Key, key) < 0) low = middle + 1;
+        else high = middle;
+    }
+    if (low < FCache.size() && FCache[low].Bookmark == origin) return static_cast<int>(low);
     return -1;
 }
 
-void TSQLiteDataSet::TrimCache(bool keepFront) {
-    while (FCache.size() > MaxCachedRows) {
-        if (keepFront) {
-            Recycle(std::move(FCache.back()));
-            FCache.pop_back();
-            FCacheAtEnd = false;
-        } else {
-            Recycle(std::move(FCache.front()));
-            FCache.pop_front();
-            FCacheAtStart = false;
-            --FCacheHint;
-        }
-    }
-}
-
-void TSQLiteDataSet::StoreRows(std::vector<TRow>& rows, bool forward, bool fromEdge, bool reachedEnd) {
-    // rows are nearest first; the cache is in dataset order.
+void TSQLiteDataSet::StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd) {
+    // The page's rows are nearest first; the cache is in dataset order.
+    const bool wasEmpty = FCache.empty();
+    bool dropped = false;
     if (forward) {
-        std::int64_t recNo = FCache.empty() ? (fromEdge ? 0 : -1) : FCache.back().RecNo;
-        for (TRow& row : rows) {
+        std::int64_t recNo = wasEmpty ? (fromEdge ? 0 : -1) : FCache.back().RecNo;
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TRow>& page = FPage[static_cast<std::size_t>(i)];
+            TRow& row = *page;
             if (recNo >= 0 && row.RecNo == 0 && FKeysetMode) row.RecNo = recNo > 0 || fromEdge ? recNo + 1 : 0;
             recNo = row.RecNo > 0 ? row.RecNo : -1;
-            FCache.push_back(std::move(row));
+            if (FCache.PushBack(page)) {
+                dropped = true;
+                FCacheAtStart = false;
+                --FCacheHint;
+            }
         }
         if (reachedEnd) FCacheAtEnd = true;
-        if (fromEdge && FCache.size() == rows.size()) FCacheAtStart = true;
-        TrimCache(false);
+        if (fromEdge && wasEmpty && !dropped) FCacheAtStart = true;
     } else {
-        std::int64_t recNo = FCache.empty() ? -1 : FCache.front().RecNo;
-        for (TRow& row : rows) {
+        std::int64_t recNo = wasEmpty ? -1 : FCache.front().RecNo;
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TRow>& page = FPage[static_cast<std::size_t>(i)];
+            TRow& row = *page;
             if (recNo > 1 && row.RecNo == 0) row.RecNo = recNo - 1;
             recNo = row.RecNo > 0 ? row.RecNo : -1;
-            FCache.push_front(std::move(row));
+            if (FCache.PushFront(page)) {
+                dropped = true;
+                FCacheAtEnd = false;
+            }
             ++FCacheHint;
         }
         if (reachedEnd) FCacheAtStart = true;
-        if (fromEdge && FCache.size() == rows.size()) FCacheAtEnd = true;
-        TrimCache(true);
+        if (fromEdge && wasEmpty && !dropped) FCacheAtEnd = true;
     }
 }
 
@@ -596,15 +626,13 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         TSQLiteKey key;
         const bool haveKey = !origin.empty();
         if (haveKey && !KeyOf(origin, key)) return 0;
-        std::vector<TRow> rows = FetchPage(haveKey ? &key : nullptr, forward, haveKey, limit);
-        const bool reachedEnd = static_cast<int>(rows.size()) < limit;
-        const bool originFound = haveKey && !rows.empty() && FKeyset.Compare(rows.front().Key, key) == 0;
-        const int fetched = static_cast<int>(rows.size());
-        for (TRow& row : FCache) Recycle(std::move(row));
+        const int fetched = FetchPage(haveKey ? &key : nullptr, forward, haveKey, limit);
+        const bool reachedEnd = fetched < limit;
+        const bool originFound = haveKey && fetched > 0 && FKeyset.Compare(FPage[0]->Key, key) == 0;
         FCache.clear();
         FCacheAtStart = FCacheAtEnd = false;
         FCacheHint = -1;
-        StoreRows(rows, forward, !haveKey, reachedEnd);
+        StoreRows(fetched, forward, !haveKey, reachedEnd);
         if (forward) index = originFound ? 0 : -1;
         else index = originFound ? fetched - 1 : fetched;
     }
@@ -622,12 +650,13 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         FRun = FRunForward == forward ? FRun + 1 : 0;
         FRunForward = forward;
         const int pageLimit = std::min(static_cast<int>(MaxCachedRows / 2), std::max(limit, FPageSize << std::min(FRun, 4)));
-        TSQLiteKey edge = forward ? FCache.back().Key : FCache.front().Key;
-        std::vector<TRow> rows = FetchPage(&edge, forward, false, pageLimit);
-        const bool reachedEnd = static_cast<int>(rows.size()) < pageLimit;
-        const bool none = rows.empty();
+        // The page is read apart from the cache, so the edge row stays put.
+        const TSQLiteKey& edge = forward ? FCache.back().Key : FCache.front().Key;
+        const int got = FetchPage(&edge, forward, false, pageLimit);
+        const bool reachedEnd = got < pageLimit;
+        const bool none = got == 0;
         FCacheHint = index;  // StoreRows keeps the hint on the same row
-        StoreRows(rows, forward, false, reachedEnd);
+        StoreRows(got, forward, false, reachedEnd);
         index = FCacheHint;
         if (none) break;
     }
@@ -648,9 +677,10 @@ bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer&
     // Keep the cached copy in step with the database.
     int cached = FindCached(row.Bookmark);
     if (cached >= 0) {
-        std::int64_t recNo = FCache[static_cast<std::size_t>(cached)].RecNo;
-        FCache[static_cast<std::size_t>(cached)] = std::move(row);
-        FCache[static_cast<std::size_t>(cached)].RecNo = recNo;
+        TRow& copy = FCache[static_cast<std::size_t>(cached)];
+        std::int64_t recNo = copy.RecNo;
+        std::swap(copy, row);
+        copy.RecNo = recNo;
     }
     return true;
 }

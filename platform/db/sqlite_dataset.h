@@ -20,7 +20,6 @@
 // checked against the catalogue and quoted; every value is bound.
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +29,8 @@
 #include "platform/db/dataset.h"
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/sqlite_keyset.h"
+
+struct sqlite3_value;
 
 namespace vx {
 
@@ -76,12 +77,47 @@ protected:
     void ConnectionClosing() override { Close(); }
     void ConnectionDestroyed() override;
 
+    // Most rows the page cache holds; older ones are dropped as it grows.
+    static constexpr std::size_t MaxCachedRows = 2048;
+
     // One read record as the page cache keeps it.
     struct TRow {
         TSQLiteKey Key;
         TBookmark Bookmark;
         std::vector<TFieldValue> Values;
         std::int64_t RecNo = 0;  // 0 = not known
+    };
+
+    // Consecutive rows in dataset order, in a ring of fixed capacity. A
+    // row dropped at one end gives its storage (strings, vectors) to the
+    // next row read, so paging allocates nothing once the ring is full.
+    class TRowRing {
+    public:
+        explicit TRowRing(std::size_t capacity) : FSlots(capacity) {}
+        std::size_t size() const { return FCount; }
+        bool empty() const { return FCount == 0; }
+        TRow& operator[](std::size_t i) const { return *FSlots[Slot(i)]; }
+        TRow& front() const { return *FSlots[FHead]; }
+        TRow& back() const { return *FSlots[Slot(FCount - 1)]; }
+        // Forgets the rows; their storage stays for reuse.
+        void clear() {
+            FHead = 0;
+            FCount = 0;
+        }
+        // Puts row after the back (before the front); row gets the storage
+        // of a spare slot or, when the ring is full, of the row dropped at
+        // the other end (it may be null). True when a row was dropped.
+        bool PushBack(std::unique_ptr<TRow>& row);
+        bool PushFront(std::unique_ptr<TRow>& row);
+
+    private:
+        std::size_t Slot(std::size_t i) const {
+            std::size_t s = FHead + i;
+            return s >= FSlots.size() ? s - FSlots.size() : s;
+        }
+        std::vector<std::unique_ptr<TRow>> FSlots;
+        std::size_t FHead = 0;
+        std::size_t FCount = 0;
     };
 
     // How fields map to the statement's columns and to a table.
@@ -152,10 +188,10 @@ protected:
 private:
     void BuildWhere();
     TSQLiteStatement& Statement(const std::string& sql);
-    TRow ReadRow(TSQLiteStatement& stmt, std::int64_t position) const;
-    void Recycle(TRow&& row);
+    // Reads the statement's current row into row, reusing its storage.
+    void ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow& row) const;
     // Reads a field's value; returns the storage class SQLite held it in.
-    int ReadValue(TSQLiteStatement& stmt, int column, int def, TFieldValue& value) const;
+    static int ReadValue(sqlite3_value* cell, TFieldType type, TFieldValue& value);
     // A field's value as the database stores it.
     TSQLiteValue StoredValue(int def, const TFieldValue& value) const;
     TSQLiteKey IdentityFromValues(const TRecordBuffer& record) const;
@@ -164,14 +200,16 @@ private:
     // earlier order is re-keyed through its identity); false when it names
     // no record.
     bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key);
-    // Reads up to limit rows after (or before) key, nearest first.
-    std::vector<TRow> FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
+    // Reads up to limit rows after (or before) key into FPage, nearest
+    // first; returns how many.
+    int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
     bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
     TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
     int FindCached(const TBookmark& origin) const;
-    void StoreRows(std::vector<TRow>& rows, bool forward, bool fromEdge, bool reachedEnd);
-    void TrimCache(bool keepFront);
+    // Moves the first count rows of FPage into the cache, after its back
+    // (forward) or before its front, dropping rows at the other end.
+    void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
     // Runs sql, whose columns are the key's, and gives the first row's
     // bookmark; false when it returns no row.
@@ -189,8 +227,8 @@ private:
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
     bool FAppliesFilter = true;
 
-    std::deque<TRow> FCache;          // consecutive rows in dataset order
-    mutable std::vector<TRow> FSpareRows;  // rows dropped from the cache, reused with their buffers
+    TRowRing FCache{MaxCachedRows};   // consecutive rows in dataset order
+    std::vector<std::unique_ptr<TRow>> FPage;  // the page being read; its rows are reused
     mutable std::vector<int> FStorage;     // the storage classes of the row being read
     bool FCacheAtStart = false;       // FCache.front() is the first row
     bool FCacheAtEnd = false;         // FCache.back() is the last row

@@ -299,12 +299,6 @@ int TSQLiteKeyset::Compare(const TSQLiteKey& a, const TSQLiteKey& b) const {
 
 namespace {
 
-void PutU64(std::string& out, std::uint64_t v) {
-    char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    out.append(bytes, 8);
-}
-
 std::uint64_t GetU64(std::string_view s, std::size_t& pos) {
     if (pos + 8 > s.size()) throw EDatabaseError("Invalid bookmark");
     std::uint64_t v = 0;
@@ -317,32 +311,66 @@ constexpr char BookmarkTag = 'K';
 
 }  // namespace
 
-TBookmark EncodeSQLiteKey(const TSQLiteKey& key) {
-    std::string out;
-    AppendSQLiteKey(out, key);
-    return out;
+namespace {
+
+std::size_t EncodedSize(const TSQLiteKey& key) {
+    std::size_t size = 1;
+    for (const TSQLiteValue& v : key) {
+        size += 1;
+        if (v.Type != svtNull) size += 8;
+        if (v.Type == svtText || v.Type == svtBlob) size += v.Str.size();
+    }
+    return size;
 }
 
-void AppendSQLiteKey(std::string& out, const TSQLiteKey& key) {
-    out += BookmarkTag;
+// Writes the key's EncodedSize(key) bytes at p.
+void EncodeTo(char* p, const TSQLiteKey& key) {
+    auto put = [&p](std::uint64_t bits) {
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        p += 8;
+    };
+    *p++ = BookmarkTag;
     for (const TSQLiteValue& v : key) {
-        out += static_cast<char>(v.Type);
+        *p++ = static_cast<char>(v.Type);
         switch (v.Type) {
-        case svtInteger: PutU64(out, static_cast<std::uint64_t>(v.Int)); break;
+        case svtInteger: put(static_cast<std::uint64_t>(v.Int)); break;
         case svtFloat: {
             std::uint64_t bits;
             std::memcpy(&bits, &v.Float, sizeof bits);
-            PutU64(out, bits);
+            put(bits);
             break;
         }
         case svtText:
         case svtBlob:
-            PutU64(out, v.Str.size());
-            out += v.Str;
+            put(v.Str.size());
+            if (!v.Str.empty()) std::memcpy(p, v.Str.data(), v.Str.size());
+            p += v.Str.size();
             break;
         case svtNull: break;
         }
     }
+}
+
+}  // namespace
+
+TBookmark EncodeSQLiteKey(const TSQLiteKey& key) {
+    std::string out(EncodedSize(key), '\0');
+    EncodeTo(out.data(), key);
+    return out;
+}
+
+void AssignSQLiteKey(std::string& out, char prefix, const TSQLiteKey& key) {
+    const std::size_t size = 1 + EncodedSize(key);
+    char local[64];
+    if (size <= sizeof local) {
+        local[0] = prefix;
+        EncodeTo(local + 1, key);
+        AssignBytes(out, local, size);
+        return;
+    }
+    out.assign(size, '\0');
+    out[0] = prefix;
+    EncodeTo(out.data() + 1, key);
 }
 
 TSQLiteKey DecodeSQLiteKey(std::string_view bookmark) {

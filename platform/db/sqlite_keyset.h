@@ -7,6 +7,7 @@
 // the same order SQLite sorts.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -108,7 +109,43 @@ private:
 // A key as an opaque bookmark string, and back. Decoding a string that is
 // no encoded key raises EDatabaseError "Invalid bookmark".
 TBookmark EncodeSQLiteKey(const TSQLiteKey& key);
-void AppendSQLiteKey(std::string& out, const TSQLiteKey& key);
+// Sets out to prefix followed by the key's encoding, in out's storage (a
+// scan encodes a key per record).
+void AssignSQLiteKey(std::string& out, char prefix, const TSQLiteKey& key);
 TSQLiteKey DecodeSQLiteKey(std::string_view bookmark);
+
+// Copies size bytes between buffers that do not overlap; the short copies
+// of a scan's cells and bookmarks stay inline.
+inline void CopyBytes(char* to, const char* from, std::size_t size) {
+    if (size >= 8 && size <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + size - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + size - 8, &tail, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + size - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + size - 4, &tail, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i) to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size);
+    }
+}
+
+// Sets out to size bytes at data (not inside out), reusing out's storage:
+// no call into the string's general assignment when the bytes fit in its
+// current length, as a column's values in a scan mostly do.
+inline void AssignBytes(std::string& out, const char* data, std::size_t size) {
+    if (size <= out.size()) {
+        out.resize(size);
+        CopyBytes(out.data(), data, size);
+    } else {
+        out.assign(data, size);
+    }
+}
 
 }  // namespace vx
