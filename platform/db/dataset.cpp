@@ -1049,6 +1049,7 @@ void TDataSet::Insert() {
 
 void TDataSet::StartNewRecord(TRecordBuffer& record, const std::vector<std::pair<TDataLink*, int>>& rows) {
     InitBuffer(record);
+    SyncActive();
     InternalInitRecord(record);
     FOriginal.reset();
     FModified = false;
@@ -1120,6 +1121,7 @@ void TDataSet::Post() {
     TRecordBuffer work = record;
     InternalPost(work, FState == dsInsert ? nullptr : FOriginal.get());
     record = std::move(work);
+    SyncActive();
     auto rows = LinkRows();
     int index = FActiveRecord;
     std::vector<TBookmark> candidates = NeighbourBookmarks(true);
@@ -1143,6 +1145,7 @@ void TDataSet::Cancel() {
     std::vector<TBookmark> candidates;
     if (FState == dsEdit) {
         if (FOriginal) Buf(FActiveRecord) = *FOriginal;
+        SyncActive();
         candidates = NeighbourBookmarks(true);
     } else {
         // The new record goes; the one it displaced becomes current again.

@@ -384,7 +384,11 @@ private:
     }
     // Every change of the window, the active record or the temporary
     // buffer ends with this, so field reads find their record in one step.
-    void SyncActive() { FActive = FindActiveBuffer(); }
+    // (Also after replacing the Values of the current record.)
+    void SyncActive() {
+        FActive = FindActiveBuffer();
+        FActiveValues = FActive ? FActive->Values.data() : nullptr;
+    }
     // Keeps FRingSize equal to FRing.size().
     void RingResized() { FRingSize = static_cast<int>(FRing.size()); }
     void EnsureCapacity();
@@ -453,6 +457,7 @@ private:
     bool FEOF = true;
     TRecordBuffer* FTempBuffer = nullptr;  // a record being calculated, filtered or searched
     TRecordBuffer* FActive = nullptr;      // FindActiveBuffer(), kept by SyncActive
+    TFieldValue* FActiveValues = nullptr;  // FActive->Values.data(), kept by SyncActive
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
     bool FModified = false;
     bool FInsertAppended = false;  // the pending insert came from Append
@@ -486,8 +491,10 @@ inline const TFieldValue* TField::ReadSlot() const {
     if (!FDataSet || FSlot < 0) return nullptr;
     // Buffers hold a value for every bound field (definitions, then
     // calculated fields).
-    TRecordBuffer* buffer = FDataSet->ActiveBuffer();
-    return buffer ? &buffer->Values[FSlot] : nullptr;
+    TFieldValue* values = FDataSet->FActiveValues;
+    assert(values == (FDataSet->FindActiveBuffer() ? FDataSet->FindActiveBuffer()->Values.data() : nullptr) &&
+           "SyncActive missing after the current record's values were replaced");
+    return values ? values + FSlot : nullptr;
 }
 
 }  // namespace vx
