@@ -291,6 +291,29 @@ TEST_F(CellPainting, TheCurrentCellIsHighlightedAndFramedByTheFocusRules) {
     }
 }
 
+TEST_F(CellPainting, NoHighlightOrFocusRectangleWhileUpdating) {
+    Focus();
+    Grid->BeginUpdate();
+    Snap();
+    const TRect cell = Grid->CellRect(1, 1);
+    for (int x = cell.Left; x < cell.Right; ++x) ASSERT_EQ(Px(x, cell.Top), Rgb(clWindow)) << x;
+    Grid->EndUpdate();
+    Snap();
+    EXPECT_EQ(Px(cell.Left + 3, cell.Top + 3), Rgb(clHighlight));
+}
+
+TEST_F(CellPainting, Frozen3DRaisesTheFrozenColumnsCells) {
+    Grid->SetFrozenCols(1);
+    for (bool frozen3D : {false, true}) {
+        Grid->SetOptionsVx(frozen3D ? TDBGridVxOptions{dghFixed3D, dghFrozen3D} : TDBGridVxOptions{dghFixed3D});
+        Snap();
+        const TRect frozen = Grid->CellRect(1, 2);
+        const TRect scrolling = Grid->CellRect(2, 2);
+        EXPECT_EQ(Px(frozen.Left, frozen.Top), Rgb(frozen3D ? clBtnHighlight : clWindow)) << frozen3D;
+        EXPECT_EQ(Px(scrolling.Left, scrolling.Top), Rgb(clWindow)) << frozen3D;
+    }
+}
+
 TEST_F(CellPainting, RowSelectFramesTheWholeRowOnce) {
     Grid->SetOptions(Grid->GetOptions() + dgRowSelect);
     Focus();
