@@ -15,6 +15,7 @@ public:
     using TCustomDBGridVX::FTitleBtnDown;
     // IDs of the selected rows.
     std::vector<int> SelectedIds;
+    void StartLoading() { TComponent::Loading(); }
 
 protected:
     bool IsRowMultiSelected() const override {
@@ -289,6 +290,20 @@ TEST_F(CellPainting, TheCurrentCellIsHighlightedAndFramedByTheFocusRules) {
         for (int x = cell.Left; x < cell.Right; ++x) framed = framed || Px(x, cell.Top) != background;
         EXPECT_EQ(framed, c.frame) << c.focus << c.highlight;
     }
+}
+
+TEST_F(CellPainting, WhileLoadingEveryCellShowsTheGridColour) {
+    Grid->SetColor(clYellow);
+    PGrid->StartLoading();
+    Snap();
+    for (auto [col, row] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{0, 1}, std::pair{2, 2}}) {
+        const TRect cell = Grid->CellRect(col, row);
+        EXPECT_EQ(Find(cell, Rgb(clYellow)), cell) << col << "," << row;
+    }
+    Grid->Loaded();
+    Snap();
+    const TRect name = Grid->CellRect(2, 2);
+    EXPECT_EQ(Ink(name), TextInk("N2", taLeftJustify, Shrunk(name, 2)));
 }
 
 TEST_F(CellPainting, NoHighlightOrFocusRectangleWhileUpdating) {
