@@ -148,6 +148,8 @@ void TColumnTitleVX::SetEndEllipsis(bool value) {
     FColumn->ReportChange(false);
 }
 
+void TColumnTitleVX::FollowFont(const TFont* font) { CopyFontQuietly(*FFont, font); }
+
 void TColumnTitleVX::RefreshDefaultFont() {
     if (FColumn->FAssignedValues.Contains(cvTitleFont)) return;
     CopyFontQuietly(*FFont, DefaultFont());

@@ -38,6 +38,9 @@ public:
     virtual void RestoreDefaults();
     // Copies the default font into Font unless the title font was set.
     void RefreshDefaultFont();
+    // Copies font into Font without reporting a change (multi-level
+    // titles make every title follow the grid's title font).
+    void FollowFont(const TFont* font);
 
     TColumnVX* GetColumn() const { return FColumn; }
 

@@ -252,6 +252,7 @@ bool TCustomDBGridVX::DrawTitleCell(TRect& r, int dataCol, int margin) {
     if (markerIndex >= 0) tr.Right -= HeadTreeMarkerWidth;
     canvas->FillRect(r);
     if (FUseMultiTitle) {
+        title->FollowFont(FTitleFont.get());
         WriteTextVX(canvas, tr, false, margin, margin, leaf ? std::string_view(leaf->Leaf->GetText())
                                                             : std::string_view(title->GetCaption()),
                     taCenter, tlCenter, true, title->GetEndEllipsis(), p, -p);
