@@ -50,6 +50,9 @@ TEST_F(MasterDetail, AMasterMoveScrollsTheDetailToItsFirstRecord) {
     FCustomers->Next();
     EXPECT_EQ(scrolls, 1);
     EXPECT_EQ(FOrders->FieldByName("OrderID")->GetAsInteger(), 11);
+    // Taking the master source down at teardown moves the detail again;
+    // the handler must not count into this finished test's variable.
+    FOrders->AfterScroll = nullptr;
 }
 
 TEST_F(MasterDetail, ANewDetailRecordCanTakeTheMastersKey) {
