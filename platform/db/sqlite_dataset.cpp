@@ -299,14 +299,23 @@ inline int TSQLiteDataSet::ReadValue(sqlite3_value* cell, TFieldType type, TFiel
     case ftInteger:
     case ftWord:
     case ftAutoInc:
-    case ftLargeint: value.SetInt(sqlite3_value_int64(cell)); break;
+    case ftLargeint:
+        value.SetInt(sqlite3_value_int64(cell));
+        if (!value.Str.empty()) value.Str.clear();  // storage reused from a record of any kind
+        break;
     case ftFloat:
     case ftCurrency:
-    case ftBCD: value.SetFloat(sqlite3_value_double(cell)); break;
+    case ftBCD:
+        value.SetFloat(sqlite3_value_double(cell));
+        if (!value.Str.empty()) value.Str.clear();
+        break;
     case ftBoolean:
     case ftDate:
     case ftTime:
-    case ftDateTime: ReadConverted(cell, storage, type, value); break;
+    case ftDateTime:
+        ReadConverted(cell, storage, type, value);
+        if (!value.Str.empty()) value.Str.clear();
+        break;
     case ftBlob:
     case ftGraphic: {
         const void* data = sqlite3_value_blob(cell);
@@ -342,10 +351,13 @@ void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow
         for (int i = 0; i < defs; ++i) storage[i] = ReadValue(sqlite3_column_value(handle, i), types[i], values[i]);
     }
     if (FKeysetMode) {
-        row.Key.resize(FKeyset.Size());
-        for (std::size_t k = 0; k < FKeyset.Size(); ++k) {
-            TSQLiteValue& v = row.Key[k];
-            const int column = FKeyColumns[k];
+        const std::size_t keys = FKeyColumns.size();
+        row.Key.resize(keys);
+        TSQLiteValue* const key = row.Key.data();
+        const int* const keyColumns = FKeyColumns.data();
+        for (std::size_t k = 0; k < keys; ++k) {
+            TSQLiteValue& v = key[k];
+            const int column = keyColumns[k];
             if (column < defs) {
                 const TFieldValue& field = row.Values[static_cast<std::size_t>(column)];
                 const int storage = FStorage[static_cast<std::size_t>(column)];
@@ -362,7 +374,7 @@ void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow
                 }
                 if (storage == SQLITE_TEXT && (type == ftString || type == ftMemo || type == ftFmtMemo)) {
                     v.Type = svtText;
-                    v.Str = field.Str;
+                    AssignBytes(v.Str, field.Str.data(), field.Str.size());
                     continue;
                 }
             }
@@ -392,6 +404,7 @@ void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow
         row.RecNo = position;
     }
     AssignSQLiteKey(row.Bookmark, static_cast<char>(FGeneration), row.Key);
+    row.Taken = false;
 }
 
 void TSQLiteDataSet::Fill(const TRow& row, TRecordBuffer& buffer) const {
@@ -640,7 +653,23 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
     while (served < count) {
         int next = forward ? index + 1 : index - 1;
         if (next >= 0 && next < static_cast<int>(FCache.size())) {
-            Fill(FCache[static_cast<std::size_t>(next)], *buffers[served++]);
+            TRow& row = FCache[static_cast<std::size_t>(next)];
+            if (row.Taken) {
+                // Its values went to the engine during a scan: read it again
+                // with the rows beyond it.
+                index = Reread(static_cast<std::size_t>(next), forward, limit);
+                continue;
+            }
+            TRecordBuffer& buffer = *buffers[served++];
+            // In a scan (pages read in a row in this direction) the values
+            // themselves go to the engine; a later request reads them again.
+            if (FRun >= 2 && FRunForward == forward && row.Values.size() == buffer.Values.size()) {
+                AssignBytes(buffer.Bookmark, row.Bookmark.data(), row.Bookmark.size());
+                row.Values.swap(buffer.Values);
+                row.Taken = true;
+            } else {
+                Fill(row, buffer);
+            }
             index = next;
             continue;
         }
@@ -662,6 +691,24 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
     }
     FCacheHint = index;
     return served;
+}
+
+int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
+    const TSQLiteKey key = FCache[at].Key;
+    const std::int64_t recNo = FCache[at].RecNo;
+    FRun = 0;
+    const int got = FetchPage(&key, forward, true, limit);
+    FCache.clear();
+    FCacheAtStart = FCacheAtEnd = false;
+    FCacheHint = -1;
+    StoreRows(got, forward, false, got < limit);
+    // The record keeps its number, and its neighbours follow from it.
+    const std::size_t nearest = forward ? 0 : FCache.size() - 1;
+    if (recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
+        for (std::size_t i = 0; i < FCache.size(); ++i)
+            FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - static_cast<std::int64_t>(nearest);
+    }
+    return forward ? -1 : got;
 }
 
 bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {

@@ -86,6 +86,7 @@ protected:
         TBookmark Bookmark;
         std::vector<TFieldValue> Values;
         std::int64_t RecNo = 0;  // 0 = not known
+        bool Taken = false;      // Values went to the engine; read again before use
     };
 
     // Consecutive rows in dataset order, in a ring of fixed capacity. A
@@ -210,6 +211,9 @@ private:
     // Moves the first count rows of FPage into the cache, after its back
     // (forward) or before its front, dropping rows at the other end.
     void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
+    // Reads the cached row at and the rows beyond it again in place of the
+    // cache; returns the index the serving continues from.
+    int Reread(std::size_t at, bool forward, int limit);
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
     // Runs sql, whose columns are the key's, and gives the first row's
     // bookmark; false when it returns no row.

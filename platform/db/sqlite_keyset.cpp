@@ -360,15 +360,43 @@ TBookmark EncodeSQLiteKey(const TSQLiteKey& key) {
 }
 
 void AssignSQLiteKey(std::string& out, char prefix, const TSQLiteKey& key) {
-    const std::size_t size = 1 + EncodedSize(key);
+    // Most keys (numbers, short texts) are written in one pass into a local
+    // buffer and copied once.
     char local[64];
-    if (size <= sizeof local) {
-        local[0] = prefix;
-        EncodeTo(local + 1, key);
-        AssignBytes(out, local, size);
+    std::size_t n = 0;
+    bool fits = true;
+    local[n++] = prefix;
+    local[n++] = BookmarkTag;
+    for (const TSQLiteValue& v : key) {
+        if (n + 9 > sizeof local) {
+            fits = false;
+            break;
+        }
+        local[n++] = static_cast<char>(v.Type);
+        std::uint64_t bits = 0;
+        switch (v.Type) {
+        case svtNull: continue;
+        case svtInteger: bits = static_cast<std::uint64_t>(v.Int); break;
+        case svtFloat: std::memcpy(&bits, &v.Float, sizeof bits); break;
+        case svtText:
+        case svtBlob: bits = v.Str.size(); break;
+        }
+        for (int i = 0; i < 8; ++i) local[n + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        n += 8;
+        if (v.Type == svtText || v.Type == svtBlob) {
+            if (n + v.Str.size() > sizeof local) {
+                fits = false;
+                break;
+            }
+            CopyBytes(local + n, v.Str.data(), v.Str.size());
+            n += v.Str.size();
+        }
+    }
+    if (fits) {
+        AssignBytes(out, local, n);
         return;
     }
-    out.assign(size, '\0');
+    out.assign(1 + EncodedSize(key), '\0');
     out[0] = prefix;
     EncodeTo(out.data() + 1, key);
 }

@@ -307,6 +307,35 @@ TEST_F(SQLiteTableTest, SequencedNumbersFollowMovesAndJumps) {
     EXPECT_EQ(t->GetRecordCount(), 1000);
 }
 
+TEST_F(SQLiteTableTest, ATableLongerThanTheRowCacheScansAndMovesBackThroughDroppedRows) {
+    // 6000 rows with a text order: a scan reads pages of up to 1024 rows into
+    // a cache of 2048, which drops its oldest rows and reuses their storage
+    // many times; moving back must read the dropped rows again, in order,
+    // with their own values.
+    CreatePeople(6000);
+    auto t = OpenTable("people", "name;grp");
+    std::vector<std::int64_t> want = SqlOrder("people", "name, grp, id");
+    EXPECT_EQ(ForwardIds(*t), want);
+    EXPECT_EQ(BackwardIds(*t), want);
+    t->SetSequenced(true);
+    t->Last();
+    EXPECT_EQ(t->MoveBy(-4500), -4500);
+    EXPECT_EQ(t->FieldByName("id")->GetAsLargeInt(), want[5999 - 4500]);
+    EXPECT_EQ(t->GetRecNo(), 6000 - 4500);
+    for (int i = 0; i < 3000; ++i) t->Next();
+    EXPECT_EQ(t->FieldByName("id")->GetAsLargeInt(), want[5999 - 4500 + 3000]);
+    EXPECT_EQ(t->GetRecNo(), 6000 - 4500 + 3000);
+    // Each record's own values, not those of a row whose storage it reused.
+    TSQLiteStatement s = Connection.Prepare("SELECT name, grp FROM people WHERE id = ?1");
+    for (int i = 0; i < 2500; ++i) t->Prior();
+    std::int64_t id = t->FieldByName("id")->GetAsLargeInt();
+    EXPECT_EQ(id, want[5999 - 4500 + 500]);
+    s.Bind(1, TVariant(id));
+    ASSERT_TRUE(s.Step());
+    EXPECT_EQ(t->FieldByName("name")->GetAsString(), s.ColumnText(0));
+    EXPECT_EQ(t->FieldByName("grp")->IsNull(), s.ColumnIsNull(1));
+}
+
 TEST_F(SQLiteTableTest, FiltersBecomeBoundWhereClausesThatMatchTheEnginesOwnEvaluation) {
     CreatePeople(600);
     auto t = OpenTable("people", "", 9);
