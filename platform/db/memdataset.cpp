@@ -824,6 +824,9 @@ namespace {
 bool NeedsQuotes(std::string_view s) {
     if (s.empty()) return true;
     if (s.front() == ' ' || s.back() == ' ') return true;
+    // A text beginning with a byte order mark would lose it on reading when
+    // it opens the file.
+    if (s.substr(0, 3) == "\xEF\xBB\xBF") return true;
     return s.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 

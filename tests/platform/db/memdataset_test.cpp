@@ -201,6 +201,23 @@ TEST(CSV, WithoutDefinitionsEveryColumnIsText) {
     EXPECT_EQ(data.FieldByName("City")->GetAsString(), "Rome");
 }
 
+// A text starting with a byte order mark (here the first column name after
+// the file's own mark, and a name that is only a mark) keeps it through a
+// save and a reload, and the records stay where they were.
+TEST(CSV, TextsBeginningWithAByteOrderMarkSurviveASaveAndReload) {
+    for (std::string text : {std::string("\xEF\xBB\xBF\xEF\xBB\xBF" "A\nx\n"), std::string("\n\xEF\xBB\xBF\nx\ny\n")}) {
+        TMemDataSet first;
+        first.LoadFromCSVText(text);
+        const std::string saved = first.SaveToCSVText();
+        TMemDataSet second;
+        second.LoadFromCSVText(saved);
+        ASSERT_EQ(second.GetFieldCount(), first.GetFieldCount());
+        EXPECT_EQ(second.GetFields()[0]->GetFieldName(), first.GetFields()[0]->GetFieldName());
+        EXPECT_EQ(second.GetRecordCount(), first.GetRecordCount());
+        EXPECT_EQ(second.SaveToCSVText(), saved);
+    }
+}
+
 struct BadCSV {
     const char* Text;
     const char* Message;
