@@ -1,6 +1,7 @@
 #include "platform/db/sqlite_keyset.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/rtl/sysutils.h"
@@ -381,7 +382,11 @@ void AssignSQLiteKey(std::string& out, char prefix, const TSQLiteKey& key) {
         case svtText:
         case svtBlob: bits = v.Str.size(); break;
         }
-        for (int i = 0; i < 8; ++i) local[n + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(local + n, &bits, 8);
+        } else {
+            for (int i = 0; i < 8; ++i) local[n + i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+        }
         n += 8;
         if (v.Type == svtText || v.Type == svtBlob) {
             if (n + v.Str.size() > sizeof local) {
