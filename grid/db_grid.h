@@ -368,13 +368,6 @@ class TDBGridVX : public TCustomDBGridVX {
 public:
     explicit TDBGridVX(TComponent* owner);
     VX_PUBLISHED_ACCESS;
-
-private:
-    // Values taken from the parent are not written.
-    bool IsColorStored() const { return !GetParentColor(); }
-    bool IsCtl3DStored() const { return !GetParentCtl3D(); }
-    bool IsFontStored() const { return !GetParentFont(); }
-    bool IsShowHintStored() const { return !GetParentShowHint(); }
 };
 
 }  // namespace vx
