@@ -355,6 +355,7 @@ void TDataSet::BindFields() {
 void TDataSet::SetState(TDataSetState value) {
     if (FState == value) return;
     FState = value;
+    SyncActive();
     DataEvent(deUpdateState, 0);
 }
 
@@ -397,6 +398,7 @@ void TDataSet::Notification(TComponent* component, TOperation operation) {
 
 void TDataSet::InitBuffer(TRecordBuffer& record) const {
     record.Bookmark.clear();
+    record.Pending = false;
     record.Values.resize(FValueCount);
     for (auto& value : record.Values) value.Clear();
 }
@@ -454,13 +456,32 @@ bool TDataSet::EngineFilters() const {
     return !InternalAppliesFilter() && (FBoundFilter || FMasterRangeActive || (FFiltered && OnFilterRecord));
 }
 
+void TDataSet::LoadViews() {
+    FViews.clear();
+    InternalColumnViews(FViews);
+    // Fields read only columns that exist.
+    if (static_cast<int>(FViews.size()) > FFieldDefs->GetCount()) FViews.resize(FFieldDefs->GetCount());
+    FViewCount = static_cast<unsigned>(FViews.size());
+    FViewsValid = true;
+}
+
 int TDataSet::Fetch(const TBookmark& origin, TGetDirection direction, int count,
-                    TRecordBuffer* const* buffers) {
+                    TRecordBuffer* const* buffers, bool deferValues) {
     if (count <= 0) return 0;
     for (int i = 0; i < count; ++i)
         if (static_cast<int>(buffers[i]->Values.size()) != FValueCount) InitBuffer(*buffers[i]);
     if (!EngineFilters()) {
-        int got = InternalGetRecords(origin, direction, count, buffers);
+        // Records that only fill the window may stay Pending unless
+        // calculated fields need their values now.
+        FDeferValues = deferValues && !FHasCalcFields;
+        int got;
+        try {
+            got = InternalGetRecords(origin, direction, count, buffers);
+        } catch (...) {
+            FDeferValues = false;
+            throw;
+        }
+        FDeferValues = false;
         if (FHasCalcFields)
             for (int i = 0; i < got; ++i) PrepareRecord(*buffers[i]);
         return got;
@@ -507,8 +528,8 @@ TRecordBuffer* const* TDataSet::SparePointers(int count) {
 int TDataSet::ExtendForward(int count) {
     if (count <= 0) return 0;
     TRecordBuffer* const* pointers = SparePointers(count);
-    TBookmark origin = FCount > 0 ? Buf(FCount - 1).Bookmark : TBookmark();
-    int got = Fetch(origin, gdForward, count, pointers);
+    TBookmark origin = FCount > 0 ? RawBuf(FCount - 1).Bookmark : TBookmark();
+    int got = Fetch(origin, gdForward, count, pointers, true);
     int capacity = static_cast<int>(FRing.size());
     for (int i = 0; i < got; ++i) {
         if (FCount == capacity) {
@@ -529,8 +550,8 @@ int TDataSet::ExtendForward(int count) {
 int TDataSet::ExtendBackward(int count) {
     if (count <= 0) return 0;
     TRecordBuffer* const* pointers = SparePointers(count);
-    TBookmark origin = FCount > 0 ? Buf(0).Bookmark : TBookmark();
-    int got = Fetch(origin, gdBackward, count, pointers);
+    TBookmark origin = FCount > 0 ? RawBuf(0).Bookmark : TBookmark();
+    int got = Fetch(origin, gdBackward, count, pointers, true);
     int capacity = static_cast<int>(FRing.size());
     for (int i = 0; i < got; ++i) {
         FHead = FHead == 0 ? capacity - 1 : FHead - 1;
@@ -874,7 +895,7 @@ int TDataSet::MoveBy(int distance) {
                 if (got < need) FEOF = true;
             } else {
                 TBookmark found;
-                const TBookmark& from = Buf(FCount - 1).Bookmark;
+                const TBookmark& from = RawBuf(FCount - 1).Bookmark;
                 int covered = EngineFilters() ? SkipRecords(from, static_cast<int>(need), found, true)
                                               : InternalSkip(from, static_cast<int>(need), found);
                 if (covered == 0 || !FillAround(found, capacity - 1)) {
@@ -903,7 +924,7 @@ int TDataSet::MoveBy(int distance) {
                 if (got < need) FBOF = true;
             } else {
                 TBookmark found;
-                const TBookmark& from = Buf(0).Bookmark;
+                const TBookmark& from = RawBuf(0).Bookmark;
                 int covered = EngineFilters() ? SkipRecords(from, -static_cast<int>(need), found, true)
                                               : InternalSkip(from, -static_cast<int>(need), found);
                 if (covered == 0 || !FillAround(found, 0)) {

@@ -126,6 +126,18 @@ enum TGetDirection : std::uint8_t { gdForward, gdBackward };
 //                           under options; the default scans with
 //                           InternalGetRecords. A SQL dataset can query.
 //   GetCanModify            whether records can be written at all.
+//   InternalFillValues,     optional, for datasets whose storage is
+//   InternalColumnViews     columns that fields can read in place: while
+//                           DeferringValues() is true, InternalGetRecords
+//                           may give buffers only their Bookmark and
+//                           Position (the row) and set Pending. The engine
+//                           calls InternalFillValues before anything may
+//                           look at or change Values (an edit, calculated
+//                           fields, a filter, a search, a copy); while the
+//                           record is only browsed the fields read the
+//                           columns InternalColumnViews describes (one per
+//                           definition). A dataset calls ColumnsChanging
+//                           before its columns change or move.
 //
 // A concrete dataset that changes its order (an index, ORDER BY) calls
 // Resync(true) so the engine re-reads the window around the current record.
@@ -309,6 +321,21 @@ protected:
     virtual void InternalFilterChanged() {}
     virtual bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                                 TLocateOptions options, TBookmark& found);
+    // Fill the Values of a Pending buffer (Bookmark names the record).
+    virtual void InternalFillValues(TRecordBuffer& /*record*/) {}
+    // The value of definition index of the Pending record, without filling
+    // the buffer: Int, Float or Str as TFieldValue says; Str views storage
+    // that stays valid until the storage changes.
+    virtual void InternalColumnViews(std::vector<TColumnView>& /*views*/) const {}
+    // The columns are about to change: fields stop reading them in place
+    // until the next move.
+    void ColumnsChanging() {
+        FViewsValid = false;
+        FillActive();
+    }
+    // True while InternalGetRecords is filling window records that may stay
+    // Pending.
+    bool DeferringValues() const { return FDeferValues; }
 
     // --- helpers for concrete datasets
     // Computes the calculated and lookup fields of record, then tests it
@@ -342,6 +369,7 @@ protected:
     // The record fields read; nullptr when there is none.
     TRecordBuffer* ActiveBuffer() const {
         assert(FActive == FindActiveBuffer() && "SyncActive missing after a window change");
+        const_cast<TDataSet*>(this)->FillActive();
         return FActive;
     }
 
@@ -368,11 +396,22 @@ private:
     void BindFields();
     void SetState(TDataSetState value);
     // the window
+    // A window record with its values filled.
     TRecordBuffer& Buf(int index) const {
+        TRecordBuffer& record = RawBuf(index);
+        if (record.Pending) const_cast<TDataSet*>(this)->FillPending(record);
+        return record;
+    }
+    // A window record, its values possibly Pending (for its Bookmark).
+    TRecordBuffer& RawBuf(int index) const {
         int slot = FHead + index;
         int capacity = FRingSize;
         if (slot >= capacity) slot -= capacity;
         return *FRing[slot];
+    }
+    void FillPending(TRecordBuffer& record) {
+        InternalFillValues(record);
+        record.Pending = false;
     }
     // The record fields read, worked out from the window: what FActive
     // caches.
@@ -380,20 +419,40 @@ private:
         if (FTempBuffer) return FTempBuffer;
         // One unsigned comparison tests 0 <= FActiveRecord < FCount.
         if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
-        return &Buf(FActiveRecord);
+        return &RawBuf(FActiveRecord);
     }
     // Every change of the window, the active record or the temporary
     // buffer ends with this, so field reads find their record in one step.
     // (Also after replacing the Values of the current record.)
+    // A Pending record stays so only while it is merely browsed: the
+    // fields then read it in place (FDirect).
     void SyncActive() {
         FActive = FindActiveBuffer();
+        FDirect = false;
+        if (FActive && FActive->Pending) {
+            if (FState == dsBrowse && !FTempBuffer) {
+                if (!FViewsValid) LoadViews();
+                FDirect = true;
+                FDirectRow = FActive->Position;
+            } else {
+                FillPending(*FActive);
+            }
+        }
         FActiveValues = FActive ? FActive->Values.data() : nullptr;
+    }
+    // Fills the Pending record the fields read in place.
+    void LoadViews();
+    void FillActive() {
+        if (!FDirect) return;
+        FDirect = false;
+        if (FActive->Pending) FillPending(*FActive);
     }
     // Keeps FRingSize equal to FRing.size().
     void RingResized() { FRingSize = static_cast<int>(FRing.size()); }
     void EnsureCapacity();
     int WindowCapacity() const;
-    int Fetch(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
+    int Fetch(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers,
+              bool deferValues = false);
     void PrepareRecord(TRecordBuffer& record);
     void ClearWindow();
     TRecordBuffer* const* SparePointers(int count);
@@ -458,6 +517,12 @@ private:
     TRecordBuffer* FTempBuffer = nullptr;  // a record being calculated, filtered or searched
     TRecordBuffer* FActive = nullptr;      // FindActiveBuffer(), kept by SyncActive
     TFieldValue* FActiveValues = nullptr;  // FActive->Values.data(), kept by SyncActive
+    bool FDirect = false;                  // FActive is Pending: fields read it in place
+    std::uint64_t FDirectRow = 0;          // FActive->Position while FDirect
+    std::vector<TColumnView> FViews;       // InternalColumnViews, while FViewsValid
+    unsigned FViewCount = 0;               // FViews.size()
+    bool FViewsValid = false;
+    bool FDeferValues = false;             // see DeferringValues
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
     bool FModified = false;
     bool FInsertAppended = false;  // the pending insert came from Append
@@ -491,10 +556,22 @@ inline const TFieldValue* TField::ReadSlot() const {
     if (!FDataSet || FSlot < 0) return nullptr;
     // Buffers hold a value for every bound field (definitions, then
     // calculated fields).
+    FDataSet->FillActive();
     TFieldValue* values = FDataSet->FActiveValues;
     assert(values == (FDataSet->FindActiveBuffer() ? FDataSet->FindActiveBuffer()->Values.data() : nullptr) &&
            "SyncActive missing after the current record's values were replaced");
     return values ? values + FSlot : nullptr;
+}
+
+inline const TColumnView* TField::InPlaceColumn(std::uint64_t& row) const {
+    const TDataSet* dataSet = FDataSet;
+    if (!dataSet || !dataSet->FDirect || FValidating) return nullptr;
+    // There is a view for each definition at most, so only data fields
+    // (whose slots come first) find one.
+    const unsigned slot = static_cast<unsigned>(FSlot);
+    if (slot >= dataSet->FViewCount) return nullptr;
+    row = dataSet->FDirectRow;
+    return dataSet->FViews.data() + slot;
 }
 
 }  // namespace vx

@@ -125,15 +125,44 @@ struct TFieldValue {
     void SetStr(std::string_view value) { Null = false; Str.assign(value.data(), value.size()); }
 };
 
+// A column of a dataset's storage that fields read in place (see
+// TRecordBuffer's Pending). Class says the layout: 0 int32, 1 int64,
+// 2 double (Data), 3 text (Data + Offset[row], Length[row] bytes). Nulls
+// has one bit per row, or is nullptr when the column holds no null.
+struct TColumnView {
+    std::uint8_t Class = 0;
+    const void* Data = nullptr;
+    const std::uint32_t* Offset = nullptr;
+    const std::uint32_t* Length = nullptr;
+    const std::uint64_t* Nulls = nullptr;
+
+    bool IsNull(std::uint64_t row) const { return Nulls && ((Nulls[row >> 6] >> (row & 63)) & 1) != 0; }
+    std::int64_t Int(std::uint64_t row) const {
+        return Class == 0 ? static_cast<const std::int32_t*>(Data)[row] : static_cast<const std::int64_t*>(Data)[row];
+    }
+    double Float(std::uint64_t row) const { return static_cast<const double*>(Data)[row]; }
+    std::string_view Str(std::uint64_t row) const {
+        return std::string_view(static_cast<const char*>(Data) + Offset[row], Length[row]);
+    }
+};
+
 // One record as the engine holds it in its window of records.
 //
 // Values has one entry per field definition (in TFieldDefs order, entry i
 // for FieldDefs[i]), followed by one entry per calculated or lookup field.
 // A concrete dataset fills the first FieldDefs.Count() entries and the
 // bookmark; the engine computes the rest.
+//
+// A dataset that can read its records' values in place may leave Values
+// unfilled when the engine asks for a window record it may only browse
+// (TDataSet::DeferringValues): it sets Pending, and fills the values in
+// InternalFillValues when the engine needs them. A dataset that always fills
+// Values never sets Pending.
 struct TRecordBuffer {
     TBookmark Bookmark;
     std::vector<TFieldValue> Values;
+    bool Pending = false;     // Values not filled yet
+    std::uint64_t Position = 0;  // while Pending: the record's row in the columns
 };
 
 }  // namespace vx

@@ -238,6 +238,8 @@ void TField::SetEditMask(const std::string& value) {
 }
 
 bool TField::IsNull() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row)) return column->IsNull(row);
     const TFieldValue* slot = ReadSlot();
     return !slot || slot->Null;
 }
@@ -451,6 +453,9 @@ TStringField::TStringField(TComponent* owner) : TField(owner) {
 }
 
 std::string TStringField::GetAsString() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 3)
+        return column->IsNull(row) ? std::string() : std::string(column->Str(row));
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Str : std::string();
 }
@@ -576,6 +581,9 @@ void TIntegerField::SetAsString(const std::string& value) {
 }
 
 std::int32_t TIntegerField::GetAsInteger() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row); column && column->Class <= 1)
+        return column->IsNull(row) ? 0 : static_cast<std::int32_t>(column->Int(row));
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? static_cast<std::int32_t>(slot->Int) : 0;
 }
@@ -583,6 +591,9 @@ std::int32_t TIntegerField::GetAsInteger() const {
 void TIntegerField::SetAsInteger(std::int32_t value) { SetAsLargeInt(value); }
 
 std::int64_t TIntegerField::GetAsLargeInt() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row); column && column->Class <= 1)
+        return column->IsNull(row) ? 0 : column->Int(row);
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Int : 0;
 }
@@ -696,6 +707,9 @@ std::int64_t TFloatField::GetAsLargeInt() const { return Round(GetAsFloat()); }
 void TFloatField::SetAsLargeInt(std::int64_t value) { SetAsFloat(static_cast<double>(value)); }
 
 double TFloatField::GetAsFloat() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 2)
+        return column->IsNull(row) ? 0.0 : column->Float(row);
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Float : 0.0;
 }
@@ -858,6 +872,9 @@ void TDateTimeField::SetAsString(const std::string& value) {
 }
 
 TDateTime TDateTimeField::GetAsDateTime() const {
+    std::uint64_t row;
+    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 2)
+        return column->IsNull(row) ? 0.0 : column->Float(row);
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Float : 0.0;
 }

@@ -264,6 +264,9 @@ protected:
     // The value slot of the record being read; nullptr when there is none.
     // (Defined with TDataSet, in dataset.h.)
     inline const TFieldValue* ReadSlot() const;
+    // The column the field reads in place while the record is only
+    // browsed (its buffer not filled), with its row; else nullptr.
+    inline const TColumnView* InPlaceColumn(std::uint64_t& row) const;
     // "Cannot access field 'X' as type Y".
     [[noreturn]] void AccessError(const char* typeName) const;
     // "'text' is not a valid <what> value for field 'X'".

@@ -285,6 +285,7 @@ public:
         TFieldValue* records[64];
         for (int i = 0; i < count; ++i) {
             PutBookmark(buffers[i]->Bookmark, rows[i]);
+            buffers[i]->Pending = false;
             records[i] = buffers[i]->Values.data();
         }
         const std::size_t columns = Columns.size();
@@ -461,6 +462,7 @@ void TMemDataSet::CreateDataSet() {
                 GetFieldDefs().Add(field->GetFieldName(), field->GetDataType(), field->GetSize(), field->GetRequired());
     }
     if (GetFieldDefs().GetCount() == 0) DatabaseError("Cannot create a dataset without field definitions");
+    ColumnsChanging();
     FStore = std::make_unique<TStore>(GetFieldDefs());
     Open();
 }
@@ -468,6 +470,7 @@ void TMemDataSet::CreateDataSet() {
 void TMemDataSet::EmptyDataSet() {
     CheckActive();
     Cancel();
+    ColumnsChanging();
     FStore = std::make_unique<TStore>(GetFieldDefs());
     RebuildView();
     Resync(false);
@@ -483,12 +486,14 @@ void TMemDataSet::InternalInitFieldDefs() {
 }
 
 void TMemDataSet::InternalOpen() {
+    ColumnsChanging();
     if (!FStore || !FStore->Matches(GetFieldDefs())) FStore = std::make_unique<TStore>(GetFieldDefs());
     FSortKeys = ParseIndex(FIndexFieldNames);
     RebuildView();
 }
 
 void TMemDataSet::InternalClose() {
+    ColumnsChanging();
     // The records stay for the next Open.
 }
 
@@ -520,10 +525,48 @@ int TMemDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direc
         int take = static_cast<int>(std::min<std::int64_t>({Chunk, count - got, available}));
         const std::uint32_t* order = store.Identity ? store.Natural.data() : store.View.data();
         for (; n < take; ++n, p += step) rows[n] = order[p];
-        store.ReadRows(rows, n, buffers + got);
+        if (DeferringValues()) {
+            // Window records are read in place until they are needed.
+            for (int i = 0; i < n; ++i) {
+                TStore::PutBookmark(buffers[got + i]->Bookmark, rows[i]);
+                buffers[got + i]->Position = rows[i];
+                buffers[got + i]->Pending = true;
+            }
+        } else {
+            store.ReadRows(rows, n, buffers + got);
+        }
         got += n;
     }
     return got;
+}
+
+void TMemDataSet::InternalFillValues(TRecordBuffer& record) {
+    std::uint32_t row = 0;
+    if (DecodeRow(record.Bookmark, row) && row < FStore->Rows) {
+        FStore->Read(row, record);
+        return;
+    }
+    for (int i = 0; i < GetFieldDefs().GetCount(); ++i) record.Values[i].Clear();
+}
+
+void TMemDataSet::InternalColumnViews(std::vector<TColumnView>& views) const {
+    if (!FStore) return;
+    for (const TStore::TColumn& column : FStore->Columns) {
+        TColumnView view;
+        view.Class = static_cast<std::uint8_t>(column.Class);
+        switch (column.Class) {
+            case 0: view.Data = column.I32.data(); break;
+            case 1: view.Data = column.I64.data(); break;
+            case 2: view.Data = column.F.data(); break;
+            default:
+                view.Data = column.Arena.data();
+                view.Offset = column.Offset.data();
+                view.Length = column.Length.data();
+                break;
+        }
+        view.Nulls = column.NullRows ? column.Nulls.data() : nullptr;
+        views.push_back(view);
+    }
 }
 
 bool TMemDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
@@ -553,6 +596,7 @@ int TMemDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b
 }
 
 void TMemDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
+    ColumnsChanging();
     TStore& store = *FStore;
     std::size_t columns = store.Columns.size();
     // Check everything that can fail before the storage changes.
@@ -619,6 +663,7 @@ void TMemDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* origi
 }
 
 void TMemDataSet::InternalDelete(const TRecordBuffer& record) {
+    ColumnsChanging();
     if (FReadOnly) DatabaseError("Cannot modify a read-only dataset");
     TStore& store = *FStore;
     std::uint32_t row = 0;
@@ -1055,6 +1100,7 @@ void TMemDataSet::LoadFromCSVText(std::string_view text) {
         for (int i = 0; i < defs.GetCount(); ++i)
             GetFieldDefs().Add(defs[i]->GetName(), ftString, static_cast<int>(std::max<std::size_t>(longest[i], 20)));
     }
+    ColumnsChanging();
     FStore = std::move(store);
     if (GetActive()) {
         RebuildView();

@@ -80,6 +80,8 @@ protected:
     int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                            TRecordBuffer* const* buffers) override;
     bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
+    void InternalFillValues(TRecordBuffer& record) override;
+    void InternalColumnViews(std::vector<TColumnView>& views) const override;
     int InternalSkip(const TBookmark& origin, int distance, TBookmark& target) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
