@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 
 using namespace vx;
@@ -285,13 +286,6 @@ public:
     TPopupMenu* Menu() const { return Sketch->GetPopupMenu(); }
 };
 
-bool SaveDesktop(const std::string& file) {
-    auto shot = WindowManager().SnapshotDesktop();
-    bool ok = shot->SaveToPng(file);
-    std::printf("%s: %s %dx%d (desktop)\n", ok ? "saved" : "failed", file.c_str(), shot->Width(), shot->Height());
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,14 +311,14 @@ int main(int argc, char** argv) {
                 TPoint p = form->Sketch->ClientToScreen({120, 60});
                 form->Menu()->Popup(p.X, p.Y);
                 Application->ProcessMessages();
-                bool ok = SaveDesktop(screenshot);
+                bool ok = examples::SaveDesktopShot(screenshot);
                 ResetApplication();
                 return ok ? 0 : 1;
             }
             if (dialog) {
                 bool ok = false;
                 SetMessageDlgHook([&](TMessageForm&) {
-                    ok = SaveDesktop(screenshot);
+                    ok = examples::SaveDesktopShot(screenshot);
                     return mrOk;
                 });
                 MessageDlg("A form with custom-painted controls, a popup menu and this dialog.", mtInformation,
@@ -333,13 +327,7 @@ int main(int argc, char** argv) {
                 ResetApplication();
                 return ok ? 0 : 1;
             }
-            HWND h = form->GetHandle();
-            std::unique_ptr<TSurface> shot;
-            // What the OS window shows when there is one; the window's own pixels otherwise.
-            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
-            bool ok = shot->SaveToPng(screenshot);
-            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
-                        shot->Height(), WindowManager().Backend().Name().c_str());
+            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
             ResetApplication();
             return ok ? 0 : 1;
         }

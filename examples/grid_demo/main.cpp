@@ -15,6 +15,7 @@
 #include <cstring>
 #include <string>
 
+#include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 #include "platform/grids/grids.h"
 #include "platform/stdctrls/edit.h"
@@ -149,13 +150,7 @@ int main(int argc, char** argv) {
             form->Show();
             Application->ProcessMessages();
             if (exercise) Exercise(form);
-            HWND h = form->GetHandle();
-            std::unique_ptr<TSurface> shot;
-            // What the OS window shows when there is one; the window's own pixels otherwise.
-            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
-            const bool ok = shot->SaveToPng(screenshot);
-            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
-                        shot->Height(), WindowManager().Backend().Name().c_str());
+            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
             ResetApplication();
             return ok ? 0 : 1;
         }

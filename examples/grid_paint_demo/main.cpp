@@ -14,6 +14,7 @@
 #include <string>
 
 #include "grid/db_grid_vx.h"
+#include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
 #include "platform/graphics/bitmap.h"
@@ -111,19 +112,19 @@ public:
         FGrid->GetColumns()->Clear();
         FGrid->WriteUseMultiTitle(true);
         FGrid->SetOptionsVx({dghFixed3D, dghFrozen3D, dghHighlightFocus, dghClearSelection});
-        struct TColumnSpec {
+        struct TColumnSetup {
             const char* Field;
             const char* Caption;
             int Width;
-        } specs[] = {{"OrderNo", "Order No.", 60},          {"Customer", "Customer|Name", 190},
+        } setups[] = {{"OrderNo", "Order No.", 60},          {"Customer", "Customer|Name", 190},
                      {"City", "Customer|City", 120},        {"OrderDate", "Order|Date", 90},
                      {"Amount", "Order|Amount", 90},        {"Payment", "Order|Payment", 90},
                      {"Status", "Status", 64}};
-        for (const TColumnSpec& spec : specs) {
+        for (const TColumnSetup& setup : setups) {
             TColumnVX* column = FGrid->GetColumns()->Add();
-            column->SetFieldName(spec.Field);
-            column->GetTitle()->SetCaption(spec.Caption);
-            column->SetWidth(spec.Width);
+            column->SetFieldName(setup.Field);
+            column->GetTitle()->SetCaption(setup.Caption);
+            column->SetWidth(setup.Width);
         }
         TColumnVX* payment = FGrid->GetColumns()->GetColumn(5);
         payment->GetKeykList()->SetText("C\nK\nT");
@@ -166,12 +167,7 @@ int main(int argc, char** argv) {
         if (!screenshot.empty()) {
             form->Show();
             Application->ProcessMessages();
-            HWND h = form->GetHandle();
-            std::unique_ptr<TSurface> shot;
-            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
-            const bool ok = shot->SaveToPng(screenshot);
-            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
-                        shot->Height(), WindowManager().Backend().Name().c_str());
+            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
             ResetApplication();
             return ok ? 0 : 1;
         }

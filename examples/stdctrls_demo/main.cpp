@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
 #include "platform/dbctrls/dbctrls.h"
@@ -300,13 +301,6 @@ private:
     }
 };
 
-bool SaveDesktop(const std::string& file) {
-    auto shot = WindowManager().SnapshotDesktop();
-    bool ok = shot->SaveToPng(file);
-    std::printf("%s: %s %dx%d (desktop)\n", ok ? "saved" : "failed", file.c_str(), shot->Width(), shot->Height());
-    return ok;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -329,23 +323,18 @@ int main(int argc, char** argv) {
             form->Show();
             Application->ProcessMessages();
             if (hint) {
-                bool ok = form->ShowHintNow() && SaveDesktop(screenshot);
+                bool ok = form->ShowHintNow() && examples::SaveDesktopShot(screenshot);
                 ResetApplication();
                 return ok ? 0 : 1;
             }
             if (dropDown) {
                 form->ShowDropDown();
                 Application->ProcessMessages();
-                bool ok = SaveDesktop(screenshot);
+                bool ok = examples::SaveDesktopShot(screenshot);
                 ResetApplication();
                 return ok ? 0 : 1;
             }
-            HWND h = form->GetHandle();
-            std::unique_ptr<TSurface> shot;
-            if (!WindowManager().Backend().ReadBack(h, shot)) shot = WindowManager().Snapshot(h);
-            bool ok = shot->SaveToPng(screenshot);
-            std::printf("%s: %s %dx%d via %s\n", ok ? "saved" : "failed", screenshot.c_str(), shot->Width(),
-                        shot->Height(), WindowManager().Backend().Name().c_str());
+            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
             ResetApplication();
             return ok ? 0 : 1;
         }

@@ -13,7 +13,7 @@
 
 namespace vx::test {
 
-struct TFieldSpec {
+struct TFieldSetup {
     std::string Name;
     TFieldType Type;
     int Size = 0;
@@ -21,7 +21,7 @@ struct TFieldSpec {
 
 // A memory dataset with the given fields and rows (one variant per field;
 // Null() for null), open on its first record.
-inline std::unique_ptr<TMemDataSet> MakeDataSet(std::initializer_list<TFieldSpec> fields,
+inline std::unique_ptr<TMemDataSet> MakeDataSet(std::initializer_list<TFieldSetup> fields,
                                                 std::initializer_list<std::vector<TVariant>> rows) {
     auto dataSet = std::make_unique<TMemDataSet>();
     for (const auto& f : fields) dataSet->GetFieldDefs().Add(f.Name, f.Type, f.Size);
