@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/direct_text.h"
 #include "platform/graphics/graphics.h"
 
 namespace {
@@ -197,18 +198,11 @@ void BM_GridRepaint(benchmark::State& state) {
     canvas->GetPen()->SetColor(clSilver);
 
     // The benchmark's own side: a surface and the same font options.
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 96);
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    pango_cairo_context_set_font_options(context, options);
-    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans");
-    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    TDirectCairoText baseline(Width, Height);
+    cairo_t* cr = baseline.Cr;
+    [[maybe_unused]] const cairo_font_options_t* options = baseline.Options;
+    PangoContext* context = baseline.Context;
+    PangoFontDescription* desc = baseline.Desc;
 
     std::vector<std::string> warm = MakeTexts(0);
     std::vector<std::vector<std::string>> cold;
@@ -243,13 +237,7 @@ void BM_GridRepaint(benchmark::State& state) {
     state.counters["median_ms_cold"] = c * 1e3;
 
     if (const char* file = std::getenv("VX_BENCH_SCREENSHOT")) ours.SaveToFile(file);
-    pango_font_description_free(desc);
     cairo_scaled_font_destroy(shaped.Font);
-    g_object_unref(context);
-    g_object_unref(fontMap);
-    cairo_font_options_destroy(options);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     SetFontEngine(nullptr);
 }
 BENCHMARK(BM_GridRepaint)->Iterations(Frames)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/direct_text.h"
 #include "platform/controls/forms.h"
 #include "platform/graphics/graphics.h"
 #include "platform/grids/grids.h"
@@ -184,18 +185,11 @@ void BM_GridPaint(benchmark::State& state) {
     SetFontEngine(std::make_shared<PangoFontEngine>());
     TScene scene;
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
-    cairo_t* cr = cairo_create(surface);
-    cairo_font_options_t* options = cairo_font_options_create();
-    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
-    PangoFontMap* fontMap = pango_cairo_font_map_new();
-    pango_cairo_font_map_set_resolution(PANGO_CAIRO_FONT_MAP(fontMap), 96);
-    PangoContext* context = pango_font_map_create_context(fontMap);
-    pango_cairo_context_set_font_options(context, options);
-    PangoFontDescription* desc = pango_font_description_from_string("DejaVu Sans");
-    pango_font_description_set_absolute_size(desc, 12 * PANGO_SCALE);
+    TDirectCairoText baseline(Width, Height);
+    cairo_t* cr = baseline.Cr;
+    [[maybe_unused]] const cairo_font_options_t* options = baseline.Options;
+    PangoContext* context = baseline.Context;
+    PangoFontDescription* desc = baseline.Desc;
     {
         TDirect direct(*scene.Grid, context, desc,
                        [&](int c, int r) { return scene.Grid->GetCells(c, r); });
@@ -222,12 +216,6 @@ void BM_GridPaint(benchmark::State& state) {
         auto shot = scene.Windows.Manager().Snapshot(scene.Form->GetHandle());
         shot->SaveToPng(file);
     }
-    pango_font_description_free(desc);
-    g_object_unref(context);
-    g_object_unref(fontMap);
-    cairo_font_options_destroy(options);
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
     SetFontEngine(nullptr);
 }
 BENCHMARK(BM_GridPaint)->Iterations(Frames)->Unit(benchmark::kMillisecond);
