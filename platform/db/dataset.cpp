@@ -201,6 +201,7 @@ TDataSet::~TDataSet() {
     for (TField* field : FFields->FList) {
         field->FDataSet = nullptr;
         field->FSlot = -1;
+        field->ClearColumn();
     }
     FFields->Clear();
 }
@@ -244,6 +245,7 @@ void TDataSet::OpenCursor() {
     if (FFieldDefs->GetCount() == 0) InternalInitFieldDefs();
     CreateFields();
     BindFields();
+    FViewsValid = false;
     InternalOpen();
     PrepareFilter();
     UpdateMasterRange();
@@ -271,6 +273,7 @@ void TDataSet::CloseCursor() {
         RingResized();
         SyncActive();
         FSpare.clear();
+        FSparePointers.clear();
         FOriginal.reset();
         FModified = false;
         FBoundFilter.reset();
@@ -407,7 +410,7 @@ int TDataSet::WindowCapacity() const {
     int capacity = 1;
     for (TDataSource* source : FDataSources) {
         if (!source->FEnabled) continue;
-        for (TDataLink* link : source->FDataLinks) capacity = std::max(capacity, link->FBufferCount);
+        for (TDataLink* link : source->FDataLinks) capacity = std::max(capacity, link->FWindow.BufferCount);
     }
     return capacity;
 }
@@ -456,20 +459,37 @@ bool TDataSet::EngineFilters() const {
     return !InternalAppliesFilter() && (FBoundFilter || FMasterRangeActive || (FFiltered && OnFilterRecord));
 }
 
+const TFieldValue* TField::ReadSlot() const {
+    if (FValidating) return FValidating;
+    if (!FDataSet || FSlot < 0) return nullptr;
+    // Buffers hold a value for every bound field (definitions, then
+    // calculated fields).
+    FDataSet->FillActive();
+    TFieldValue* values = FDataSet->FActiveValues;
+    assert(values == (FDataSet->FindActiveBuffer() ? FDataSet->FindActiveBuffer()->Values.data() : nullptr) &&
+           "SyncActive missing after the current record's values were replaced");
+    return values ? values + FSlot : nullptr;
+}
+
 void TDataSet::LoadViews() {
-    FViews.clear();
-    InternalColumnViews(FViews);
-    // Fields read only columns that exist.
-    if (static_cast<int>(FViews.size()) > FFieldDefs->GetCount()) FViews.resize(FFieldDefs->GetCount());
-    FViewCount = static_cast<unsigned>(FViews.size());
+    std::vector<TColumnView> views;
+    InternalColumnViews(views);
+    // A data field's slot is its definition's index; calculated fields and
+    // definitions beyond the storage's columns have none.
+    const int columns = std::min(static_cast<int>(views.size()), FFieldDefs->GetCount());
+    for (TField* field : FFields->FList) {
+        const bool inPlace = field->FFieldKind == fkData && field->FSlot >= 0 && field->FSlot < columns;
+        field->SetColumn(inPlace ? views[field->FSlot] : TColumnView(), &FInPlace);
+    }
     FViewsValid = true;
 }
 
 int TDataSet::Fetch(const TBookmark& origin, TGetDirection direction, int count,
                     TRecordBuffer* const* buffers, bool deferValues) {
     if (count <= 0) return 0;
-    for (int i = 0; i < count; ++i)
-        if (static_cast<int>(buffers[i]->Values.size()) != FValueCount) InitBuffer(*buffers[i]);
+    // Every buffer was made by InitBuffer for the open dataset.
+    assert(std::all_of(buffers, buffers + count,
+                       [this](const TRecordBuffer* b) { return static_cast<int>(b->Values.size()) == FValueCount; }));
     if (!EngineFilters()) {
         // Records that only fill the window may stay Pending unless
         // calculated fields need their values now.
@@ -519,9 +539,14 @@ std::vector<TRecordBuffer*> Pointers(std::vector<std::unique_ptr<TRecordBuffer>>
 }  // namespace
 
 TRecordBuffer* const* TDataSet::SparePointers(int count) {
-    while (static_cast<int>(FSpare.size()) < count) FSpare.push_back(std::make_unique<TRecordBuffer>());
-    FSparePointers.resize(FSpare.size());
-    for (int i = 0; i < count; ++i) FSparePointers[i] = FSpare[i].get();
+    // FSparePointers[i] is FSpare[i].get(); the Extend functions keep it so
+    // after swapping buffers with the ring.
+    while (static_cast<int>(FSpare.size()) < count) {
+        auto buffer = std::make_unique<TRecordBuffer>();
+        InitBuffer(*buffer);
+        FSparePointers.push_back(buffer.get());
+        FSpare.push_back(std::move(buffer));
+    }
     return FSparePointers.data();
 }
 
@@ -530,19 +555,22 @@ int TDataSet::ExtendForward(int count) {
     TRecordBuffer* const* pointers = SparePointers(count);
     TBookmark origin = FCount > 0 ? RawBuf(FCount - 1).Bookmark : TBookmark();
     int got = Fetch(origin, gdForward, count, pointers, true);
-    int capacity = static_cast<int>(FRing.size());
-    for (int i = 0; i < got; ++i) {
-        if (FCount == capacity) {
-            std::swap(FRing[FHead], FSpare[i]);
-            FHead = FHead + 1 == capacity ? 0 : FHead + 1;
-            ++FOrigin;
-            --FActiveRecord;
-        } else {
-            int slot = (FHead + FCount) % capacity;
-            std::swap(FRing[slot], FSpare[i]);
-            ++FCount;
-        }
+    const int capacity = FRingSize;
+    // The new records take the free slots, then those of the oldest records.
+    int i = 0;
+    for (; i < got && FCount < capacity; ++i) {
+        int slot = FHead + FCount;
+        if (slot >= capacity) slot -= capacity;
+        SwapSpare(slot, i);
+        ++FCount;
     }
+    const int dropped = got - i;
+    for (; i < got; ++i) {
+        SwapSpare(FHead, i);
+        if (++FHead == capacity) FHead = 0;
+    }
+    FOrigin += dropped;
+    FActiveRecord -= dropped;
     SyncActive();
     return got;
 }
@@ -555,7 +583,7 @@ int TDataSet::ExtendBackward(int count) {
     int capacity = static_cast<int>(FRing.size());
     for (int i = 0; i < got; ++i) {
         FHead = FHead == 0 ? capacity - 1 : FHead - 1;
-        std::swap(FRing[FHead], FSpare[i]);
+        SwapSpare(FHead, i);
         if (FCount < capacity) ++FCount;
         --FOrigin;
         ++FActiveRecord;
@@ -583,8 +611,7 @@ void TDataSet::FillFromEnd() {
 
 bool TDataSet::FillAround(const TBookmark& bookmark, int desiredIndex) {
     if (bookmark.empty()) return false;
-    if (FSpare.empty()) FSpare.push_back(std::make_unique<TRecordBuffer>());
-    TRecordBuffer& target = *FSpare[0];
+    TRecordBuffer& target = *SparePointers(1)[0];
     InitBuffer(target);
     if (!InternalGetRecord(bookmark, target)) return false;
     if (EngineFilters()) {
@@ -595,7 +622,7 @@ bool TDataSet::FillAround(const TBookmark& bookmark, int desiredIndex) {
     int capacity = FWindowSize;
     desiredIndex = std::clamp(desiredIndex, 0, capacity - 1);
     ClearWindow();
-    std::swap(FRing[0], FSpare[0]);
+    SwapSpare(0, 0);
     FCount = 1;
     FActiveRecord = 0;
     SyncActive();
@@ -610,7 +637,7 @@ int TDataSet::DesiredActiveIndex() const {
     int index = -1;
     for (TDataSource* source : FDataSources)
         for (TDataLink* link : source->FDataLinks)
-            if (link->FActive) index = std::max(index, link->GetActiveRecord());
+            if (link->FWindow.Active) index = std::max(index, link->GetActiveRecord());
     if (index < 0) index = std::max(FActiveRecord, 0);
     return index;
 }
@@ -668,9 +695,9 @@ void TDataSet::BufferCountChanged() {
     }
     std::int64_t cursor = FOrigin + FActiveRecord;
     for (TDataLink* link : Links()) {
-        if (!link->FActive) continue;
-        std::int64_t first = std::clamp(link->FFirst, cursor - link->FBufferCount + 1, cursor);
-        link->FFirst = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - link->FBufferCount));
+        if (!link->FWindow.Active) continue;
+        std::int64_t first = std::clamp(link->FWindow.First, cursor - link->FWindow.BufferCount + 1, cursor);
+        link->FWindow.First = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - link->FWindow.BufferCount));
     }
 }
 
@@ -687,7 +714,7 @@ std::vector<TDataLink*> TDataSet::Links() const {
 std::vector<std::pair<TDataLink*, int>> TDataSet::LinkRows() const {
     std::vector<std::pair<TDataLink*, int>> rows;
     for (TDataLink* link : Links())
-        if (link->FActive) rows.emplace_back(link, link->GetActiveRecord());
+        if (link->FWindow.Active) rows.emplace_back(link, link->GetActiveRecord());
     return rows;
 }
 
@@ -698,67 +725,53 @@ void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
     const std::int64_t cursor = origin + (FActiveRecord > 0 ? FActiveRecord : 0);
     for (TDataSource* source : FDataSources) {
         for (TDataLink* link : source->FDataLinks) {
-            if (!link->FActive) continue;
-            const std::int64_t old = link->FFirst;
-            const int size = link->FBufferCount;
+            if (!link->FWindow.Active) continue;
+            const std::int64_t old = link->FWindow.First;
+            const int size = link->FWindow.BufferCount;
             std::int64_t first = old;
             if (cursor < first) first = cursor;
             else if (cursor >= first + size) first = cursor - size + 1;
             const std::int64_t last = end - size > origin ? end - size : origin;
             if (first > last) first = last;
             if (first < origin) first = origin;
-            link->FScrollDistance = static_cast<int>(first - old);
-            link->FFirst = first;
+            link->FWindow.ScrollDistance = static_cast<int>(first - old);
+            link->FWindow.First = first;
         }
     }
     if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
 }
 
-void TDataSet::StepLinksForward() {
-    // The cursor moved to the next record inside the window, which itself
-    // did not change: a link whose window ends before the cursor scrolls by
-    // one; the bounds keep any link placed unusually (a switched
-    // ActiveRecord) inside the window as PlaceLinksAfterMove does.
+void TDataSet::CollectStepLinks() {
+    FStepLinks.clear();
+    for (TDataSource* source : FDataSources)
+        for (TDataLink* link : source->FDataLinks) FStepLinks.push_back(&link->FWindow);
+    FStepLinksValid = true;
+}
+
+void TDataSet::PlaceStepLink(TLinkWindow& window, std::int64_t cursor) {
     const std::int64_t origin = FOrigin;
     const std::int64_t end = FOrigin + FCount;
-    const std::int64_t cursor = FOrigin + FActiveRecord;
-    if (!FStepLinksValid) {
-        FStepLinks.clear();
-        for (TDataSource* source : FDataSources)
-            FStepLinks.insert(FStepLinks.end(), source->FDataLinks.begin(), source->FDataLinks.end());
-        FStepLinksValid = true;
-    }
-    for (TDataLink* link : FStepLinks) {
-        if (!link->FActive) continue;
-        const std::int64_t old = link->FFirst;
-        const int size = link->FBufferCount;
-        if (cursor == old + size && old >= origin) {
-            // The usual case of a scan: the window slides by one.
-            link->FFirst = old + 1;
-            link->FScrollDistance = 1;
-            continue;
-        }
-        std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
-        const std::int64_t last = end - size > origin ? end - size : origin;
-        first = first > last ? last : first;
-        first = first < origin ? origin : first;
-        link->FScrollDistance = static_cast<int>(first - old);
-        link->FFirst = first;
-    }
-    if (FDisableCount == 0 && !FDataSources.empty()) DataEvent(deDataSetScroll, 0);
+    const std::int64_t old = window.First;
+    const int size = window.BufferCount;
+    std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
+    const std::int64_t last = end - size > origin ? end - size : origin;
+    first = first > last ? last : first;
+    first = first < origin ? origin : first;
+    window.ScrollDistance = static_cast<int>(first - old);
+    window.First = first;
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {
     std::int64_t cursor = FOrigin + std::max(FActiveRecord, 0);
     for (TDataLink* link : Links()) {
-        if (!link->FActive) continue;
+        if (!link->FWindow.Active) continue;
         int row = 0;
         for (const auto& [l, r] : rows)
             if (l == link) row = r;
-        int size = link->FBufferCount;
+        int size = link->FWindow.BufferCount;
         std::int64_t first = cursor - row;
         first = std::clamp(first, cursor - size + 1, cursor);
-        link->FFirst = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - size));
+        link->FWindow.First = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - size));
     }
     DataEvent(deDataSetChange, 0);
 }
@@ -865,7 +878,10 @@ int TDataSet::MoveBy(int distance) {
         ++FActiveRecord;
         SyncActive();
         FBOF = false;
-        StepLinksForward();
+        if (!FDataSources.empty()) {
+            StepLinksForward();
+            if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
+        }
         AfterScroll(this);
         return 1;
     }
@@ -1119,7 +1135,7 @@ void TDataSet::Append() {
     FBOF = false;
     FEOF = true;
     // The new record takes the last row of every link's window.
-    for (auto& [link, row] : rows) row = link->FBufferCount - 1;
+    for (auto& [link, row] : rows) row = link->FWindow.BufferCount - 1;
     StartNewRecord(record, rows);
 }
 

@@ -30,6 +30,15 @@ using TFilterRecordEvent = TEvent<void(TDataSet* dataSet, bool& accept)>;
 
 enum TGetDirection : std::uint8_t { gdForward, gdBackward };
 
+// Where a data link's window of records lies on its dataset's scroll axis.
+// Each link has one; the dataset moves it.
+struct TLinkWindow {
+    std::int64_t First = 0;  // position of the window's first record
+    int BufferCount = 1;
+    int ScrollDistance = 0;  // of the scroll being reported
+    bool Active = false;     // the link is active
+};
+
 // A dataset: a cursor over records in an order, with states and events.
 //
 // Record windows. The engine holds a window of consecutive records around
@@ -162,9 +171,9 @@ public:
         if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
             !AfterScroll) {
             ++FActiveRecord;
-            SyncActive();
+            StepActive();
             FBOF = false;
-            if (!FDataSources.empty()) StepLinksForward();
+            StepLinksForward();
             return;
         }
         MoveBy(1);
@@ -425,26 +434,43 @@ private:
     // buffer ends with this, so field reads find their record in one step.
     // (Also after replacing the Values of the current record.)
     // A Pending record stays so only while it is merely browsed: the
-    // fields then read it in place (FDirect).
+    // fields then read it in place (FInPlace).
     void SyncActive() {
         FActive = FindActiveBuffer();
-        FDirect = false;
+        FInPlace.Row = TInPlaceRecord::NoRow;
         if (FActive && FActive->Pending) {
             if (FState == dsBrowse && !FTempBuffer) {
                 if (!FViewsValid) LoadViews();
-                FDirect = true;
-                FDirectRow = FActive->Position;
+                FInPlace.Row = FActive->Position;
             } else {
                 FillPending(*FActive);
             }
         }
         FActiveValues = FActive ? FActive->Values.data() : nullptr;
     }
-    // Fills the Pending record the fields read in place.
+    // Gives every data field its column (InternalColumnViews).
     void LoadViews();
+    // SyncActive after FActiveRecord moved inside the window in browse
+    // state.
+    void StepActive() {
+        if (FTempBuffer) {
+            SyncActive();
+            return;
+        }
+        TRecordBuffer* active = &RawBuf(FActiveRecord);
+        FActive = active;
+        FActiveValues = active->Values.data();
+        if (active->Pending) {
+            if (!FViewsValid) LoadViews();
+            FInPlace.Row = active->Position;
+        } else {
+            FInPlace.Row = TInPlaceRecord::NoRow;
+        }
+    }
+    // Fills the Pending record the fields read in place.
     void FillActive() {
-        if (!FDirect) return;
-        FDirect = false;
+        if (!FInPlace.Active()) return;
+        FInPlace.Row = TInPlaceRecord::NoRow;
         if (FActive->Pending) FillPending(*FActive);
     }
     // Keeps FRingSize equal to FRing.size().
@@ -455,7 +481,13 @@ private:
               bool deferValues = false);
     void PrepareRecord(TRecordBuffer& record);
     void ClearWindow();
+    // At least count spare buffers, made by InitBuffer.
     TRecordBuffer* const* SparePointers(int count);
+    // Exchanges a ring slot's buffer with a spare one.
+    void SwapSpare(int slot, int spare) {
+        std::swap(FRing[slot], FSpare[spare]);
+        FSparePointers[spare] = FSpare[spare].get();
+    }
     int ExtendForward(int count);
     int ExtendBackward(int count);
     bool FillAround(const TBookmark& bookmark, int desiredIndex);
@@ -471,7 +503,28 @@ private:
     // links
     std::vector<TDataLink*> Links() const;
     void PlaceLinksAfterMove(std::int64_t cursorBefore);
-    void StepLinksForward();
+    // The step of Next inside the window, which itself did not change:
+    // moves the links' windows (sends no notice). A link whose window ends
+    // before the cursor scrolls by one; PlaceStepLink keeps any link placed
+    // unusually (a switched ActiveRecord) inside the window as
+    // PlaceLinksAfterMove does.
+    void StepLinksForward() {
+        if (!FStepLinksValid) CollectStepLinks();
+        const std::int64_t cursor = FOrigin + FActiveRecord;
+        for (TLinkWindow* window : FStepLinks) {
+            if (!window->Active) continue;
+            const std::int64_t first = window->First;
+            if (cursor == first + window->BufferCount && first >= FOrigin) {
+                // The usual case of a scan: the window slides by one.
+                window->First = first + 1;
+                window->ScrollDistance = 1;
+            } else {
+                PlaceStepLink(*window, cursor);
+            }
+        }
+    }
+    void PlaceStepLink(TLinkWindow& window, std::int64_t cursor);
+    void CollectStepLinks();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
     void AddDataSource(TDataSource* source);
@@ -517,11 +570,8 @@ private:
     TRecordBuffer* FTempBuffer = nullptr;  // a record being calculated, filtered or searched
     TRecordBuffer* FActive = nullptr;      // FindActiveBuffer(), kept by SyncActive
     TFieldValue* FActiveValues = nullptr;  // FActive->Values.data(), kept by SyncActive
-    bool FDirect = false;                  // FActive is Pending: fields read it in place
-    std::uint64_t FDirectRow = 0;          // FActive->Position while FDirect
-    std::vector<TColumnView> FViews;       // InternalColumnViews, while FViewsValid
-    unsigned FViewCount = 0;               // FViews.size()
-    bool FViewsValid = false;
+    TInPlaceRecord FInPlace;               // Active: FActive is Pending, fields read it in place
+    bool FViewsValid = false;              // the fields have their columns
     bool FDeferValues = false;             // see DeferringValues
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
     bool FModified = false;
@@ -531,7 +581,7 @@ private:
     std::vector<TDataSource*> FDataSources;
     // The links of every source, in source order, for the step of Next;
     // rebuilt after a source or link comes or goes.
-    std::vector<TDataLink*> FStepLinks;
+    std::vector<TLinkWindow*> FStepLinks;
     bool FStepLinksValid = false;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
@@ -550,28 +600,5 @@ private:
     bool FMasterRangeActive = false;
     bool FStreamedActive = false;
 };
-
-inline const TFieldValue* TField::ReadSlot() const {
-    if (FValidating) return FValidating;
-    if (!FDataSet || FSlot < 0) return nullptr;
-    // Buffers hold a value for every bound field (definitions, then
-    // calculated fields).
-    FDataSet->FillActive();
-    TFieldValue* values = FDataSet->FActiveValues;
-    assert(values == (FDataSet->FindActiveBuffer() ? FDataSet->FindActiveBuffer()->Values.data() : nullptr) &&
-           "SyncActive missing after the current record's values were replaced");
-    return values ? values + FSlot : nullptr;
-}
-
-inline const TColumnView* TField::InPlaceColumn(std::uint64_t& row) const {
-    const TDataSet* dataSet = FDataSet;
-    if (!dataSet || !dataSet->FDirect || FValidating) return nullptr;
-    // There is a view for each definition at most, so only data fields
-    // (whose slots come first) find one.
-    const unsigned slot = static_cast<unsigned>(FSlot);
-    if (slot >= dataSet->FViewCount) return nullptr;
-    row = dataSet->FDirectRow;
-    return dataSet->FViews.data() + slot;
-}
 
 }  // namespace vx

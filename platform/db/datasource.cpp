@@ -155,41 +155,41 @@ void TDataLink::SetReadOnly(bool value) {
 }
 
 int TDataLink::GetActiveRecord() const {
-    if (!FActive) return 0;
+    if (!FWindow.Active) return 0;
     TDataSet* dataSet = GetDataSet();
     if (dataSet->FCount == 0) return 0;
-    return static_cast<int>(dataSet->FOrigin + dataSet->FActiveRecord - FFirst);
+    return static_cast<int>(dataSet->FOrigin + dataSet->FActiveRecord - FWindow.First);
 }
 
 void TDataLink::SetActiveRecord(int value) {
-    if (!FActive) return;
+    if (!FWindow.Active) return;
     TDataSet* dataSet = GetDataSet();
     // An empty window has no record to switch to; putting back the 0 that
     // GetActiveRecord gave is harmless.
     if (dataSet->FCount == 0) return;
-    std::int64_t index = FFirst - dataSet->FOrigin + value;
+    std::int64_t index = FWindow.First - dataSet->FOrigin + value;
     if (index < 0 || index >= dataSet->FCount) DatabaseError("Record index out of range");
     dataSet->FActiveRecord = static_cast<int>(index);
     dataSet->SyncActive();
 }
 
 int TDataLink::GetRecordCount() const {
-    if (!FActive) return 0;
+    if (!FWindow.Active) return 0;
     TDataSet* dataSet = GetDataSet();
-    std::int64_t available = dataSet->FOrigin + dataSet->FCount - FFirst;
-    return static_cast<int>(std::clamp<std::int64_t>(available, 0, FBufferCount));
+    std::int64_t available = dataSet->FOrigin + dataSet->FCount - FWindow.First;
+    return static_cast<int>(std::clamp<std::int64_t>(available, 0, FWindow.BufferCount));
 }
 
 void TDataLink::SetBufferCount(int value) {
     value = std::max(value, 1);
-    if (value == FBufferCount) return;
-    FBufferCount = value;
+    if (value == FWindow.BufferCount) return;
+    FWindow.BufferCount = value;
     if (TDataSet* dataSet = GetDataSet()) dataSet->BufferCountChanged();
 }
 
-bool TDataLink::GetBOF() const { return FActive && GetDataSet()->GetBOF(); }
+bool TDataLink::GetBOF() const { return FWindow.Active && GetDataSet()->GetBOF(); }
 
-bool TDataLink::GetEOF() const { return FActive && GetDataSet()->GetEOF(); }
+bool TDataLink::GetEOF() const { return FWindow.Active && GetDataSet()->GetEOF(); }
 
 bool TDataLink::Edit() {
     if (!FReadOnly && FDataSource) FDataSource->Edit();
@@ -202,22 +202,22 @@ void TDataLink::UpdateRecord() {
     UpdateData();
 }
 
-int TDataLink::MoveBy(int distance) { return FActive ? GetDataSet()->MoveBy(distance) : 0; }
+int TDataLink::MoveBy(int distance) { return FWindow.Active ? GetDataSet()->MoveBy(distance) : 0; }
 
 void TDataLink::UpdateState() {
     SetActive(FDataSource && FDataSource->FState != dsInactive);
-    SetEditing(FActive && !FReadOnly &&
+    SetEditing(FWindow.Active && !FReadOnly &&
                (FDataSource->FState == dsEdit || FDataSource->FState == dsInsert));
 }
 
 void TDataLink::SetActive(bool value) {
-    if (value == FActive) return;
-    FActive = value;
+    if (value == FWindow.Active) return;
+    FWindow.Active = value;
     if (value) {
         // The window starts at the dataset's window, holding the current record.
         TDataSet* dataSet = GetDataSet();
         std::int64_t cursor = dataSet->FOrigin + std::max(dataSet->FActiveRecord, 0);
-        FFirst = std::max(dataSet->FOrigin, cursor - FBufferCount + 1);
+        FWindow.First = std::max(dataSet->FOrigin, cursor - FWindow.BufferCount + 1);
     }
     ActiveChanged();
 }
@@ -233,14 +233,14 @@ void TDataLink::DataEvent(TDataEvent event, std::intptr_t info) {
         UpdateState();
         return;
     }
-    if (!FActive) return;
+    if (!FWindow.Active) return;
     switch (event) {
         case deFieldChange:
         case deRecordChange:
             if (!FUpdating) RecordChanged(reinterpret_cast<TField*>(info));
             break;
         case deDataSetChange: DataSetChanged(); break;
-        case deDataSetScroll: DataSetScrolled(FScrollDistance); break;
+        case deDataSetScroll: DataSetScrolled(FWindow.ScrollDistance); break;
         case deLayoutChange: LayoutChanged(); break;
         case deUpdateRecord: UpdateRecord(); break;
         case deCheckBrowseMode: CheckBrowseMode(); break;

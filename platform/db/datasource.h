@@ -93,7 +93,7 @@ public:
     void SetDataSource(TDataSource* value);
     TDataSet* GetDataSet() const;
     // A data source is set, enabled, and its dataset is open.
-    bool GetActive() const { return FActive; }
+    bool GetActive() const { return FWindow.Active; }
     // The dataset is in edit or insert state (and the link is active).
     bool GetEditing() const { return FEditing; }
     bool GetReadOnly() const { return FReadOnly; }
@@ -108,7 +108,7 @@ public:
     int GetRecordCount() const;
     // How many records the link keeps (at least 1); the dataset fills the
     // window around the current record.
-    int GetBufferCount() const { return FBufferCount; }
+    int GetBufferCount() const { return FWindow.BufferCount; }
     void SetBufferCount(int value);
     bool GetBOF() const;
     bool GetEOF() const;
@@ -139,13 +139,10 @@ private:
     void SetEditing(bool value);
 
     TDataSource* FDataSource = nullptr;
-    int FBufferCount = 1;
-    std::int64_t FFirst = 0;   // position of the window's first record (dataset scroll axis)
-    bool FActive = false;
+    TLinkWindow FWindow;
     bool FEditing = false;
     bool FReadOnly = false;
     bool FUpdating = false;
-    int FScrollDistance = 0;   // of the scroll being reported
 };
 
 }  // namespace vx

@@ -127,10 +127,12 @@ struct TFieldValue {
 
 // A column of a dataset's storage that fields read in place (see
 // TRecordBuffer's Pending). Class says the layout: 0 int32, 1 int64,
-// 2 double (Data), 3 text (Data + Offset[row], Length[row] bytes). Nulls
-// has one bit per row, or is nullptr when the column holds no null.
+// 2 double (Data), 3 text (Data + Offset[row], Length[row] bytes); None
+// stands for no column. Nulls has one bit per row, or is nullptr when the
+// column holds no null.
 struct TColumnView {
-    std::uint8_t Class = 0;
+    static constexpr std::uint8_t None = 0xFF;
+    std::uint8_t Class = None;
     const void* Data = nullptr;
     const std::uint32_t* Offset = nullptr;
     const std::uint32_t* Length = nullptr;
@@ -144,6 +146,16 @@ struct TColumnView {
     std::string_view Str(std::uint64_t row) const {
         return std::string_view(static_cast<const char*>(Data) + Offset[row], Length[row]);
     }
+};
+
+// The record that a dataset's fields read in place from its columns: its
+// Row of the storage while the current record is only browsed and its
+// buffer is not filled, else NoRow.
+struct TInPlaceRecord {
+    static constexpr std::uint64_t NoRow = ~std::uint64_t(0);
+    std::uint64_t Row = NoRow;
+
+    bool Active() const { return Row != NoRow; }
 };
 
 // One record as the engine holds it in its window of records.

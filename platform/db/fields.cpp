@@ -166,6 +166,7 @@ void TField::SetDataSet(TDataSet* dataSet) {
     if (FDataSet) FDataSet->GetFields().Remove(this);
     FDataSet = dataSet;
     FSlot = -1;
+    ClearColumn();
     if (FDataSet) FDataSet->GetFields().Add(this);
 }
 
@@ -276,8 +277,13 @@ void TField::StoreValue(const TFieldValue& value) {
     TRecordBuffer* buffer = dataSet.ActiveBuffer();
     if (!buffer) DatabaseError("Dataset not in edit or insert mode");
     if (OnValidate) {
+        // The handler reads the value it validates, never the column.
         FValidating = &value;
-        TFinally done([this] { FValidating = nullptr; });
+        UpdateInPlaceReads();
+        TFinally done([this] {
+            FValidating = nullptr;
+            UpdateInPlaceReads();
+        });
         OnValidate(this);
     }
     buffer->Values[FSlot] = value;
@@ -293,21 +299,21 @@ void TField::ConvertError(const std::string& text, const char* what) const {
     throw EConvertError("'" + text + "' is not a valid " + what + " value for field '" + GetDisplayName() + "'");
 }
 
-std::string TField::GetAsString() const { AccessError("String"); }
+std::string TField::ReadAsString() const { AccessError("String"); }
 void TField::SetAsString(const std::string&) { AccessError("String"); }
-std::int32_t TField::GetAsInteger() const { AccessError("Integer"); }
+std::int32_t TField::ReadAsInteger() const { AccessError("Integer"); }
 void TField::SetAsInteger(std::int32_t) { AccessError("Integer"); }
-std::int64_t TField::GetAsLargeInt() const { return GetAsInteger(); }
+std::int64_t TField::ReadAsLargeInt() const { return GetAsInteger(); }
 void TField::SetAsLargeInt(std::int64_t value) {
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
         throw ERangeError(std::to_string(value) + " is not a valid value for field '" + GetDisplayName() + "'");
     SetAsInteger(static_cast<std::int32_t>(value));
 }
-double TField::GetAsFloat() const { AccessError("Float"); }
+double TField::ReadAsFloat() const { AccessError("Float"); }
 void TField::SetAsFloat(double) { AccessError("Float"); }
 bool TField::GetAsBoolean() const { AccessError("Boolean"); }
 void TField::SetAsBoolean(bool) { AccessError("Boolean"); }
-TDateTime TField::GetAsDateTime() const { AccessError("DateTime"); }
+TDateTime TField::ReadAsDateTime() const { AccessError("DateTime"); }
 void TField::SetAsDateTime(TDateTime) { AccessError("DateTime"); }
 
 TVariant TField::GetAsVariant() const {
@@ -452,10 +458,7 @@ TStringField::TStringField(TComponent* owner) : TField(owner) {
     SetSize(20);
 }
 
-std::string TStringField::GetAsString() const {
-    std::uint64_t row;
-    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 3)
-        return column->IsNull(row) ? std::string() : std::string(column->Str(row));
+std::string TStringField::ReadAsString() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Str : std::string();
 }
@@ -464,7 +467,7 @@ void TStringField::SetAsString(const std::string& value) { StoreValue(StrValue(v
 
 void TStringField::SetText(const std::string& value) { SetAsString(value); }
 
-std::int32_t TStringField::GetAsInteger() const {
+std::int32_t TStringField::ReadAsInteger() const {
     std::string text = Trim(GetAsString());
     if (text.empty()) return 0;
     std::int32_t value = 0;
@@ -474,7 +477,7 @@ std::int32_t TStringField::GetAsInteger() const {
 
 void TStringField::SetAsInteger(std::int32_t value) { SetAsString(IntToStr(value)); }
 
-std::int64_t TStringField::GetAsLargeInt() const {
+std::int64_t TStringField::ReadAsLargeInt() const {
     std::string text = Trim(GetAsString());
     if (text.empty()) return 0;
     std::int64_t value = 0;
@@ -484,7 +487,7 @@ std::int64_t TStringField::GetAsLargeInt() const {
 
 void TStringField::SetAsLargeInt(std::int64_t value) { SetAsString(IntToStr(value)); }
 
-double TStringField::GetAsFloat() const {
+double TStringField::ReadAsFloat() const {
     std::string text = Trim(GetAsString());
     if (text.empty()) return 0;
     double value = 0;
@@ -504,7 +507,7 @@ bool TStringField::GetAsBoolean() const {
 
 void TStringField::SetAsBoolean(bool value) { SetAsString(BoolToStr(value)); }
 
-TDateTime TStringField::GetAsDateTime() const {
+TDateTime TStringField::ReadAsDateTime() const {
     std::string text = Trim(GetAsString());
     if (text.empty()) return 0;
     TDateTime value = 0;
@@ -559,7 +562,7 @@ void TIntegerField::CheckRange(std::int64_t value) const {
                           "'. The allowed range is " + std::to_string(low) + " to " + std::to_string(high));
 }
 
-std::string TIntegerField::GetAsString() const {
+std::string TIntegerField::ReadAsString() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? IntToStr(slot->Int) : std::string();
 }
@@ -580,20 +583,14 @@ void TIntegerField::SetAsString(const std::string& value) {
     StoreValue(IntValue(number));
 }
 
-std::int32_t TIntegerField::GetAsInteger() const {
-    std::uint64_t row;
-    if (const TColumnView* column = InPlaceColumn(row); column && column->Class <= 1)
-        return column->IsNull(row) ? 0 : static_cast<std::int32_t>(column->Int(row));
+std::int32_t TIntegerField::ReadAsInteger() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? static_cast<std::int32_t>(slot->Int) : 0;
 }
 
 void TIntegerField::SetAsInteger(std::int32_t value) { SetAsLargeInt(value); }
 
-std::int64_t TIntegerField::GetAsLargeInt() const {
-    std::uint64_t row;
-    if (const TColumnView* column = InPlaceColumn(row); column && column->Class <= 1)
-        return column->IsNull(row) ? 0 : column->Int(row);
+std::int64_t TIntegerField::ReadAsLargeInt() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Int : 0;
 }
@@ -603,7 +600,7 @@ void TIntegerField::SetAsLargeInt(std::int64_t value) {
     StoreValue(IntValue(value));
 }
 
-double TIntegerField::GetAsFloat() const { return static_cast<double>(GetAsLargeInt()); }
+double TIntegerField::ReadAsFloat() const { return static_cast<double>(GetAsLargeInt()); }
 
 void TIntegerField::SetAsFloat(double value) {
     if (!std::isfinite(value)) throw ERangeError("The value is not a valid number for field '" + GetDisplayName() + "'");
@@ -643,14 +640,13 @@ TLargeintField::TLargeintField(TComponent* owner)
     : TIntegerField(owner, ftLargeint, std::numeric_limits<std::int64_t>::min(),
                     std::numeric_limits<std::int64_t>::max()) {}
 
-std::int32_t TLargeintField::GetAsInteger() const {
+std::int32_t TLargeintField::ReadAsInteger() const {
     std::int64_t value = GetAsLargeInt();
     if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
         throw ERangeError(std::to_string(value) + " does not fit a 32-bit integer (field '" + GetDisplayName() + "')");
     return static_cast<std::int32_t>(value);
 }
 
-std::int64_t TLargeintField::GetAsLargeInt() const { return TIntegerField::GetAsLargeInt(); }
 
 void TLargeintField::SetAsLargeInt(std::int64_t value) { TIntegerField::SetAsLargeInt(value); }
 
@@ -674,7 +670,7 @@ void TFloatField::SetPrecision(int value) {
     PropertyChanged(false);
 }
 
-std::string TFloatField::GetAsString() const {
+std::string TFloatField::ReadAsString() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? FloatToStr(slot->Float) : std::string();
 }
@@ -693,7 +689,7 @@ void TFloatField::SetAsString(const std::string& value) {
     SetAsFloat(number);
 }
 
-std::int32_t TFloatField::GetAsInteger() const {
+std::int32_t TFloatField::ReadAsInteger() const {
     double value = GetAsFloat();
     if (!(value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()))
         throw ERangeError(FloatToStr(value) + " does not fit a 32-bit integer (field '" + GetDisplayName() + "')");
@@ -702,14 +698,11 @@ std::int32_t TFloatField::GetAsInteger() const {
 
 void TFloatField::SetAsInteger(std::int32_t value) { SetAsFloat(value); }
 
-std::int64_t TFloatField::GetAsLargeInt() const { return Round(GetAsFloat()); }
+std::int64_t TFloatField::ReadAsLargeInt() const { return Round(GetAsFloat()); }
 
 void TFloatField::SetAsLargeInt(std::int64_t value) { SetAsFloat(static_cast<double>(value)); }
 
-double TFloatField::GetAsFloat() const {
-    std::uint64_t row;
-    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 2)
-        return column->IsNull(row) ? 0.0 : column->Float(row);
+double TFloatField::ReadAsFloat() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Float : 0.0;
 }
@@ -776,7 +769,7 @@ void TBooleanField::SetDisplayValues(const std::string& value) {
     PropertyChanged(false);
 }
 
-std::string TBooleanField::GetAsString() const {
+std::string TBooleanField::ReadAsString() const {
     const TFieldValue* slot = ReadSlot();
     if (!slot || slot->Null) return std::string();
     return slot->Int != 0 ? FTrueText : FFalseText;
@@ -807,7 +800,7 @@ bool TBooleanField::GetAsBoolean() const {
 
 void TBooleanField::SetAsBoolean(bool value) { StoreValue(IntValue(value ? 1 : 0)); }
 
-std::int32_t TBooleanField::GetAsInteger() const { return GetAsBoolean() ? 1 : 0; }
+std::int32_t TBooleanField::ReadAsInteger() const { return GetAsBoolean() ? 1 : 0; }
 
 void TBooleanField::SetAsInteger(std::int32_t value) { SetAsBoolean(value != 0); }
 
@@ -845,7 +838,7 @@ std::string TDateTimeField::FormatText(bool displayText) const {
     }
 }
 
-std::string TDateTimeField::GetAsString() const { return FormatText(false); }
+std::string TDateTimeField::ReadAsString() const { return FormatText(false); }
 
 void TDateTimeField::SetAsString(const std::string& value) {
     std::string text = Trim(value);
@@ -871,10 +864,7 @@ void TDateTimeField::SetAsString(const std::string& value) {
     SetAsDateTime(parsed);
 }
 
-TDateTime TDateTimeField::GetAsDateTime() const {
-    std::uint64_t row;
-    if (const TColumnView* column = InPlaceColumn(row); column && column->Class == 2)
-        return column->IsNull(row) ? 0.0 : column->Float(row);
+TDateTime TDateTimeField::ReadAsDateTime() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Float : 0.0;
 }
@@ -885,7 +875,7 @@ void TDateTimeField::SetAsDateTime(TDateTime value) {
     StoreValue(FloatValue(value));
 }
 
-double TDateTimeField::GetAsFloat() const { return GetAsDateTime(); }
+double TDateTimeField::ReadAsFloat() const { return GetAsDateTime(); }
 
 void TDateTimeField::SetAsFloat(double value) { SetAsDateTime(value); }
 
@@ -906,7 +896,7 @@ TBlobField::TBlobField(TComponent* owner) : TBlobField(owner, ftBlob) {}
 
 TBlobField::TBlobField(TComponent* owner, TFieldType type) : TField(owner) { SetDataType(type); }
 
-std::string TBlobField::GetAsString() const {
+std::string TBlobField::ReadAsString() const {
     const TFieldValue* slot = ReadSlot();
     return slot && !slot->Null ? slot->Str : std::string();
 }

@@ -170,22 +170,46 @@ public:
     void SetEditMask(const std::string& value);
 
     // --- values
+    // While a record is only browsed, the accessors below read its value
+    // straight from the storage's column when the column holds it as they
+    // return it (see InPlaceReads); otherwise they convert through the
+    // type's ReadAs functions. A null field reads as empty, 0 or 0.0.
     bool IsNull() const;
     // Sets the field to null.
     void Clear();
-    virtual std::string GetAsString() const;
+    std::string GetAsString() const {
+        std::uint64_t row;
+        if (InPlaceRead(irString, row)) return std::string(FColumn.IsNull(row) ? std::string_view() : FColumn.Str(row));
+        return ReadAsString();
+    }
     virtual void SetAsString(const std::string& value);
-    virtual std::int32_t GetAsInteger() const;
+    std::int32_t GetAsInteger() const {
+        std::uint64_t row;
+        if (InPlaceRead(irInteger, row)) return FColumn.IsNull(row) ? 0 : static_cast<std::int32_t>(FColumn.Int(row));
+        return ReadAsInteger();
+    }
     virtual void SetAsInteger(std::int32_t value);
-    virtual std::int64_t GetAsLargeInt() const;
+    std::int64_t GetAsLargeInt() const {
+        std::uint64_t row;
+        if (InPlaceRead(irLargeInt, row)) return FColumn.IsNull(row) ? 0 : FColumn.Int(row);
+        return ReadAsLargeInt();
+    }
     virtual void SetAsLargeInt(std::int64_t value);
-    virtual double GetAsFloat() const;
+    double GetAsFloat() const {
+        std::uint64_t row;
+        if (InPlaceRead(irFloat, row)) return FColumn.IsNull(row) ? 0.0 : FColumn.Float(row);
+        return ReadAsFloat();
+    }
     virtual void SetAsFloat(double value);
     virtual double GetAsCurrency() const { return GetAsFloat(); }
     virtual void SetAsCurrency(double value) { SetAsFloat(value); }
     virtual bool GetAsBoolean() const;
     virtual void SetAsBoolean(bool value);
-    virtual TDateTime GetAsDateTime() const;
+    TDateTime GetAsDateTime() const {
+        std::uint64_t row;
+        if (InPlaceRead(irDateTime, row)) return FColumn.IsNull(row) ? 0.0 : FColumn.Float(row);
+        return ReadAsDateTime();
+    }
     virtual void SetAsDateTime(TDateTime value);
     // Null for a null field; otherwise the value in its natural kind.
     virtual TVariant GetAsVariant() const;
@@ -261,12 +285,34 @@ protected:
     // Puts value into the current record with the checks, validation and
     // notices described with the class.
     void StoreValue(const TFieldValue& value);
+    // The type's reads, for the accessors of the same names (AsString and
+    // so on) when the value is not read in place. The base raises
+    // "Cannot access field 'X' as type Y"; AsLargeInt defaults to AsInteger.
+    virtual std::string ReadAsString() const;
+    virtual std::int32_t ReadAsInteger() const;
+    virtual std::int64_t ReadAsLargeInt() const;
+    virtual double ReadAsFloat() const;
+    virtual TDateTime ReadAsDateTime() const;
+    // The accessors that read a column of columnClass (see TColumnView) as
+    // it is: the irX flags. The base: none.
+    enum : std::uint8_t { irString = 1, irInteger = 2, irLargeInt = 4, irFloat = 8, irDateTime = 16 };
+    virtual std::uint8_t InPlaceReads(std::uint8_t /*columnClass*/) const { return 0; }
     // The value slot of the record being read; nullptr when there is none.
-    // (Defined with TDataSet, in dataset.h.)
-    inline const TFieldValue* ReadSlot() const;
+    const TFieldValue* ReadSlot() const;
     // The column the field reads in place while the record is only
     // browsed (its buffer not filled), with its row; else nullptr.
-    inline const TColumnView* InPlaceColumn(std::uint64_t& row) const;
+    const TColumnView* InPlaceColumn(std::uint64_t& row) const {
+        if (FColumn.Class == TColumnView::None || FValidating) return nullptr;
+        row = FInPlaceRecord->Row;
+        return row != TInPlaceRecord::NoRow ? &FColumn : nullptr;
+    }
+    // True, with the row, when the accessor flagged read reads the column.
+    // (No read is flagged while OnValidate runs.)
+    bool InPlaceRead(std::uint8_t read, std::uint64_t& row) const {
+        if (!(FInPlaceReads & read)) return false;
+        row = FInPlaceRecord->Row;
+        return row != TInPlaceRecord::NoRow;
+    }
     // "Cannot access field 'X' as type Y".
     [[noreturn]] void AccessError(const char* typeName) const;
     // "'text' is not a valid <what> value for field 'X'".
@@ -303,27 +349,44 @@ private:
     bool FLookupCache = false;
     mutable std::vector<std::pair<TVariant, TVariant>> FLookupCacheItems;
     const TFieldValue* FValidating = nullptr;  // the value OnValidate sees
+    // Set by the dataset from its column views (TDataSet::LoadViews): the
+    // field's column, the accessors that read it (InPlaceReads) and the
+    // dataset's record read in place. Class None and no reads while the
+    // field has no column.
+    void SetColumn(const TColumnView& column, const TInPlaceRecord* record) {
+        FColumn = column;
+        FInPlaceRecord = record;
+        UpdateInPlaceReads();
+    }
+    void UpdateInPlaceReads() {
+        FInPlaceReads = FColumn.Class == TColumnView::None || FValidating ? 0 : InPlaceReads(FColumn.Class);
+    }
+    void ClearColumn() { SetColumn(TColumnView(), FInPlaceRecord); }
+    TColumnView FColumn;
+    std::uint8_t FInPlaceReads = 0;
+    const TInPlaceRecord* FInPlaceRecord = nullptr;
 };
 
 class TStringField : public TField {
 public:
     explicit TStringField(TComponent* owner);
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
-    std::int32_t GetAsInteger() const override;
     void SetAsInteger(std::int32_t value) override;
-    std::int64_t GetAsLargeInt() const override;
     void SetAsLargeInt(std::int64_t value) override;
-    double GetAsFloat() const override;
     void SetAsFloat(double value) override;
     bool GetAsBoolean() const override;
     void SetAsBoolean(bool value) override;
-    TDateTime GetAsDateTime() const override;
     void SetAsDateTime(TDateTime value) override;
     TVariant GetAsVariant() const override;
     void SetText(const std::string& value) override;
 
 protected:
+    std::uint8_t InPlaceReads(std::uint8_t columnClass) const override { return columnClass == 3 ? irString : 0; }
+    std::string ReadAsString() const override;
+    std::int32_t ReadAsInteger() const override;
+    std::int64_t ReadAsLargeInt() const override;
+    double ReadAsFloat() const override;
+    TDateTime ReadAsDateTime() const override;
     int GetDefaultWidth() const override { return GetSize() > 0 ? GetSize() : 20; }
 };
 
@@ -355,13 +418,9 @@ public:
     std::int32_t GetMaxValue() const { return FMaxValue; }
     void SetMaxValue(std::int32_t value) { FMaxValue = value; }
 
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
-    std::int32_t GetAsInteger() const override;
     void SetAsInteger(std::int32_t value) override;
-    std::int64_t GetAsLargeInt() const override;
     void SetAsLargeInt(std::int64_t value) override;
-    double GetAsFloat() const override;
     void SetAsFloat(double value) override;
     bool GetAsBoolean() const override;
     void SetAsBoolean(bool value) override;
@@ -369,6 +428,13 @@ public:
     bool IsValidChar(char32_t ch) const override;
 
 protected:
+    std::uint8_t InPlaceReads(std::uint8_t columnClass) const override {
+        return columnClass <= 1 ? irInteger | irLargeInt : 0;
+    }
+    std::string ReadAsString() const override;
+    std::int32_t ReadAsInteger() const override;
+    std::int64_t ReadAsLargeInt() const override;
+    double ReadAsFloat() const override;
     TIntegerField(TComponent* owner, TFieldType type, std::int64_t low, std::int64_t high);
     std::string FormatText(bool displayText) const override;
     int GetDefaultWidth() const override { return 11; }
@@ -404,11 +470,12 @@ public:
 class TLargeintField : public TIntegerField {
 public:
     explicit TLargeintField(TComponent* owner);
-    std::int32_t GetAsInteger() const override;
     void SetAsInteger(std::int32_t value) override { SetAsLargeInt(value); }
-    std::int64_t GetAsLargeInt() const override;
     void SetAsLargeInt(std::int64_t value) override;
 protected:
+    // AsInteger checks the range.
+    std::uint8_t InPlaceReads(std::uint8_t columnClass) const override { return columnClass <= 1 ? irLargeInt : 0; }
+    std::int32_t ReadAsInteger() const override;
     int GetDefaultWidth() const override { return 15; }
 };
 
@@ -429,18 +496,19 @@ public:
     double GetMaxValue() const { return FMaxValue; }
     void SetMaxValue(double value) { FMaxValue = value; }
 
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
-    std::int32_t GetAsInteger() const override;
     void SetAsInteger(std::int32_t value) override;
-    std::int64_t GetAsLargeInt() const override;
     void SetAsLargeInt(std::int64_t value) override;
-    double GetAsFloat() const override;
     void SetAsFloat(double value) override;
     TVariant GetAsVariant() const override;
     bool IsValidChar(char32_t ch) const override;
 
 protected:
+    std::uint8_t InPlaceReads(std::uint8_t columnClass) const override { return columnClass == 2 ? irFloat : 0; }
+    std::string ReadAsString() const override;
+    std::int32_t ReadAsInteger() const override;
+    std::int64_t ReadAsLargeInt() const override;
+    double ReadAsFloat() const override;
     TFloatField(TComponent* owner, TFieldType type);
     std::string FormatText(bool displayText) const override;
 
@@ -473,15 +541,15 @@ public:
     const std::string& GetDisplayValues() const { return FDisplayValues; }
     void SetDisplayValues(const std::string& value);
 
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
     bool GetAsBoolean() const override;
     void SetAsBoolean(bool value) override;
-    std::int32_t GetAsInteger() const override;
     void SetAsInteger(std::int32_t value) override;
     TVariant GetAsVariant() const override;
 
 protected:
+    std::string ReadAsString() const override;
+    std::int32_t ReadAsInteger() const override;
     int GetDefaultWidth() const override;
 
 private:
@@ -498,15 +566,18 @@ public:
     const std::string& GetDisplayFormat() const { return FDisplayFormat; }
     void SetDisplayFormat(const std::string& value);
 
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
-    TDateTime GetAsDateTime() const override;
     void SetAsDateTime(TDateTime value) override;
-    double GetAsFloat() const override;
     void SetAsFloat(double value) override;
     TVariant GetAsVariant() const override;
 
 protected:
+    std::uint8_t InPlaceReads(std::uint8_t columnClass) const override {
+        return columnClass == 2 ? irFloat | irDateTime : 0;
+    }
+    std::string ReadAsString() const override;
+    TDateTime ReadAsDateTime() const override;
+    double ReadAsFloat() const override;
     TDateTimeField(TComponent* owner, TFieldType type);
     std::string FormatText(bool displayText) const override;
     int GetDefaultWidth() const override { return 18; }
@@ -534,12 +605,12 @@ class TBlobField : public TField {
 public:
     explicit TBlobField(TComponent* owner);
     bool IsBlob() const override { return true; }
-    std::string GetAsString() const override;
     void SetAsString(const std::string& value) override;
     TVariant GetAsVariant() const override;
     void SetText(const std::string& value) override { SetAsString(value); }
 
 protected:
+    std::string ReadAsString() const override;
     TBlobField(TComponent* owner, TFieldType type);
     std::string FormatText(bool displayText) const override;
     // "BLOB", "MEMO", "GRAPHIC": the display text's word.

@@ -513,28 +513,32 @@ int TMemDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direc
         if (!DecodeRow(origin, row) || !InView(row)) return 0;
         position = store.Pos(row);
     }
+    std::int64_t step = direction == gdForward ? 1 : -1;
+    std::int64_t p = position + step;
+    const std::uint32_t* order = store.Identity ? store.Natural.data() : store.View.data();
+    if (DeferringValues()) {
+        // Window records are read in place until they are needed.
+        const std::int64_t available = step > 0 ? size - p : p + 1;
+        const int got = static_cast<int>(std::clamp<std::int64_t>(available, 0, count));
+        for (int i = 0; i < got; ++i, p += step) {
+            TRecordBuffer& buffer = *buffers[i];
+            const std::uint32_t row = order[p];
+            TStore::PutBookmark(buffer.Bookmark, row);
+            buffer.Position = row;
+            buffer.Pending = true;
+        }
+        return got;
+    }
     // The rows in chunks, each read column by column.
     constexpr int Chunk = 64;
     std::uint32_t rows[Chunk];
     int got = 0;
-    std::int64_t step = direction == gdForward ? 1 : -1;
-    std::int64_t p = position + step;
     while (got < count && p >= 0 && p < size) {
         int n = 0;
         std::int64_t available = step > 0 ? size - p : p + 1;
         int take = static_cast<int>(std::min<std::int64_t>({Chunk, count - got, available}));
-        const std::uint32_t* order = store.Identity ? store.Natural.data() : store.View.data();
         for (; n < take; ++n, p += step) rows[n] = order[p];
-        if (DeferringValues()) {
-            // Window records are read in place until they are needed.
-            for (int i = 0; i < n; ++i) {
-                TStore::PutBookmark(buffers[got + i]->Bookmark, rows[i]);
-                buffers[got + i]->Position = rows[i];
-                buffers[got + i]->Pending = true;
-            }
-        } else {
-            store.ReadRows(rows, n, buffers + got);
-        }
+        store.ReadRows(rows, n, buffers + got);
         got += n;
     }
     return got;
