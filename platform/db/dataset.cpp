@@ -555,20 +555,28 @@ int TDataSet::ExtendForward(int count) {
     TRecordBuffer* const* pointers = SparePointers(count);
     TBookmark origin = FCount > 0 ? RawBuf(FCount - 1).Bookmark : TBookmark();
     int got = Fetch(origin, gdForward, count, pointers, true);
-    const int capacity = FRingSize;
     // The new records take the free slots, then those of the oldest records.
+    const int capacity = FRingSize;
+    std::unique_ptr<TRecordBuffer>* ring = FRing.data();
+    std::unique_ptr<TRecordBuffer>* spare = FSpare.data();
+    TRecordBuffer** sparePointers = FSparePointers.data();
+    int head = FHead;
+    int filled = FCount;
     int i = 0;
-    for (; i < got && FCount < capacity; ++i) {
-        int slot = FHead + FCount;
+    for (; i < got && filled < capacity; ++i, ++filled) {
+        int slot = head + filled;
         if (slot >= capacity) slot -= capacity;
-        SwapSpare(slot, i);
-        ++FCount;
+        ring[slot].swap(spare[i]);
+        sparePointers[i] = spare[i].get();
     }
     const int dropped = got - i;
     for (; i < got; ++i) {
-        SwapSpare(FHead, i);
-        if (++FHead == capacity) FHead = 0;
+        ring[head].swap(spare[i]);
+        sparePointers[i] = spare[i].get();
+        if (++head == capacity) head = 0;
     }
+    FHead = head;
+    FCount = filled;
     FOrigin += dropped;
     FActiveRecord -= dropped;
     SyncActive();
@@ -748,17 +756,34 @@ void TDataSet::CollectStepLinks() {
     FStepLinksValid = true;
 }
 
-void TDataSet::PlaceStepLink(TLinkWindow& window, std::int64_t cursor) {
+void TDataSet::StepInWindow() {
+    ++FActiveRecord;
+    SyncActive();
+    FBOF = false;
+    StepLinksForward();
+}
+
+void TDataSet::StepLinksForward() {
+    if (!FStepLinksValid) CollectStepLinks();
+    StepLinksFrom(0);
+}
+
+void TDataSet::StepLinksFrom(std::size_t index) {
     const std::int64_t origin = FOrigin;
     const std::int64_t end = FOrigin + FCount;
-    const std::int64_t old = window.First;
-    const int size = window.BufferCount;
-    std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
-    const std::int64_t last = end - size > origin ? end - size : origin;
-    first = first > last ? last : first;
-    first = first < origin ? origin : first;
-    window.ScrollDistance = static_cast<int>(first - old);
-    window.First = first;
+    const std::int64_t cursor = FOrigin + FActiveRecord;
+    for (std::size_t i = index; i < FStepLinks.size(); ++i) {
+        TLinkWindow& window = *FStepLinks[i];
+        if (!window.Active) continue;
+        const std::int64_t old = window.First;
+        const int size = window.BufferCount;
+        std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
+        const std::int64_t last = end - size > origin ? end - size : origin;
+        first = first > last ? last : first;
+        first = first < origin ? origin : first;
+        window.ScrollDistance = static_cast<int>(first - old);
+        window.First = first;
+    }
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {

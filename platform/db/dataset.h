@@ -43,7 +43,7 @@ struct TLinkWindow {
 //
 // Record windows. The engine holds a window of consecutive records around
 // the current one, as many as the largest BufferCount of the attached data
-// links (at least one), plus up to 32 read ahead when it moves forward past
+// links (at least one), plus up to 64 read ahead when it moves forward past
 // the window's end, so scans ask the storage for records in batches. Each link sees a sub-window of its own BufferCount
 // records that contains the current record; its ActiveRecord is the
 // current record's index in it. A move inside a link's sub-window changes
@@ -167,13 +167,29 @@ public:
     void Last();
     void Next() {
         // A scan's step to a record already in the window, with nothing to
-        // post, notify or call, is what MoveBy(1) does in that case.
+        // post, notify or call, is what MoveBy(1) does in that case; it is
+        // written out here for the usual case of a browsed record and links
+        // that slide by one (see StepLinksForward).
         if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
             !AfterScroll) {
-            ++FActiveRecord;
-            StepActive();
+            if (FTempBuffer || !FViewsValid || !FStepLinksValid) return StepInWindow();
+            const int index = FActiveRecord + 1;
+            TRecordBuffer* active = &RawBuf(index);
+            FActiveRecord = index;
             FBOF = false;
-            StepLinksForward();
+            FActive = active;
+            FActiveValues = active->Values.data();
+            FInPlace.Row = active->Pending ? active->Position : TInPlaceRecord::NoRow;
+            const std::int64_t cursor = FOrigin + index;
+            const std::size_t links = FStepLinks.size();
+            for (std::size_t i = 0; i < links; ++i) {
+                TLinkWindow& window = *FStepLinks[i];
+                if (!window.Active) continue;
+                const std::int64_t first = window.First;
+                if (cursor != first + window.BufferCount || first < FOrigin) return StepLinksFrom(i);
+                window.First = first + 1;
+                window.ScrollDistance = 1;
+            }
             return;
         }
         MoveBy(1);
@@ -450,23 +466,6 @@ private:
     }
     // Gives every data field its column (InternalColumnViews).
     void LoadViews();
-    // SyncActive after FActiveRecord moved inside the window in browse
-    // state.
-    void StepActive() {
-        if (FTempBuffer) {
-            SyncActive();
-            return;
-        }
-        TRecordBuffer* active = &RawBuf(FActiveRecord);
-        FActive = active;
-        FActiveValues = active->Values.data();
-        if (active->Pending) {
-            if (!FViewsValid) LoadViews();
-            FInPlace.Row = active->Position;
-        } else {
-            FInPlace.Row = TInPlaceRecord::NoRow;
-        }
-    }
     // Fills the Pending record the fields read in place.
     void FillActive() {
         if (!FInPlace.Active()) return;
@@ -503,27 +502,17 @@ private:
     // links
     std::vector<TDataLink*> Links() const;
     void PlaceLinksAfterMove(std::int64_t cursorBefore);
-    // The step of Next inside the window, which itself did not change:
-    // moves the links' windows (sends no notice). A link whose window ends
-    // before the cursor scrolls by one; PlaceStepLink keeps any link placed
-    // unusually (a switched ActiveRecord) inside the window as
-    // PlaceLinksAfterMove does.
-    void StepLinksForward() {
-        if (!FStepLinksValid) CollectStepLinks();
-        const std::int64_t cursor = FOrigin + FActiveRecord;
-        for (TLinkWindow* window : FStepLinks) {
-            if (!window->Active) continue;
-            const std::int64_t first = window->First;
-            if (cursor == first + window->BufferCount && first >= FOrigin) {
-                // The usual case of a scan: the window slides by one.
-                window->First = first + 1;
-                window->ScrollDistance = 1;
-            } else {
-                PlaceStepLink(*window, cursor);
-            }
-        }
-    }
-    void PlaceStepLink(TLinkWindow& window, std::int64_t cursor);
+    // The step of Next to the record after the active one, inside the
+    // window, in browse state, when Next does not do it itself.
+    void StepInWindow();
+    // After a step to the next record inside the window, which itself did
+    // not change, moves the links' windows (sends no notice): a link whose
+    // window ends before the cursor scrolls by one; the bounds keep any link
+    // placed unusually (a switched ActiveRecord) inside the window as
+    // PlaceLinksAfterMove does. StepLinksFrom does so for the links from
+    // the index'th on.
+    void StepLinksForward();
+    void StepLinksFrom(std::size_t index);
     void CollectStepLinks();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
@@ -558,7 +547,7 @@ private:
     std::vector<TRecordBuffer*> FSparePointers;
     // Records the engine reads beyond the links' windows when moving forward,
     // so that scans fetch in batches.
-    static constexpr int ReadAhead = 32;
+    static constexpr int ReadAhead = 64;
     int FRingSize = 0;    // FRing.size(), read on every field access
     int FWindowSize = 1;  // the largest BufferCount of the links
     int FHead = 0;

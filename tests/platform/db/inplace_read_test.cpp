@@ -200,5 +200,95 @@ TEST(InPlaceRead, OnValidateSeesTheNewValue) {
     data->Cancel();
 }
 
+// The step of Next with controls disabled moves the records' windows
+// itself; it must leave every window where MoveBy(1) leaves it.
+TEST(InPlaceRead, ScanWithControlsDisabledMovesTheWindowsAsMoveByDoes) {
+    struct TSide {
+        std::unique_ptr<TMemDataSet> Data = MakeNumbered(300);
+        TDataSource Source;
+        TRecordingLink Wide{nullptr, 10};
+        TRecordingLink Narrow{nullptr, 3};
+        TSide() {
+            Source.SetDataSet(Data.get());
+            Wide.SetDataSource(&Source);
+            Narrow.SetDataSource(&Source);
+        }
+    };
+    TSide fast, reference;
+    for (TSide* side : {&fast, &reference}) {
+        // The wide window ends at 20 while the cursor stands inside it.
+        side->Data->SetRecNo(20);
+        for (int i = 0; i < 5; ++i) side->Data->Prior();
+    }
+    fast.Data->DisableControls();
+    for (int step = 0; step < 200; ++step) {
+        fast.Data->Next();
+        reference.Data->MoveBy(1);
+        const int id = reference.Data->FieldByName("ID")->GetAsInteger();
+        ASSERT_EQ(fast.Data->FieldByName("ID")->GetAsInteger(), id) << "step " << step;
+        ASSERT_EQ(fast.Data->FieldByName("Name")->GetAsString(), "Name " + std::to_string(id));
+        ASSERT_EQ(fast.Wide.GetActiveRecord(), reference.Wide.GetActiveRecord()) << "step " << step;
+        ASSERT_EQ(fast.Narrow.GetActiveRecord(), reference.Narrow.GetActiveRecord()) << "step " << step;
+        if (step % 37 == 0) {
+            ASSERT_EQ(fast.Wide.WindowIDs(), reference.Wide.WindowIDs()) << "step " << step;
+            ASSERT_EQ(fast.Narrow.WindowIDs(), reference.Narrow.WindowIDs()) << "step " << step;
+        }
+    }
+    fast.Wide.TakeLog();
+    fast.Data->EnableControls();
+    EXPECT_EQ(fast.Wide.TakeLog(), (std::vector<std::string>{"Changed"}));
+    EXPECT_EQ(fast.Wide.WindowIDs(), reference.Wide.WindowIDs());
+    EXPECT_EQ(fast.Narrow.WindowIDs(), reference.Narrow.WindowIDs());
+    EXPECT_EQ(fast.Wide.WindowIDs().back(), 215);
+}
+
+// A field that reads a dataset's columns in place must stop doing so when
+// it leaves the dataset, when the dataset closes and when it is destroyed.
+TEST(InPlaceRead, AFieldReadsOnlyTheDataSetItBelongsTo) {
+    auto first = std::make_unique<TMemDataSet>();
+    auto second = std::make_unique<TMemDataSet>();
+    second->GetFieldDefs().Add("Name", ftString, 20);
+    second->GetFieldDefs().Add("ID", ftInteger);
+    second->CreateDataSet();
+    for (int i = 0; i < 3; ++i) {
+        second->Append();
+        second->FieldByName("Name")->SetAsString("Second " + std::to_string(i));
+        second->FieldByName("ID")->SetAsInteger(100 + i);
+        second->Post();
+    }
+    second->Close();
+    auto id = std::make_unique<TIntegerField>(nullptr);
+    id->SetFieldName("ID");
+    id->SetDataSet(first.get());
+    first->GetFieldDefs().Add("ID", ftInteger);
+    first->CreateDataSet();
+    for (int i = 1; i <= 5; ++i) {
+        first->Append();
+        id->SetAsInteger(i);
+        first->Post();
+    }
+    first->First();
+    first->Next();
+    ASSERT_EQ(id->GetAsInteger(), 2);
+    first->Close();
+    EXPECT_EQ(id->GetAsInteger(), 0);
+    EXPECT_TRUE(id->IsNull());
+
+    id->SetDataSet(second.get());
+    second->Open();
+    second->Next();
+    EXPECT_EQ(id->GetAsInteger(), 101);
+    EXPECT_EQ(id->GetAsLargeInt(), 101);
+    first->Open();
+    first->Last();
+    EXPECT_EQ(first->FieldByName("ID")->GetAsInteger(), 5);
+    EXPECT_EQ(id->GetAsInteger(), 101);
+
+    second.reset();
+    EXPECT_EQ(id->GetDataSet(), nullptr);
+    EXPECT_EQ(id->GetAsInteger(), 0);
+    EXPECT_EQ(id->GetAsString(), "");
+}
+
 }  // namespace
 }  // namespace vx::test
