@@ -44,11 +44,12 @@ struct TLinkWindow {
 // Record windows. The engine holds a window of consecutive records around
 // the current one, as many as the largest BufferCount of the attached data
 // links (at least one), plus up to 64 read ahead when it moves forward past
-// the window's end, so scans ask the storage for records in batches. Each link sees a sub-window of its own BufferCount
-// records that contains the current record; its ActiveRecord is the
-// current record's index in it. A move inside a link's sub-window changes
-// only its ActiveRecord and sends it DataSetScrolled(0); a move past an
-// edge scrolls the sub-window by the least distance and sends
+// the window's end, so scans ask the storage for records in batches. Each
+// link sees a sub-window of its own BufferCount records that contains the
+// current record; its ActiveRecord is the current record's index in it. A
+// move inside a link's sub-window changes only its ActiveRecord and sends
+// it DataSetScrolled(0); a move past an edge scrolls the sub-window by the
+// least distance and sends
 // DataSetScrolled(distance). Open, First, Last, Locate, GotoBookmark,
 // Post, Cancel, Delete, Refresh and filter changes rebuild the window and
 // send DataSetChanged. Nothing beyond the window is fetched, and no full
@@ -559,7 +560,7 @@ private:
     TRecordBuffer* FTempBuffer = nullptr;  // a record being calculated, filtered or searched
     TRecordBuffer* FActive = nullptr;      // FindActiveBuffer(), kept by SyncActive
     TFieldValue* FActiveValues = nullptr;  // FActive->Values.data(), kept by SyncActive
-    TInPlaceRecord FInPlace;               // Active: FActive is Pending, fields read it in place
+    TInPlaceRecord FInPlace;               // FActive's row while it is Pending and read in place
     bool FViewsValid = false;              // the fields have their columns
     bool FDeferValues = false;             // see DeferringValues
     std::unique_ptr<TRecordBuffer> FOriginal;  // the record before the pending edit
