@@ -173,9 +173,10 @@ public:
         // that slide by one (see StepLinksForward).
         if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
             !AfterScroll) {
-            if (FTempBuffer || !FViewsValid || !FStepLinksValid) return StepInWindow();
+            if (FTempBuffer || !FStepLinksValid) return StepInWindow();
             const int index = FActiveRecord + 1;
             TRecordBuffer* active = &RawBuf(index);
+            if (active->Pending && !FViewsValid) return StepInWindow();
             FActiveRecord = index;
             FBOF = false;
             FActive = active;
