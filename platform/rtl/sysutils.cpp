@@ -214,8 +214,18 @@ std::string LowerCase(std::string_view s) {
 int AnsiCompareText(std::string_view s1, std::string_view s2) {
     std::size_t i = 0, j = 0;
     while (i < s1.size() && j < s2.size()) {
-        const char32_t a = Fold(Utf8Next(s1, i));
-        const char32_t b = Fold(Utf8Next(s2, j));
+        const unsigned char c1 = static_cast<unsigned char>(s1[i]), c2 = static_cast<unsigned char>(s2[j]);
+        char32_t a, b;
+        if ((c1 | c2) < 0x80) {
+            // Two ASCII characters, folded as Fold folds them.
+            a = static_cast<unsigned char>(AsciiLower(static_cast<char>(c1)));
+            b = static_cast<unsigned char>(AsciiLower(static_cast<char>(c2)));
+            ++i;
+            ++j;
+        } else {
+            a = Fold(Utf8Next(s1, i));
+            b = Fold(Utf8Next(s2, j));
+        }
         if (a != b) return a < b ? -1 : 1;
     }
     if (i < s1.size()) return 1;

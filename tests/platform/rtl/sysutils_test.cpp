@@ -132,6 +132,12 @@ TEST(Strings, CompareAndCase) {
     EXPECT_EQ(AnsiLowerCase("ÀÉÎ ΣΑ"), "àéî σα");
     EXPECT_EQ(AnsiCompareText("Корень", "кОРЕНЬ"), 0);
     EXPECT_LT(AnsiCompareText("a", "B"), 0);
+    // Letters fold to lower case, so they sort after '_' and '^'.
+    EXPECT_GT(AnsiCompareText("Ax", "_x"), 0);
+    EXPECT_GT(AnsiCompareText("Z", "^"), 0);
+    EXPECT_EQ(AnsiCompareText("NAMEé", "nameÉ"), 0);
+    EXPECT_LT(AnsiCompareText("name", "NAMEé"), 0);
+    EXPECT_LT(AnsiCompareText("Éa", "éA0"), 0);
     EXPECT_LT(AnsiCompareStr("a", "B"), 0);   // alphabetical first
     EXPECT_LT(AnsiCompareStr("B", "b"), 0);   // then case
     EXPECT_TRUE(StartsText("ПРИ", "привет"));
