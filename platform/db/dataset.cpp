@@ -541,11 +541,16 @@ std::vector<TRecordBuffer*> Pointers(std::vector<std::unique_ptr<TRecordBuffer>>
 TRecordBuffer* const* TDataSet::SparePointers(int count) {
     // FSparePointers[i] is FSpare[i].get(); the Extend functions keep it so
     // after swapping buffers with the ring.
-    while (static_cast<int>(FSpare.size()) < count) {
-        auto buffer = std::make_unique<TRecordBuffer>();
-        InitBuffer(*buffer);
-        FSparePointers.push_back(buffer.get());
-        FSpare.push_back(std::move(buffer));
+    if (static_cast<int>(FSpare.size()) < count) {
+        // With the room reserved first, the two lists grow together.
+        FSpare.reserve(count);
+        FSparePointers.reserve(count);
+        while (static_cast<int>(FSpare.size()) < count) {
+            auto buffer = std::make_unique<TRecordBuffer>();
+            InitBuffer(*buffer);
+            FSparePointers.push_back(buffer.get());
+            FSpare.push_back(std::move(buffer));
+        }
     }
     return FSparePointers.data();
 }

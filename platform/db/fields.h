@@ -361,7 +361,7 @@ private:
     void UpdateInPlaceReads() {
         FInPlaceReads = FColumn.Class == TColumnView::None || FValidating ? 0 : InPlaceReads(FColumn.Class);
     }
-    void ClearColumn() { SetColumn(TColumnView(), FInPlaceRecord); }
+    void ClearColumn() { SetColumn(TColumnView(), nullptr); }
     TColumnView FColumn;
     std::uint8_t FInPlaceReads = 0;
     const TInPlaceRecord* FInPlaceRecord = nullptr;
