@@ -708,9 +708,10 @@ void TDataSet::BufferCountChanged() {
     }
     std::int64_t cursor = FOrigin + FActiveRecord;
     for (TDataLink* link : Links()) {
-        if (!link->FWindow.Active) continue;
-        std::int64_t first = std::clamp(link->FWindow.First, cursor - link->FWindow.BufferCount + 1, cursor);
-        link->FWindow.First = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - link->FWindow.BufferCount));
+        TLinkWindow& window = link->FWindow;
+        if (!window.Active) continue;
+        std::int64_t first = std::clamp(window.First, cursor - window.BufferCount + 1, cursor);
+        window.First = std::clamp(first, FOrigin, std::max(FOrigin, FOrigin + FCount - window.BufferCount));
     }
 }
 
@@ -733,25 +734,28 @@ std::vector<std::pair<TDataLink*, int>> TDataSet::LinkRows() const {
 
 void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
     if (FDataSources.empty()) return;
+    const std::int64_t cursor = FOrigin + (FActiveRecord > 0 ? FActiveRecord : 0);
+    for (TDataSource* source : FDataSources)
+        for (TDataLink* link : source->FDataLinks)
+            if (link->FWindow.Active) PlaceWindow(link->FWindow, cursor);
+    if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
+}
+
+void TDataSet::PlaceWindow(TLinkWindow& window, std::int64_t cursor) const {
+    // The least scroll that brings the cursor into the window, kept inside
+    // the engine's window.
     const std::int64_t origin = FOrigin;
     const std::int64_t end = FOrigin + FCount;
-    const std::int64_t cursor = origin + (FActiveRecord > 0 ? FActiveRecord : 0);
-    for (TDataSource* source : FDataSources) {
-        for (TDataLink* link : source->FDataLinks) {
-            if (!link->FWindow.Active) continue;
-            const std::int64_t old = link->FWindow.First;
-            const int size = link->FWindow.BufferCount;
-            std::int64_t first = old;
-            if (cursor < first) first = cursor;
-            else if (cursor >= first + size) first = cursor - size + 1;
-            const std::int64_t last = end - size > origin ? end - size : origin;
-            if (first > last) first = last;
-            if (first < origin) first = origin;
-            link->FWindow.ScrollDistance = static_cast<int>(first - old);
-            link->FWindow.First = first;
-        }
-    }
-    if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
+    const std::int64_t old = window.First;
+    const int size = window.BufferCount;
+    std::int64_t first = old;
+    if (cursor < first) first = cursor;
+    else if (cursor >= first + size) first = cursor - size + 1;
+    const std::int64_t last = end - size > origin ? end - size : origin;
+    if (first > last) first = last;
+    if (first < origin) first = origin;
+    window.ScrollDistance = static_cast<int>(first - old);
+    window.First = first;
 }
 
 void TDataSet::CollectStepLinks() {
@@ -774,21 +778,9 @@ void TDataSet::StepLinksForward() {
 }
 
 void TDataSet::StepLinksFrom(std::size_t index) {
-    const std::int64_t origin = FOrigin;
-    const std::int64_t end = FOrigin + FCount;
     const std::int64_t cursor = FOrigin + FActiveRecord;
-    for (std::size_t i = index; i < FStepLinks.size(); ++i) {
-        TLinkWindow& window = *FStepLinks[i];
-        if (!window.Active) continue;
-        const std::int64_t old = window.First;
-        const int size = window.BufferCount;
-        std::int64_t first = cursor < old ? cursor : (cursor >= old + size ? cursor - size + 1 : old);
-        const std::int64_t last = end - size > origin ? end - size : origin;
-        first = first > last ? last : first;
-        first = first < origin ? origin : first;
-        window.ScrollDistance = static_cast<int>(first - old);
-        window.First = first;
-    }
+    for (std::size_t i = index; i < FStepLinks.size(); ++i)
+        if (FStepLinks[i]->Active) PlaceWindow(*FStepLinks[i], cursor);
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {

@@ -504,15 +504,16 @@ private:
     // links
     std::vector<TDataLink*> Links() const;
     void PlaceLinksAfterMove(std::int64_t cursorBefore);
+    // Moves a link's window by the least distance that brings cursor into
+    // it, inside the engine's window, and records the distance.
+    void PlaceWindow(TLinkWindow& window, std::int64_t cursor) const;
     // The step of Next to the record after the active one, inside the
     // window, in browse state, when Next does not do it itself.
     void StepInWindow();
     // After a step to the next record inside the window, which itself did
-    // not change, moves the links' windows (sends no notice): a link whose
-    // window ends before the cursor scrolls by one; the bounds keep any link
-    // placed unusually (a switched ActiveRecord) inside the window as
-    // PlaceLinksAfterMove does. StepLinksFrom does so for the links from
-    // the index'th on.
+    // not change, places the links' windows as PlaceLinksAfterMove does but
+    // sends no notice. StepLinksFrom does so for the links from the
+    // index'th on.
     void StepLinksForward();
     void StepLinksFrom(std::size_t index);
     void CollectStepLinks();
