@@ -5,21 +5,20 @@
 demo=$1
 out=$2
 command -v Xvfb >/dev/null 2>&1 || exit 77
-d=90
-while [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ]; do
-  d=$((d + 1))
-  [ $d -gt 160 ] && exit 77
-done
-Xvfb :$d -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3, so tests
+# running side by side never share one.
+number=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
 pid=$!
-trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
+trap 'kill $pid 2>/dev/null; wait $pid 2>/dev/null; rm -f "$number"' EXIT
 i=0
-while [ ! -e /tmp/.X11-unix/X$d ]; do
+while [ ! -s "$number" ]; do
   kill -0 $pid 2>/dev/null || exit 77
   i=$((i + 1))
-  [ $i -gt 100 ] && exit 77
+  [ $i -gt 200 ] && exit 77
   sleep 0.05
 done
+d=$(tr -d '[:space:]' < "$number")
 here=$(dirname "$0")
 DISPLAY=:$d SDL_VIDEODRIVER=x11 VX_BACKEND=sdl LSAN_OPTIONS=suppressions=$here/lsan.supp \
   "$demo" --screenshot "$out" || exit 1
