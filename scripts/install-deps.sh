@@ -10,8 +10,9 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev clang
   # windows, drawing and text
   libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
-  # databases
-  libsqlite3-dev libpq-dev
+  # databases; the PostgreSQL server runs the tests' and benchmarks' own
+  # private instances
+  libsqlite3-dev libpq-dev postgresql
   # a virtual display for the SDL window tests
   xvfb xauth
 )

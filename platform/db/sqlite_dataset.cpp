@@ -74,7 +74,7 @@ constexpr double UnixEpochDays = 25569.0;
 // ---------------------------------------------------------------------------
 // TSQLiteDataSet
 
-TSQLiteDataSet::TSQLiteDataSet(TComponent* owner) : TDataSet(owner) {}
+TSQLiteDataSet::TSQLiteDataSet(TComponent* owner) : TKeysetDataSet(owner) {}
 
 TSQLiteDataSet::~TSQLiteDataSet() {
     // Closing needs the derived parts: close here, not in the engine's
@@ -137,7 +137,6 @@ int TSQLiteDataSet::GetRecordCount() const {
     return InternalGetRecordCount();
 }
 
-void TSQLiteDataSet::SetPageSize(int value) { FPageSize = std::clamp(value, 1, static_cast<int>(MaxCachedRows / 2)); }
 
 TSQLiteConnection& TSQLiteDataSet::Connection() const {
     CheckConnection();
@@ -151,19 +150,6 @@ void TSQLiteDataSet::CheckConnection() const {
 }
 
 TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) { return Connection().CachedStatement(sql); }
-
-void TSQLiteDataSet::InvalidateCache() {
-    FCache.clear();
-    FCacheAtStart = FCacheAtEnd = false;
-    FCacheHint = -1;
-    FRecordCount = -1;
-}
-
-void TSQLiteDataSet::OrderChanged() {
-    ++FGeneration;
-    InvalidateCache();
-    if (GetActive()) Resync(true);
-}
 
 void TSQLiteDataSet::InternalInitFieldDefs() {
     CheckConnection();
@@ -407,25 +393,6 @@ void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow
     row.Taken = false;
 }
 
-void TSQLiteDataSet::Fill(const TRow& row, TRecordBuffer& buffer) const {
-    AssignBytes(buffer.Bookmark, row.Bookmark.data(), row.Bookmark.size());
-    const std::size_t n = std::min(row.Values.size(), buffer.Values.size());
-    const TFieldValue* values = row.Values.data();
-    TFieldValue* into = buffer.Values.data();
-    for (std::size_t i = 0; i < n; ++i) {
-        const TFieldValue& from = values[i];
-        TFieldValue& to = into[i];
-        to.Null = from.Null;
-        to.Int = from.Int;
-        // Only text and blob values hold a string: most cells copy none.
-        if (!from.Str.empty() || !to.Str.empty()) AssignBytes(to.Str, from.Str.data(), from.Str.size());
-    }
-}
-
-TBookmark TSQLiteDataSet::MakeBookmark(const TSQLiteKey& key) const {
-    return static_cast<char>(FGeneration) + EncodeSQLiteKey(key);
-}
-
 TSQLiteKey TSQLiteDataSet::IdentityOf(const TSQLiteKey& key) const {
     if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
     return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
@@ -542,173 +509,6 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
     return stmt.Step() ? stmt.ColumnInt64(0) : 0;
-}
-
-// --- the page cache
-
-bool TSQLiteDataSet::TRowRing::PushBack(std::unique_ptr<TRow>& row) {
-    const bool full = FCount == FSlots.size();
-    std::swap(FSlots[Slot(FCount)], row);  // the front's slot when full
-    if (full) FHead = Slot(1);
-    else ++FCount;
-    return full;
-}
-
-bool TSQLiteDataSet::TRowRing::PushFront(std::unique_ptr<TRow>& row) {
-    const bool full = FCount == FSlots.size();
-    FHead = FHead == 0 ? FSlots.size() - 1 : FHead - 1;  // the back's slot when full
-    std::swap(FSlots[FHead], row);
-    if (!full) ++FCount;
-    return full;
-}
-
-int TSQLiteDataSet::FindCached(const TBookmark& origin) const {
-    if (FCache.empty()) return -1;
-    int n = static_cast<int>(FCache.size());
-    for (int candidate : {FCacheHint, FCacheHint + 1, FCacheHint - 1})
-        if (candidate >= 0 && candidate < n && FCache[static_cast<std::size_t>(candidate)].Bookmark == origin)
-            return candidate;
-    if (origin.size() < 2 || static_cast<std::uint8_t>(origin[0]) != FGeneration) return -1;
-    TSQLiteKey key = DecodeSQLiteKey(std::string_view(origin).substr(1));
-    // The first cached row not before key.
-    std::size_t low = 0, high = FCache.size();
-    while (low < high) {
-        std::size_t middle = low + (high - low) / 2;
-        if (FKeyset.Compare(FCache[middle].Key, key) < 0) low = middle + 1;
-        else high = middle;
-    }
-    if (low < FCache.size() && FCache[low].Bookmark == origin) return static_cast<int>(low);
-    return -1;
-}
-
-void TSQLiteDataSet::StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd) {
-    // The page's rows are nearest first; the cache is in dataset order.
-    const bool wasEmpty = FCache.empty();
-    bool dropped = false;
-    if (forward) {
-        std::int64_t recNo = wasEmpty ? (fromEdge ? 0 : -1) : FCache.back().RecNo;
-        for (int i = 0; i < count; ++i) {
-            std::unique_ptr<TRow>& page = FPage[static_cast<std::size_t>(i)];
-            TRow& row = *page;
-            if (recNo >= 0 && row.RecNo == 0 && FKeysetMode) row.RecNo = recNo > 0 || fromEdge ? recNo + 1 : 0;
-            recNo = row.RecNo > 0 ? row.RecNo : -1;
-            if (FCache.PushBack(page)) {
-                dropped = true;
-                FCacheAtStart = false;
-                --FCacheHint;
-            }
-        }
-        if (reachedEnd) FCacheAtEnd = true;
-        if (fromEdge && wasEmpty && !dropped) FCacheAtStart = true;
-    } else {
-        std::int64_t recNo = wasEmpty ? -1 : FCache.front().RecNo;
-        for (int i = 0; i < count; ++i) {
-            std::unique_ptr<TRow>& page = FPage[static_cast<std::size_t>(i)];
-            TRow& row = *page;
-            if (recNo > 1 && row.RecNo == 0) row.RecNo = recNo - 1;
-            recNo = row.RecNo > 0 ? row.RecNo : -1;
-            if (FCache.PushFront(page)) {
-                dropped = true;
-                FCacheAtEnd = false;
-            }
-            ++FCacheHint;
-        }
-        if (reachedEnd) FCacheAtStart = true;
-        if (fromEdge && wasEmpty && !dropped) FCacheAtEnd = true;
-    }
-}
-
-int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
-                                       TRecordBuffer* const* buffers) {
-    if (count <= 0) return 0;
-    const bool forward = direction == gdForward;
-    // One page per statement; at most half the cache, so a page never
-    // pushes out the row it continues from.
-    const int limit = std::clamp(count + 1, FPageSize, static_cast<int>(MaxCachedRows / 2));
-    // The cached row that the records follow (forward) or precede; -1 and
-    // FCache.size() stand for the positions before and after the cache.
-    int index;
-    if (origin.empty() && forward && FCacheAtStart) index = -1;
-    else if (origin.empty() && !forward && FCacheAtEnd) index = static_cast<int>(FCache.size());
-    else if (origin.empty()) index = -2;
-    else if ((index = FindCached(origin)) < 0) index = -2;
-    if (index == -2) {
-        // Not cached: read a page from the origin, including it, so that the
-        // next request from it is answered from the cache.
-        FRun = 0;
-        TSQLiteKey key;
-        const bool haveKey = !origin.empty();
-        if (haveKey && !KeyOf(origin, key)) return 0;
-        const int fetched = FetchPage(haveKey ? &key : nullptr, forward, haveKey, limit);
-        const bool reachedEnd = fetched < limit;
-        const bool originFound = haveKey && fetched > 0 && FKeyset.Compare(FPage[0]->Key, key) == 0;
-        FCache.clear();
-        FCacheAtStart = FCacheAtEnd = false;
-        FCacheHint = -1;
-        StoreRows(fetched, forward, !haveKey, reachedEnd);
-        if (forward) index = originFound ? 0 : -1;
-        else index = originFound ? fetched - 1 : fetched;
-    }
-    int served = 0;
-    while (served < count) {
-        int next = forward ? index + 1 : index - 1;
-        if (next >= 0 && next < static_cast<int>(FCache.size())) {
-            TRow& row = FCache[static_cast<std::size_t>(next)];
-            if (row.Taken) {
-                // Its values went to the engine during a scan: read it again
-                // with the rows beyond it.
-                index = Reread(static_cast<std::size_t>(next), forward, limit);
-                continue;
-            }
-            TRecordBuffer& buffer = *buffers[served++];
-            // In a scan (pages read in a row in this direction) the values
-            // themselves go to the engine; a later request reads them again.
-            if (FRun >= 2 && FRunForward == forward && row.Values.size() == buffer.Values.size()) {
-                AssignBytes(buffer.Bookmark, row.Bookmark.data(), row.Bookmark.size());
-                row.Values.swap(buffer.Values);
-                row.Taken = true;
-            } else {
-                Fill(row, buffer);
-            }
-            index = next;
-            continue;
-        }
-        if (FCache.empty() || (forward ? FCacheAtEnd : FCacheAtStart)) break;
-        // Extend the cache past its edge. A run of extensions in one
-        // direction is a scan: its pages grow, up to half the cache.
-        FRun = FRunForward == forward ? FRun + 1 : 0;
-        FRunForward = forward;
-        const int pageLimit = std::min(static_cast<int>(MaxCachedRows / 2), std::max(limit, FPageSize << std::min(FRun, 4)));
-        // The page is read apart from the cache, so the edge row stays put.
-        const TSQLiteKey& edge = forward ? FCache.back().Key : FCache.front().Key;
-        const int got = FetchPage(&edge, forward, false, pageLimit);
-        const bool reachedEnd = got < pageLimit;
-        const bool none = got == 0;
-        FCacheHint = index;  // StoreRows keeps the hint on the same row
-        StoreRows(got, forward, false, reachedEnd);
-        index = FCacheHint;
-        if (none) break;
-    }
-    FCacheHint = index;
-    return served;
-}
-
-int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
-    const TSQLiteKey key = FCache[at].Key;
-    const std::int64_t recNo = FCache[at].RecNo;
-    FRun = 0;
-    const int got = FetchPage(&key, forward, true, limit);
-    FCache.clear();
-    FCacheAtStart = FCacheAtEnd = false;
-    FCacheHint = -1;
-    StoreRows(got, forward, false, got < limit);
-    // The record keeps its number, and its neighbours follow from it.
-    const std::size_t nearest = forward ? 0 : FCache.size() - 1;
-    if (recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - static_cast<std::int64_t>(nearest);
-    }
-    return forward ? -1 : got;
 }
 
 bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
@@ -1494,9 +1294,8 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
 
 namespace vx {
 
-VX_PUBLISHED(TSQLiteDataSet, TDataSet) {
+VX_PUBLISHED(TSQLiteDataSet, TKeysetDataSet) {
     Property("Connection", &TSQLiteDataSet::GetConnection, &TSQLiteDataSet::SetConnection);
-    Property("PageSize", &TSQLiteDataSet::GetPageSize, &TSQLiteDataSet::SetPageSize).Default(64);
     Property("ReadOnly", &TSQLiteDataSet::GetReadOnly, &TSQLiteDataSet::SetReadOnly).Default(false);
     Property("Sequenced", &TSQLiteDataSet::GetSequenced, &TSQLiteDataSet::SetSequenced).Default(false);
 }

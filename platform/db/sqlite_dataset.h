@@ -26,7 +26,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/db/dataset.h"
+#include "platform/db/keyset_dataset.h"
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/sqlite_keyset.h"
 
@@ -36,7 +36,7 @@ namespace vx {
 
 // What the SQLite datasets share: the connection, paging, reading and
 // writing records.
-class TSQLiteDataSet : public TDataSet, private ISQLiteConnectionClient {
+class TSQLiteDataSet : public TKeysetDataSet, private ISQLiteConnectionClient {
 public:
     explicit TSQLiteDataSet(TComponent* owner);
     ~TSQLiteDataSet() override;
@@ -62,64 +62,11 @@ public:
     // OnFilterRecord), where only a scan could tell.
     int GetRecordCount() const override;
 
-    // Rows read per page (default 64; 1 to 1024).
-    int GetPageSize() const { return FPageSize; }
-    void SetPageSize(int value);
-
-    // Statements that read rows since the dataset was opened (for tests
-    // and tuning: opening and browsing must stay cheap).
-    std::int64_t GetReadStatements() const { return FReadStatements; }
-    std::int64_t GetRowsRead() const { return FRowsRead; }
-
     void Notification(TComponent* component, TOperation operation) override;
 
 protected:
     void ConnectionClosing() override { Close(); }
     void ConnectionDestroyed() override;
-
-    // Most rows the page cache holds; older ones are dropped as it grows.
-    static constexpr std::size_t MaxCachedRows = 2048;
-
-    // One read record as the page cache keeps it.
-    struct TRow {
-        TSQLiteKey Key;
-        TBookmark Bookmark;
-        std::vector<TFieldValue> Values;
-        std::int64_t RecNo = 0;  // 0 = not known
-        bool Taken = false;      // Values went to the engine; read again before use
-    };
-
-    // Consecutive rows in dataset order, in a ring of fixed capacity. A
-    // row dropped at one end gives its storage (strings, vectors) to the
-    // next row read, so paging allocates nothing once the ring is full.
-    class TRowRing {
-    public:
-        explicit TRowRing(std::size_t capacity) : FSlots(capacity) {}
-        std::size_t size() const { return FCount; }
-        bool empty() const { return FCount == 0; }
-        TRow& operator[](std::size_t i) const { return *FSlots[Slot(i)]; }
-        TRow& front() const { return *FSlots[FHead]; }
-        TRow& back() const { return *FSlots[Slot(FCount - 1)]; }
-        // Forgets the rows; their storage stays for reuse.
-        void clear() {
-            FHead = 0;
-            FCount = 0;
-        }
-        // Puts row after the back (before the front); row gets the storage
-        // of a spare slot or, when the ring is full, of the row dropped at
-        // the other end (it may be null). True when a row was dropped.
-        bool PushBack(std::unique_ptr<TRow>& row);
-        bool PushFront(std::unique_ptr<TRow>& row);
-
-    private:
-        std::size_t Slot(std::size_t i) const {
-            std::size_t s = FHead + i;
-            return s >= FSlots.size() ? s - FSlots.size() : s;
-        }
-        std::vector<std::unique_ptr<TRow>> FSlots;
-        std::size_t FHead = 0;
-        std::size_t FCount = 0;
-    };
 
     // How fields map to the statement's columns and to a table.
     struct TColumnMap {
@@ -136,8 +83,6 @@ protected:
     void InternalInitFieldDefs() override;
     void InternalOpen() override;
     void InternalClose() override;
-    int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
-                           TRecordBuffer* const* buffers) override;
     bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
     // A new record under a master starts with the master's values.
@@ -163,14 +108,8 @@ protected:
     // else from a sample value's storage class.
     void AddFieldDef(const std::string& name, const std::string& declared, TSQLiteValueType sample,
                      const TSQLiteColumnInfo* info);
-    // Forgets every cached row and count.
-    void InvalidateCache();
-    // The order changed: new bookmarks, the window re-read around the
-    // current record.
-    void OrderChanged();
 
     // The source, set by PrepareSource.
-    bool FKeysetMode = true;          // keyset paging (else by position)
     std::string FFieldColumns;        // the fields' columns
     std::string FSelectList;          // the fields' columns, then the key's
     std::string FFrom;                // "FROM ..." (a table, or the query as a subquery)
@@ -196,53 +135,31 @@ private:
     // A field's value as the database stores it.
     TSQLiteValue StoredValue(int def, const TFieldValue& value) const;
     TSQLiteKey IdentityFromValues(const TRecordBuffer& record) const;
-    TBookmark MakeBookmark(const TSQLiteKey& key) const;
     // The key a bookmark encodes, in the current order (a bookmark of an
     // earlier order is re-keyed through its identity); false when it names
     // no record.
-    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key);
-    // Reads up to limit rows after (or before) key into FPage, nearest
-    // first; returns how many.
-    int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
+    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key) override;
+    int CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const override { return FKeyset.Compare(a, b); }
+    int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) override;
     bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
     TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
-    int FindCached(const TBookmark& origin) const;
-    // Moves the first count rows of FPage into the cache, after its back
-    // (forward) or before its front, dropping rows at the other end.
-    void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
-    // Reads the cached row at and the rows beyond it again in place of the
-    // cache; returns the index the serving continues from.
-    int Reread(std::size_t at, bool forward, int limit);
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
     // Runs sql, whose columns are the key's, and gives the first row's
     // bookmark; false when it returns no row.
     bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
-    void Fill(const TRow& row, TRecordBuffer& buffer) const;
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
     void Savepoint(const char* action);
 
     TSQLiteConnection* FConnection = nullptr;
     bool FReadOnly = false;
     bool FSequenced = false;
-    int FPageSize = 64;
-    std::uint8_t FGeneration = 0;     // changes with the order: old bookmarks are re-keyed
 
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
     bool FAppliesFilter = true;
 
-    TRowRing FCache{MaxCachedRows};   // consecutive rows in dataset order
-    std::vector<std::unique_ptr<TRow>> FPage;  // the page being read; its rows are reused
     mutable std::vector<int> FStorage;     // the storage classes of the row being read
-    bool FCacheAtStart = false;       // FCache.front() is the first row
-    bool FCacheAtEnd = false;         // FCache.back() is the last row
-    mutable int FCacheHint = -1;      // index of the last row served
-    mutable std::int64_t FRecordCount = -1;
 
-    int FRun = 0;                     // pages read in a row in one direction
-    bool FRunForward = true;
-    mutable std::int64_t FReadStatements = 0;
-    std::int64_t FRowsRead = 0;
 };
 
 // A table or view by name, in the order of IndexFieldNames, editable by its

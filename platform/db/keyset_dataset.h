@@ -1,0 +1,129 @@
+#pragma once
+
+// What the lazy database datasets (SQLite, PostgreSQL) share: a cache of
+// consecutive rows in dataset order, filled a page at a time from the
+// database and served to the engine's record windows, with bookmarks that
+// encode a row's key in the dataset's order.
+//
+// A concrete dataset reads the pages (FetchPage: the rows after or before a
+// key, or from an end), turns a bookmark into its key (KeyOf) and compares
+// keys in its order (CompareKeys); the cache decides what to read and when.
+// A run of pages read in one direction is a scan: its pages grow, and the
+// rows' values move into the engine's buffers instead of being copied.
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/db/dataset.h"
+#include "platform/db/sqlite_keyset.h"
+
+namespace vx {
+
+class TKeysetDataSet : public TDataSet {
+public:
+    explicit TKeysetDataSet(TComponent* owner);
+    ~TKeysetDataSet() override;
+
+    // Rows read per page (default 64; 1 to 1024).
+    int GetPageSize() const { return FPageSize; }
+    void SetPageSize(int value);
+
+    // Statements that read rows since the dataset was opened (for tests
+    // and tuning: opening and browsing must stay cheap).
+    std::int64_t GetReadStatements() const { return FReadStatements; }
+    std::int64_t GetRowsRead() const { return FRowsRead; }
+
+protected:
+    // Most rows the page cache holds; older ones are dropped as it grows.
+    static constexpr std::size_t MaxCachedRows = 2048;
+
+    // One read record as the page cache keeps it.
+    struct TRow {
+        TSQLiteKey Key;
+        TBookmark Bookmark;
+        std::vector<TFieldValue> Values;
+        std::int64_t RecNo = 0;  // 0 = not known
+        bool Taken = false;      // Values went to the engine; read again before use
+    };
+
+    // Consecutive rows in dataset order, in a ring of fixed capacity. A
+    // row dropped at one end gives its storage (strings, vectors) to the
+    // next row read, so paging allocates nothing once the ring is full.
+    class TRowRing {
+    public:
+        explicit TRowRing(std::size_t capacity) : FSlots(capacity) {}
+        std::size_t size() const { return FCount; }
+        bool empty() const { return FCount == 0; }
+        TRow& operator[](std::size_t i) const { return *FSlots[Slot(i)]; }
+        TRow& front() const { return *FSlots[FHead]; }
+        TRow& back() const { return *FSlots[Slot(FCount - 1)]; }
+        // Forgets the rows; their storage stays for reuse.
+        void clear() {
+            FHead = 0;
+            FCount = 0;
+        }
+        // Puts row after the back (before the front); row gets the storage
+        // of a spare slot or, when the ring is full, of the row dropped at
+        // the other end (it may be null). True when a row was dropped.
+        bool PushBack(std::unique_ptr<TRow>& row);
+        bool PushFront(std::unique_ptr<TRow>& row);
+
+    private:
+        std::size_t Slot(std::size_t i) const {
+            std::size_t s = FHead + i;
+            return s >= FSlots.size() ? s - FSlots.size() : s;
+        }
+        std::vector<std::unique_ptr<TRow>> FSlots;
+        std::size_t FHead = 0;
+        std::size_t FCount = 0;
+    };
+
+    // --- what a concrete dataset provides
+    // Reads up to limit rows after (or before) key into FPage, nearest
+    // first (from the first or last row when key is null; inclusive also
+    // takes the row whose key equals key); returns how many.
+    virtual int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) = 0;
+    // The key a bookmark encodes, in the current order; false when it names
+    // no record.
+    virtual bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key) = 0;
+    // -1, 0 or +1: a before, equal to or after b in the dataset's order.
+    virtual int CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const = 0;
+
+    // --- the cache
+    int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
+                           TRecordBuffer* const* buffers) override;
+    // Forgets every cached row and count.
+    void InvalidateCache();
+    // The order changed: new bookmarks, the window re-read around the
+    // current record.
+    void OrderChanged();
+    // The bookmark of a key in the current order.
+    TBookmark MakeBookmark(const TSQLiteKey& key) const;
+    int FindCached(const TBookmark& origin) const;
+    // Moves the first count rows of FPage into the cache, after its back
+    // (forward) or before its front, dropping rows at the other end.
+    void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
+    // Reads the cached row at and the rows beyond it again in place of the
+    // cache; returns the index the serving continues from.
+    int Reread(std::size_t at, bool forward, int limit);
+    void Fill(const TRow& row, TRecordBuffer& buffer) const;
+
+    bool FKeysetMode = true;          // keyset paging (else by position)
+    int FPageSize = 64;
+    std::uint8_t FGeneration = 0;     // changes with the order: old bookmarks are re-keyed
+
+    TRowRing FCache{MaxCachedRows};   // consecutive rows in dataset order
+    std::vector<std::unique_ptr<TRow>> FPage;  // the page being read; its rows are reused
+    bool FCacheAtStart = false;       // FCache.front() is the first row
+    bool FCacheAtEnd = false;         // FCache.back() is the last row
+    mutable int FCacheHint = -1;      // index of the last row served
+    mutable std::int64_t FRecordCount = -1;
+
+    int FRun = 0;                     // pages read in a row in one direction
+    bool FRunForward = true;
+    mutable std::int64_t FReadStatements = 0;
+    std::int64_t FRowsRead = 0;
+};
+
+}  // namespace vx
