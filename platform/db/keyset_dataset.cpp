@@ -3,12 +3,29 @@
 #include <algorithm>
 
 #include "platform/classes/typinfo.h"
+#include "platform/db/sqlite_filter.h"
+#include "platform/rtl/datetime.h"
 
 namespace vx {
 
 TKeysetDataSet::TKeysetDataSet(TComponent* owner) : TDataSet(owner) {}
 
 TKeysetDataSet::~TKeysetDataSet() = default;
+
+void TKeysetDataSet::SetSequenced(bool value) {
+    if (value == FSequenced) return;
+    FSequenced = value;
+    if (GetActive()) Resync(true);
+}
+
+bool TKeysetDataSet::IsSequenced() const { return FSequenced && GetActive() && FAppliesFilter; }
+
+int TKeysetDataSet::GetRecordCount() const {
+    if (!GetActive()) return 0;
+    // With the engine filtering, only a scan could tell.
+    if (!FAppliesFilter) return -1;
+    return InternalGetRecordCount();
+}
 
 void TKeysetDataSet::SetPageSize(int value) { FPageSize = std::clamp(value, 1, static_cast<int>(MaxCachedRows / 2)); }
 
@@ -211,6 +228,35 @@ int TKeysetDataSet::Reread(std::size_t at, bool forward, int limit) {
     return forward ? -1 : got;
 }
 
+void TKeysetDataSet::InternalInitRecord(TRecordBuffer& record) {
+    TDataSet::InternalInitRecord(record);
+    if (!HasMasterRange()) return;
+    for (const TMasterRangeItem& item : GetMasterRange()) {
+        int def = item.Field->GetFieldNo() - 1;
+        if (def < 0 || item.Value.IsClear() || def >= static_cast<int>(record.Values.size())) continue;
+        TFieldValue& value = record.Values[static_cast<std::size_t>(def)];
+        TSQLiteValue v = SQLiteValueForField(item.Value, item.Field->GetDataType());
+        switch (v.Type) {
+        case svtInteger:
+            if (item.Field->GetDataType() == ftFloat || item.Field->GetDataType() == ftCurrency ||
+                item.Field->GetDataType() == ftBCD)
+                value.SetFloat(static_cast<double>(v.Int));
+            else value.SetInt(v.Int);
+            break;
+        case svtFloat: value.SetFloat(v.Float); break;
+        case svtText:
+        case svtBlob: {
+            TFieldType t = item.Field->GetDataType();
+            TDateTime d;
+            if ((t == ftDate || t == ftTime || t == ftDateTime) && TryISOToDateTime(v.Str, d)) value.SetFloat(d);
+            else value.SetStr(v.Str);
+            break;
+        }
+        case svtNull: break;
+        }
+    }
+}
+
 }  // namespace vx
 
 // ---------------------------------------------------------------------------
@@ -220,6 +266,8 @@ namespace vx {
 
 VX_PUBLISHED(TKeysetDataSet, TDataSet) {
     Property("PageSize", &TKeysetDataSet::GetPageSize, &TKeysetDataSet::SetPageSize).Default(64);
+    Property("ReadOnly", &TKeysetDataSet::GetReadOnly, &TKeysetDataSet::SetReadOnly).Default(false);
+    Property("Sequenced", &TKeysetDataSet::GetSequenced, &TKeysetDataSet::SetSequenced).Default(false);
 }
 
 }  // namespace vx

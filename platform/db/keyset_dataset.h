@@ -25,6 +25,23 @@ public:
     explicit TKeysetDataSet(TComponent* owner);
     ~TKeysetDataSet() override;
 
+    // Records cannot be written through the dataset.
+    bool GetReadOnly() const { return FReadOnly; }
+    void SetReadOnly(bool value) { FReadOnly = value; }
+
+    // With Sequenced on, records have numbers (RecNo) and the dataset
+    // reports IsSequenced; numbers follow moves incrementally and cost a
+    // count only after a jump. Off by default.
+    bool GetSequenced() const { return FSequenced; }
+    void SetSequenced(bool value);
+    bool IsSequenced() const override;
+
+    // Counted on first use (a query of the database), then kept up to date
+    // by the dataset's own inserts and deletes; -1 while the engine tests
+    // the records itself (a filter on calculated or lookup fields, or
+    // OnFilterRecord), where only a scan could tell.
+    int GetRecordCount() const override;
+
     // Rows read per page (default 64; 1 to 1024).
     int GetPageSize() const { return FPageSize; }
     void SetPageSize(int value);
@@ -108,8 +125,14 @@ protected:
     // cache; returns the index the serving continues from.
     int Reread(std::size_t at, bool forward, int limit);
     void Fill(const TRow& row, TRecordBuffer& buffer) const;
+    // A new record under a master starts with the master's values.
+    void InternalInitRecord(TRecordBuffer& record) override;
+    bool InternalAppliesFilter() const override { return FAppliesFilter; }
 
     bool FKeysetMode = true;          // keyset paging (else by position)
+    bool FReadOnly = false;
+    bool FSequenced = false;
+    bool FAppliesFilter = true;       // the database applies the filter and the master range
     int FPageSize = 64;
     std::uint8_t FGeneration = 0;     // changes with the order: old bookmarks are re-keyed
 

@@ -115,28 +115,10 @@ void TSQLiteDataSet::ConnectionDestroyed() {
     FConnection = nullptr;
 }
 
-void TSQLiteDataSet::SetReadOnly(bool value) { FReadOnly = value; }
-
 bool TSQLiteDataSet::GetCanModify() const {
     return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
            !FIdentityNames.empty();
 }
-
-void TSQLiteDataSet::SetSequenced(bool value) {
-    if (value == FSequenced) return;
-    FSequenced = value;
-    if (GetActive()) Resync(true);
-}
-
-bool TSQLiteDataSet::IsSequenced() const { return FSequenced && GetActive() && FAppliesFilter; }
-
-int TSQLiteDataSet::GetRecordCount() const {
-    if (!GetActive()) return 0;
-    // With the engine filtering, only a scan could tell.
-    if (!FAppliesFilter) return -1;
-    return InternalGetRecordCount();
-}
-
 
 TSQLiteConnection& TSQLiteDataSet::Connection() const {
     CheckConnection();
@@ -704,35 +686,6 @@ TSQLiteKey TSQLiteDataSet::IdentityFromValues(const TRecordBuffer& record) const
     return identity;
 }
 
-void TSQLiteDataSet::InternalInitRecord(TRecordBuffer& record) {
-    TDataSet::InternalInitRecord(record);
-    if (!HasMasterRange()) return;
-    for (const TMasterRangeItem& item : GetMasterRange()) {
-        int def = item.Field->GetFieldNo() - 1;
-        if (def < 0 || item.Value.IsClear() || def >= static_cast<int>(record.Values.size())) continue;
-        TFieldValue& value = record.Values[static_cast<std::size_t>(def)];
-        TSQLiteValue v = SQLiteValueForField(item.Value, item.Field->GetDataType());
-        switch (v.Type) {
-        case svtInteger:
-            if (item.Field->GetDataType() == ftFloat || item.Field->GetDataType() == ftCurrency ||
-                item.Field->GetDataType() == ftBCD)
-                value.SetFloat(static_cast<double>(v.Int));
-            else value.SetInt(v.Int);
-            break;
-        case svtFloat: value.SetFloat(v.Float); break;
-        case svtText:
-        case svtBlob: {
-            TFieldType t = item.Field->GetDataType();
-            TDateTime d;
-            if ((t == ftDate || t == ftTime || t == ftDateTime) && TryISOToDateTime(v.Str, d)) value.SetFloat(d);
-            else value.SetStr(v.Str);
-            break;
-        }
-        case svtNull: break;
-        }
-    }
-}
-
 static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
     if (a.Null || b.Null) return a.Null == b.Null;
     return a.Int == b.Int && a.Str == b.Str;
@@ -1296,8 +1249,6 @@ namespace vx {
 
 VX_PUBLISHED(TSQLiteDataSet, TKeysetDataSet) {
     Property("Connection", &TSQLiteDataSet::GetConnection, &TSQLiteDataSet::SetConnection);
-    Property("ReadOnly", &TSQLiteDataSet::GetReadOnly, &TSQLiteDataSet::SetReadOnly).Default(false);
-    Property("Sequenced", &TSQLiteDataSet::GetSequenced, &TSQLiteDataSet::SetSequenced).Default(false);
 }
 
 VX_PUBLISHED(TSQLiteTable, TSQLiteDataSet) {

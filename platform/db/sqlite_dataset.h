@@ -44,23 +44,7 @@ public:
     TSQLiteConnection* GetConnection() const { return FConnection; }
     void SetConnection(TSQLiteConnection* value);
 
-    // Records cannot be written through the dataset.
-    bool GetReadOnly() const { return FReadOnly; }
-    void SetReadOnly(bool value);
     bool GetCanModify() const override;
-
-    // With Sequenced on, records have numbers (RecNo) and the dataset
-    // reports IsSequenced; numbers follow moves incrementally and cost a
-    // count only after a jump. Off by default.
-    bool GetSequenced() const { return FSequenced; }
-    void SetSequenced(bool value);
-
-    bool IsSequenced() const override;
-    // Counted on first use (a query of the database), then kept up to date
-    // by the dataset's own inserts and deletes; -1 while the engine tests
-    // the records itself (a filter on calculated or lookup fields, or
-    // OnFilterRecord), where only a scan could tell.
-    int GetRecordCount() const override;
 
     void Notification(TComponent* component, TOperation operation) override;
 
@@ -85,15 +69,12 @@ protected:
     void InternalClose() override;
     bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
-    // A new record under a master starts with the master's values.
-    void InternalInitRecord(TRecordBuffer& record) override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
     int InternalGetRecNo(const TRecordBuffer& record) const override;
     int InternalGetRecordCount() const override;
     bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;
-    bool InternalAppliesFilter() const override { return FAppliesFilter; }
     void InternalFilterChanged() override;
     bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                         TLocateOptions options, TBookmark& found) override;
@@ -152,11 +133,8 @@ private:
     void Savepoint(const char* action);
 
     TSQLiteConnection* FConnection = nullptr;
-    bool FReadOnly = false;
-    bool FSequenced = false;
 
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
-    bool FAppliesFilter = true;
 
     mutable std::vector<int> FStorage;     // the storage classes of the row being read
 

@@ -1,0 +1,1531 @@
+#include "platform/db/pg_dataset.h"
+
+#include <libpq-fe.h>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "platform/classes/typinfo.h"
+#include "platform/db/datasource.h"
+#include "platform/db/pg_filter.h"
+#include "platform/db/sqlite_statement.h"
+#include "platform/rtl/datetime.h"
+#include "platform/rtl/finally.h"
+#include "platform/rtl/sysutils.h"
+
+namespace vx {
+
+namespace {
+
+bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFmtMemo; }
+
+bool NativeText(unsigned oid) { return oid == pgText || oid == pgVarchar || oid == pgBpchar || oid == pgName; }
+
+// Numeric text with at most 14 digits before the point and 4 after fits
+// the engine's currency exactly.
+bool NumericFitsCurrency(int precision, int scale) {
+    return precision > 0 && scale >= 0 && scale <= 4 && precision - scale <= 14;
+}
+
+// The field type of a column of type oid; readOnly for types the dataset
+// shows as text but cannot write.
+TFieldType FieldTypeFor(unsigned oid, char category, int precision, int scale, bool autoInc, bool& readOnly) {
+    readOnly = false;
+    switch (oid) {
+    case pgInt2: return ftSmallint;
+    case pgInt4: return autoInc ? ftAutoInc : ftInteger;
+    case pgInt8:
+    case pgOid: return ftLargeint;
+    case pgFloat4:
+    case pgFloat8: return ftFloat;
+    case pgNumeric: return NumericFitsCurrency(precision, scale) ? ftCurrency : ftFloat;
+    case pgBool: return ftBoolean;
+    case pgDate: return ftDate;
+    case pgTime: return ftTime;
+    case pgTimestamp:
+    case pgTimestampTz: return ftDateTime;
+    case pgBytea: return ftBlob;
+    case pgText:
+    case pgVarchar:
+    case pgBpchar:
+    case pgName:
+    case pgChar:
+    case pgUuid:
+    case pgJson:
+    case pgJsonb: return ftString;
+    default:
+        // Enumerations take their labels as text; arrays and the rest are
+        // shown as the server writes them.
+        readOnly = category != 'E';
+        return ftString;
+    }
+}
+
+std::int64_t ParseInt(std::string_view t) {
+    std::int64_t v = 0;
+    std::from_chars(t.data(), t.data() + t.size(), v);
+    return v;
+}
+
+double ParseDouble(std::string_view t) {
+    double v = 0;
+    auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (ec != std::errc()) {
+        // "NaN", "Infinity", "-Infinity" and numerics out of double's range.
+        std::string s(t);
+        v = std::strtod(s.c_str(), nullptr);
+        if (s == "NaN") v = std::nan("");
+    }
+    return v;
+}
+
+// A date, time or timestamp as the server writes it in the ISO style; the
+// offset of a timestamptz is dropped (the value is as the session's time
+// zone shows it) and fractions are kept to the millisecond.
+bool ParseDateTime(std::string_view t, TDateTime& value) {
+    if (t.size() >= 3 && t.substr(t.size() - 3) == " BC") return false;
+    std::string s(t);
+    std::size_t timeStart = s.size() > 10 && s[4] == '-' ? 11 : 0;
+    std::size_t sign = s.find_first_of("+-", timeStart + 1);
+    if (timeStart < s.size() && sign != std::string::npos && sign > timeStart) s.erase(sign);
+    std::size_t dot = s.find('.', timeStart);
+    if (dot != std::string::npos && s.size() > dot + 4) s.erase(dot + 4);
+    return TryISOToDateTime(s, value);
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return 0;
+}
+
+// bytea in the hex output format ("\x0a0b").
+void DecodeBytea(std::string_view t, std::string& out) {
+    out.clear();
+    if (t.size() < 2 || t[0] != '\\' || t[1] != 'x') {
+        out.assign(t);
+        return;
+    }
+    out.reserve((t.size() - 2) / 2);
+    for (std::size_t i = 2; i + 1 < t.size(); i += 2)
+        out += static_cast<char>(HexDigit(t[i]) * 16 + HexDigit(t[i + 1]));
+}
+
+void ReadCell(std::string_view t, TFieldType type, TFieldValue& value) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        value.SetInt(ParseInt(t));
+        if (!value.Str.empty()) value.Str.clear();
+        return;
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+        value.SetFloat(ParseDouble(t));
+        if (!value.Str.empty()) value.Str.clear();
+        return;
+    case ftBoolean:
+        value.SetInt(!t.empty() && t[0] == 't' ? 1 : 0);
+        if (!value.Str.empty()) value.Str.clear();
+        return;
+    case ftDate:
+    case ftTime:
+    case ftDateTime: {
+        TDateTime d = 0;
+        if (ParseDateTime(t, d)) value.SetFloat(d);
+        else value.Clear();
+        if (!value.Str.empty()) value.Str.clear();
+        return;
+    }
+    case ftBlob:
+    case ftGraphic:
+        value.Null = false;
+        DecodeBytea(t, value.Str);
+        return;
+    default:
+        value.Null = false;
+        AssignBytes(value.Str, t.data(), t.size());
+        return;
+    }
+}
+
+// Numeric text by value: sign, integer digits, fraction; NaN after every
+// number, as the server orders it.
+int CompareNumericText(std::string_view a, std::string_view b) {
+    auto rank = [](std::string_view s) {
+        if (s == "NaN") return 2;
+        if (s == "Infinity") return 1;
+        if (s == "-Infinity") return -1;
+        return 0;
+    };
+    int ra = rank(a), rb = rank(b);
+    if (ra != 0 || rb != 0) return ra == rb ? 0 : (ra < rb ? -1 : 1);
+    auto split = [](std::string_view s, bool& negative, std::string_view& whole, std::string_view& fraction) {
+        negative = !s.empty() && s[0] == '-';
+        if (!s.empty() && (s[0] == '-' || s[0] == '+')) s.remove_prefix(1);
+        std::size_t dot = s.find('.');
+        whole = s.substr(0, dot);
+        fraction = dot == std::string_view::npos ? std::string_view() : s.substr(dot + 1);
+        while (!whole.empty() && whole[0] == '0') whole.remove_prefix(1);
+        while (!fraction.empty() && fraction.back() == '0') fraction.remove_suffix(1);
+    };
+    bool na, nb;
+    std::string_view wa, fa, wb, fb;
+    split(a, na, wa, fa);
+    split(b, nb, wb, fb);
+    bool za = wa.empty() && fa.empty(), zb = wb.empty() && fb.empty();
+    if (za) na = false;
+    if (zb) nb = false;
+    if (na != nb) return na ? -1 : 1;
+    int magnitude;
+    if (wa.size() != wb.size()) magnitude = wa.size() < wb.size() ? -1 : 1;
+    else if (int c = wa.compare(wb); c != 0) magnitude = c < 0 ? -1 : 1;
+    else if (int f = fa.compare(fb); f != 0) magnitude = f < 0 ? -1 : 1;
+    else magnitude = 0;
+    return na ? -magnitude : magnitude;
+}
+
+int CompareDoubles(double a, double b) {
+    bool na = std::isnan(a), nb = std::isnan(b);
+    if (na || nb) return na == nb ? 0 : (na ? 1 : -1);
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+// Days since 1970-01-01 of a civil date.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// A timestamptz's text ("2024-02-29 13:45:00.5+01", offsets to the second)
+// as microseconds since 1970 in UTC.
+std::int64_t TimestampTzMicros(std::string_view t) {
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    std::size_t i = 0;
+    auto number = [&](int& out) {
+        out = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') out = out * 10 + (t[i++] - '0');
+        if (i < t.size() && (t[i] == '-' || t[i] == ':' || t[i] == ' ')) ++i;
+    };
+    number(y);
+    number(mo);
+    number(d);
+    number(h);
+    number(mi);
+    number(s);
+    std::int64_t micros = 0;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        int digits = 0;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') {
+            if (digits < 6) micros = micros * 10 + (t[i] - '0');
+            ++digits;
+            ++i;
+        }
+        for (; digits < 6; ++digits) micros *= 10;
+    }
+    std::int64_t offset = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        bool negative = t[i++] == '-';
+        int oh = 0, om = 0, os = 0;
+        number(oh);
+        number(om);
+        number(os);
+        offset = (oh * 3600 + om * 60 + os) * (negative ? -1 : 1);
+    }
+    std::int64_t seconds = DaysFromCivil(y, static_cast<unsigned>(mo), static_cast<unsigned>(d)) * 86400 +
+                           h * 3600 + mi * 60 + s - offset;
+    return seconds * 1000000 + micros;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TPGDataSet
+
+TPGDataSet::TPGDataSet(TComponent* owner) : TKeysetDataSet(owner) {}
+
+TPGDataSet::~TPGDataSet() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    if (FConnection) FConnection->UnregisterClient(this);
+}
+
+void TPGDataSet::SetConnection(TPGConnection* value) {
+    if (value == FConnection) return;
+    CheckInactive();
+    if (FConnection) {
+        FConnection->UnregisterClient(this);
+        FConnection->RemoveFreeNotification(this);
+    }
+    FConnection = value;
+    if (FConnection) {
+        FConnection->RegisterClient(this);
+        FConnection->FreeNotification(this);
+    }
+}
+
+void TPGDataSet::Notification(TComponent* component, TOperation operation) {
+    TDataSet::Notification(component, operation);
+    if (operation == opRemove && component == FConnection) ConnectionDestroyed();
+}
+
+void TPGDataSet::ConnectionDestroyed() {
+    if (!FConnection) return;
+    try {
+        Close();
+    } catch (...) {
+    }
+    FConnection->UnregisterClient(this);
+    FConnection = nullptr;
+}
+
+bool TPGDataSet::GetCanModify() const {
+    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
+           !FIdentityNames.empty();
+}
+
+TPGConnection& TPGDataSet::Connection() const {
+    CheckConnection();
+    return *FConnection;
+}
+
+void TPGDataSet::CheckConnection() const {
+    if (!FConnection) throw EDatabaseError(GetName().empty() ? "The dataset has no connection."
+                                                             : GetName() + ": the dataset has no connection.");
+    if (!FConnection->GetConnected()) FConnection->Open();
+}
+
+void TPGDataSet::InternalInitFieldDefs() {
+    CheckConnection();
+    GetFieldDefs().Clear();
+    PrepareSource(true);
+}
+
+void TPGDataSet::InternalOpen() {
+    CheckConnection();
+    PrepareSource(false);
+    FDefTypes.clear();
+    for (const auto& def : GetFieldDefs()) FDefTypes.push_back(def->GetDataType());
+    InvalidateCache();
+    FReadStatements = 0;
+    FRowsRead = 0;
+    BuildWhere();
+}
+
+void TPGDataSet::InternalClose() { InvalidateCache(); }
+
+void TPGDataSet::InternalRefresh() { InvalidateCache(); }
+
+void TPGDataSet::InternalFilterChanged() {
+    BuildWhere();
+    InvalidateCache();
+}
+
+void TPGDataSet::BuildWhere() {
+    FWhere = TPGBuilder();
+    const TFilterNode* filter = GetFilterExpression();
+    bool filterEvent = GetFiltered() && OnFilterRecord.Assigned();
+    if (!FKeysetMode) {
+        FAppliesFilter = !filter && !HasMasterRange() && !filterEvent;
+        return;
+    }
+    bool applies = !filterEvent;
+    auto conjoin = [&](const TPGBuilder& part) {
+        if (part.Empty()) return;
+        if (!FWhere.Empty()) FWhere << " AND ";
+        FWhere.Append(part);
+    };
+    if (HasMasterRange()) {
+        TPGBuilder range;
+        for (const TMasterRangeItem& item : GetMasterRange()) {
+            int def = item.Field->GetFieldNo() - 1;
+            if (def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty()) {
+                applies = false;
+                continue;
+            }
+            const TColumnMap& column = FColumns[static_cast<std::size_t>(def)];
+            if (!range.Empty()) range << " AND ";
+            range << QuoteIdentifier(column.Column) << " = ";
+            // A null master value matches no detail record.
+            range.Param(PGValueForField(item.Value, item.Field->GetDataType(), column.TypeOid));
+        }
+        conjoin(range);
+    }
+    if (filter) {
+        TPGBuilder condition;
+        TPGFilterResolver resolve = [this](std::string_view name) {
+            TField* field = FindField(name);
+            if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
+            int def = field->GetFieldNo() - 1;
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+                throw EPGFilterNotTranslatable{};
+            const TColumnMap& column = FColumns[static_cast<std::size_t>(def)];
+            return TPGFilterColumn{column.Column, field->GetDataType(), column.TypeOid};
+        };
+        try {
+            TranslatePGFilter(condition, *filter, resolve, GetFilterOptions());
+            conjoin(condition);
+        } catch (const EPGFilterNotTranslatable&) {
+            applies = false;
+        }
+    }
+    FAppliesFilter = applies;
+}
+
+// --- statements
+
+TPGResult TPGDataSet::Run(const TPGBuilder& sql) const {
+    std::vector<TPGParam> params = FQueryParams;
+    params.insert(params.end(), sql.Binds().begin(), sql.Binds().end());
+    ++FReadStatements;
+    return Connection().Execute(sql.SQL(static_cast<int>(FQueryParams.size()) + 1), params);
+}
+
+std::string TPGDataSet::OrderBy(bool reverse) const {
+    std::string out;
+    for (const TPGOrderColumn& c : FKeyset) {
+        if (!out.empty()) out += ", ";
+        out += QuoteIdentifier(c.Name) + ((c.Descending != reverse) ? " DESC" : " ASC");
+    }
+    return out;
+}
+
+std::string TPGDataSet::KeySelectList() const {
+    std::string out;
+    for (const TPGOrderColumn& c : FKeyset) out += (out.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
+    return out;
+}
+
+TPGParam TPGDataSet::KeyParam(const TSQLiteValue& value, const TPGOrderColumn& column) const {
+    if (value.Type == svtInteger) return TPGParam::Text(std::to_string(value.Int), column.TypeOid);
+    return TPGParam::Text(value.Str, column.TypeOid);
+}
+
+// In the server's default order a NULL comes after every value when the
+// column ascends and before every value when it descends: in both, NULL
+// is the greatest. "After v" in a direction is then "greater than v" or
+// "less than v" with NULL counted as the greatest.
+void TPGDataSet::Condition(TPGBuilder& sql, const TSQLiteKey& key, bool forward, bool inclusive) const {
+    const std::size_t n = FKeyset.size();
+    auto greater = [&](std::size_t i) { return forward != FKeyset[i].Descending; };
+    bool rowCompare = true;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!FKeyset[i].NotNull || key[i].IsNull() || FKeyset[i].Descending != FKeyset[0].Descending)
+            rowCompare = false;
+    if (rowCompare) {
+        // One row comparison, which an index over the columns answers.
+        sql << "(";
+        for (std::size_t i = 0; i < n; ++i) sql << (i ? ", " : "") << QuoteIdentifier(FKeyset[i].Name);
+        sql << ") " << (greater(0) ? (inclusive ? ">=" : ">") : (inclusive ? "<=" : "<")) << " (";
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i) sql << ", ";
+            sql.Param(KeyParam(key[i], FKeyset[i]));
+        }
+        sql << ")";
+        return;
+    }
+    // The first column's bound, for an index over it to start from.
+    if (FKeyset[0].NotNull && !key[0].IsNull()) {
+        sql << QuoteIdentifier(FKeyset[0].Name) << (greater(0) ? " >= " : " <= ");
+        sql.Param(KeyParam(key[0], FKeyset[0]));
+        sql << " AND ";
+    }
+    auto after = [&](std::size_t i) {
+        const std::string name = QuoteIdentifier(FKeyset[i].Name);
+        if (key[i].IsNull()) {
+            sql << name << " IS NOT NULL";
+        } else if (greater(i)) {
+            sql << (FKeyset[i].NotNull ? "" : "(") << name << " > ";
+            sql.Param(KeyParam(key[i], FKeyset[i]));
+            if (!FKeyset[i].NotNull) sql << " OR " << name << " IS NULL)";
+        } else {
+            sql << name << " < ";
+            sql.Param(KeyParam(key[i], FKeyset[i]));
+        }
+    };
+    auto equal = [&](std::size_t i) {
+        sql << QuoteIdentifier(FKeyset[i].Name);
+        if (key[i].IsNull()) {
+            sql << " IS NULL";
+        } else {
+            sql << " = ";
+            sql.Param(KeyParam(key[i], FKeyset[i]));
+        }
+    };
+    // after(0) OR (equal(0) AND (after(1) OR (equal(1) AND ...))), where a
+    // NULL has nothing after it in the greater direction.
+    std::size_t open = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        sql << "(";
+        ++open;
+        const bool some = !(key[i].IsNull() && greater(i));
+        if (some) after(i);
+        if (i + 1 == n) {
+            if (inclusive) {
+                if (some) sql << " OR ";
+                equal(i);
+            } else if (!some) {
+                sql << "FALSE";
+            }
+        } else {
+            if (some) sql << " OR ";
+            sql << "(";
+            ++open;
+            equal(i);
+            sql << " AND ";
+        }
+    }
+    for (; open > 0; --open) sql << ")";
+}
+
+void TPGDataSet::IdentityCondition(TPGBuilder& sql, const TSQLiteKey& identity) const {
+    const std::size_t first = FKeyset.size() - FIdentityColumns;
+    for (std::size_t k = 0; k < identity.size(); ++k) {
+        if (k) sql << " AND ";
+        const TPGOrderColumn& c = FKeyset[first + k];
+        sql << QuoteIdentifier(c.Name);
+        if (identity[k].IsNull()) {
+            sql << " IS NULL";
+        } else {
+            sql << " = ";
+            sql.Param(KeyParam(identity[k], c));
+        }
+    }
+}
+
+TSQLiteKey TPGDataSet::IdentityOf(const TSQLiteKey& key) const {
+    if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
+    return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
+}
+
+// --- reading
+
+void TPGDataSet::ReadRow(const TPGResult& result, int index, std::int64_t position, TRow& row) const {
+    pg_result* const handle = result.Handle();
+    const int defs = static_cast<int>(FDefTypes.size());
+    row.Values.resize(static_cast<std::size_t>(defs));
+    TFieldValue* values = row.Values.data();
+    const TFieldType* types = FDefTypes.data();
+    for (int i = 0; i < defs; ++i) {
+        if (PQgetisnull(handle, index, i)) {
+            values[i].Clear();
+            continue;
+        }
+        ReadCell(std::string_view(PQgetvalue(handle, index, i), static_cast<std::size_t>(PQgetlength(handle, index, i))),
+                 types[i], values[i]);
+    }
+    if (FKeysetMode) {
+        const std::size_t keys = FKeyColumns.size();
+        row.Key.resize(keys);
+        for (std::size_t k = 0; k < keys; ++k) {
+            TSQLiteValue& v = row.Key[k];
+            const int column = FKeyColumns[k];
+            if (PQgetisnull(handle, index, column)) {
+                v.Type = svtNull;
+                continue;
+            }
+            std::string_view text(PQgetvalue(handle, index, column),
+                                  static_cast<std::size_t>(PQgetlength(handle, index, column)));
+            if (FKeyset[k].Kind == pckInteger) {
+                v.Type = svtInteger;
+                v.Int = column < defs ? values[column].Int : ParseInt(text);
+            } else {
+                v.Type = svtText;
+                AssignBytes(v.Str, text.data(), text.size());
+            }
+        }
+        row.RecNo = 0;
+    } else {
+        row.Key.resize(1);
+        row.Key[0] = TSQLiteValue::FromInt(position);
+        row.RecNo = position;
+    }
+    AssignSQLiteKey(row.Bookmark, static_cast<char>(FGeneration), row.Key);
+    row.Taken = false;
+}
+
+bool TPGDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
+    if (bookmark.size() < 2) return false;
+    TSQLiteKey decoded = DecodeSQLiteKey(std::string_view(bookmark).substr(1));
+    if (static_cast<std::uint8_t>(bookmark[0]) == FGeneration && decoded.size() == FKeyset.size()) {
+        key = std::move(decoded);
+        return true;
+    }
+    if (!FKeysetMode) return false;
+    // A bookmark of an earlier order: find the record by its identity.
+    TRow row;
+    if (!FetchByIdentity(IdentityOf(decoded), row, false)) return false;
+    key = std::move(row.Key);
+    return true;
+}
+
+int TPGDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) {
+    if (limit <= 0) return 0;
+    TPGBuilder sql;
+    std::int64_t firstPosition = 0;
+    if (FKeysetMode) {
+        sql << "SELECT " << FSelectList << " " << FFrom;
+        if (!FWhere.Empty() || key) sql << " WHERE ";
+        if (!FWhere.Empty()) sql.Append(FWhere);
+        if (key) {
+            if (!FWhere.Empty()) sql << " AND ";
+            Condition(sql, *key, forward, inclusive);
+        }
+        sql << " ORDER BY " << OrderBy(!forward) << " LIMIT ";
+        sql.Param(TPGParam::Int(limit));
+    } else {
+        std::int64_t p = key ? (*key)[0].Int : 0;
+        std::int64_t count = limit;
+        if (forward) {
+            firstPosition = key ? (inclusive ? p : p + 1) : 1;
+        } else {
+            std::int64_t last = key ? (inclusive ? p : p - 1) : CountWhere(nullptr);
+            firstPosition = std::max<std::int64_t>(1, last - limit + 1);
+            count = last - firstPosition + 1;
+            if (count <= 0) return 0;
+        }
+        if (firstPosition < 1) firstPosition = 1;
+        sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
+        sql.Param(TPGParam::Int(count));
+        sql << " OFFSET ";
+        sql.Param(TPGParam::Int(firstPosition - 1));
+    }
+    TPGResult result = Run(sql);
+    const int got = std::min(result.Rows(), limit);
+    if (FPage.size() < static_cast<std::size_t>(got)) FPage.resize(static_cast<std::size_t>(got));
+    for (int i = 0; i < got; ++i) {
+        std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(i)];
+        if (!row) row = std::make_unique<TRow>();
+        ReadRow(result, i, firstPosition + i, *row);
+    }
+    if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
+    FRowsRead += got;
+    return got;
+}
+
+bool TPGDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
+    if (!FKeysetMode) {
+        if (FetchPage(&identity, true, true, 1) == 0) return false;
+        std::swap(row, *FPage[0]);
+        return true;
+    }
+    TPGBuilder sql;
+    sql << "SELECT " << FSelectList << " " << FFrom << " WHERE ";
+    if (withWhere && !FWhere.Empty()) {
+        sql.Append(FWhere);
+        sql << " AND ";
+    }
+    IdentityCondition(sql, identity);
+    TPGResult result = Run(sql);
+    if (result.Rows() == 0) return false;
+    ReadRow(result, 0, 0, row);
+    ++FRowsRead;
+    return true;
+}
+
+std::int64_t TPGDataSet::CountWhere(const TPGBuilder* extra) const {
+    TPGBuilder sql;
+    sql << "SELECT count(*) " << FFrom;
+    if (!FWhere.Empty() || extra) sql << " WHERE ";
+    if (!FWhere.Empty()) sql.Append(FWhere);
+    if (extra) {
+        if (!FWhere.Empty()) sql << " AND ";
+        sql.Append(*extra);
+    }
+    TPGResult result = Run(sql);
+    return result.Rows() ? ParseInt(result.Value(0, 0)) : 0;
+}
+
+bool TPGDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
+    TSQLiteKey key;
+    if (!KeyOf(bookmark, key)) return false;
+    TRow row;
+    if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
+    Fill(row, buffer);
+    int cached = FindCached(row.Bookmark);
+    if (cached >= 0) {
+        TRow& copy = FCache[static_cast<std::size_t>(cached)];
+        std::int64_t recNo = copy.RecNo;
+        std::swap(copy, row);
+        copy.RecNo = recNo;
+    }
+    return true;
+}
+
+// --- comparing keys
+
+int TPGDataSet::CompareValues(const TSQLiteValue& a, const TSQLiteValue& b, const TPGOrderColumn& column) const {
+    // NULL is the greatest (see Condition).
+    int c = 0;
+    if (a.IsNull() || b.IsNull()) {
+        c = a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? 1 : -1);
+        return column.Descending ? -c : c;
+    }
+    switch (column.Kind) {
+    case pckInteger: c = a.Int < b.Int ? -1 : (a.Int > b.Int ? 1 : 0); break;
+    case pckFloat: c = CompareDoubles(ParseDouble(a.Str), ParseDouble(b.Str)); break;
+    case pckNumeric: c = CompareNumericText(a.Str, b.Str); break;
+    case pckBytes: c = a.Str.compare(b.Str); break;
+    case pckTimestampTz: {
+        std::int64_t x = TimestampTzMicros(a.Str), y = TimestampTzMicros(b.Str);
+        c = x < y ? -1 : (x > y ? 1 : 0);
+        break;
+    }
+    case pckServer: {
+        if (a.Str == b.Str) return 0;
+        std::string left = "$1";
+        if (!column.Collation.empty()) left += " COLLATE " + QuoteIdentifier(column.Collation);
+        TPGResult r = FConnection->Execute("SELECT CASE WHEN " + left + " < $2 THEN -1 WHEN " + left +
+                                               " > $2 THEN 1 ELSE 0 END",
+                                           {KeyParam(a, column), KeyParam(b, column)});
+        c = r.Rows() ? static_cast<int>(ParseInt(r.Value(0, 0))) : 0;
+        break;
+    }
+    }
+    c = c < 0 ? -1 : (c > 0 ? 1 : 0);
+    return column.Descending ? -c : c;
+}
+
+int TPGDataSet::CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const {
+    const std::size_t n = std::min({a.size(), b.size(), FKeyset.size()});
+    for (std::size_t i = 0; i < n; ++i)
+        if (int c = CompareValues(a[i], b[i], FKeyset[i]); c != 0) return c;
+    return 0;
+}
+
+int TPGDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
+    return CompareKeys(DecodeSQLiteKey(std::string_view(a).substr(1)), DecodeSQLiteKey(std::string_view(b).substr(1)));
+}
+
+// --- record numbers and the count
+
+int TPGDataSet::InternalGetRecordCount() const {
+    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+}
+
+int TPGDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
+    if (!FSequenced || record.Bookmark.empty()) return -1;
+    int cached = FindCached(record.Bookmark);
+    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+    auto* self = const_cast<TPGDataSet*>(this);
+    TSQLiteKey key;
+    if (!self->KeyOf(record.Bookmark, key)) return -1;
+    std::int64_t recNo;
+    if (!FKeysetMode) {
+        recNo = key[0].Int;
+    } else {
+        TPGBuilder before;
+        Condition(before, key, false, false);
+        recNo = CountWhere(&before) + 1;
+    }
+    if (cached >= 0) {
+        for (std::size_t i = 0; i < FCache.size(); ++i)
+            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+    }
+    return static_cast<int>(recNo);
+}
+
+bool TPGDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
+    if (recNo < 1) return false;
+    if (!FCache.empty() && FCache.front().RecNo > 0) {
+        std::int64_t i = recNo - FCache.front().RecNo;
+        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+            return true;
+        }
+    }
+    if (!FKeysetMode) {
+        TRow row;
+        if (!FetchByIdentity({TSQLiteValue::FromInt(recNo)}, row, true)) return false;
+        bookmark = row.Bookmark;
+        return true;
+    }
+    TPGBuilder sql;
+    sql << "SELECT " << KeySelectList() << " " << FFrom;
+    if (!FWhere.Empty()) {
+        sql << " WHERE ";
+        sql.Append(FWhere);
+    }
+    sql << " ORDER BY " << OrderBy(false) << " LIMIT 1 OFFSET ";
+    sql.Param(TPGParam::Int(recNo - 1));
+    return FirstKey(sql, bookmark);
+}
+
+bool TPGDataSet::FirstKey(const TPGBuilder& sql, TBookmark& bookmark) {
+    TPGResult result = Run(sql);
+    if (result.Rows() == 0) return false;
+    TSQLiteKey key(FKeyset.size());
+    for (std::size_t k = 0; k < FKeyset.size(); ++k) {
+        int column = static_cast<int>(k);
+        if (result.IsNull(0, column)) continue;
+        if (FKeyset[k].Kind == pckInteger) key[k] = TSQLiteValue::FromInt(ParseInt(result.Value(0, column)));
+        else {
+            key[k].Type = svtText;
+            key[k].Str = result.Value(0, column);
+        }
+    }
+    bookmark = MakeBookmark(key);
+    return true;
+}
+
+// --- searching
+
+bool TPGDataSet::InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
+                                TLocateOptions options, TBookmark& found) {
+    bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
+    for (TField* field : fields) {
+        int def = field->GetFieldNo() - 1;
+        if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+            direct = false;
+    }
+    if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
+
+    TPGBuilder sql;
+    sql << "SELECT " << KeySelectList() << " " << FFrom << " WHERE ";
+    if (!FWhere.Empty()) {
+        sql.Append(FWhere);
+        sql << " AND ";
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) sql << " AND ";
+        TField* field = fields[i];
+        const TColumnMap& map = FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)];
+        std::string column = QuoteIdentifier(map.Column);
+        TFieldType type = field->GetDataType();
+        bool text = IsTextType(type);
+        if (values[i].IsClear()) {
+            sql << column << " IS NULL";
+            continue;
+        }
+        if (!text) {
+            sql << column << " = ";
+            sql.Param(PGValueForField(values[i], type, map.TypeOid));
+            continue;
+        }
+        // Text as the engine compares it: by code point, folded when case
+        // does not matter.
+        if (!NativeText(map.TypeOid)) column += "::text";
+        bool fold = options.Contains(loCaseInsensitive);
+        TPGParam value = PGValueForField(values[i], ftString, pgText);
+        if (options.Contains(loPartialKey)) {
+            sql << "starts_with(" << (fold ? "lower(" + column + ")" : column) << ", " << (fold ? "lower(" : "(");
+            sql.Param(value);
+            sql << "))";
+        } else if (fold) {
+            sql << "lower(" << column << ") = lower(";
+            sql.Param(value);
+            sql << ")";
+        } else {
+            // Equality as it stands: an index over the column answers it.
+            sql << column << " = ";
+            sql.Param(value);
+        }
+    }
+    sql << " ORDER BY " << OrderBy(false) << " LIMIT 1";
+    return FirstKey(sql, found);
+}
+
+// --- writing
+
+TPGParam TPGDataSet::StoredValue(int def, const TFieldValue& value) const {
+    if (value.Null) return TPGParam();
+    switch (FDefTypes[static_cast<std::size_t>(def)]) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint: return TPGParam::Text(std::to_string(value.Int));
+    case ftBoolean: return TPGParam::Text(value.Int ? "true" : "false");
+    case ftCurrency: return TPGParam::FromVariant(TVariant::FromCurrency(value.Float));
+    case ftFloat:
+    case ftBCD: return TPGParam::FromVariant(TVariant(value.Float));
+    case ftDate: return TPGParam::Text(DateToISO(value.Float));
+    case ftTime: return TPGParam::Text(TimeToISO(value.Float));
+    case ftDateTime: return TPGParam::Text(DateTimeToISO(value.Float));
+    case ftBlob:
+    case ftGraphic: return TPGParam::Bytes(value.Str);
+    default: return TPGParam::Text(value.Str);
+    }
+}
+
+TSQLiteKey TPGDataSet::IdentityFromValues(const std::vector<TFieldValue>& values) const {
+    TSQLiteKey identity;
+    const std::size_t first = FKeyset.size() - FIdentityColumns;
+    for (std::size_t k = 0; k < FIdentityFields.size(); ++k) {
+        int field = FIdentityFields[k];
+        if (field < 0) throw EDatabaseError("The record cannot be identified for writing");
+        const TFieldValue& v = values[static_cast<std::size_t>(field)];
+        TSQLiteValue key;
+        if (!v.Null) {
+            TPGParam p = StoredValue(field, v);
+            bool integer = FKeysetMode && first + k < FKeyset.size() && FKeyset[first + k].Kind == pckInteger;
+            if (integer) key = TSQLiteValue::FromInt(v.Int);
+            else {
+                key.Type = svtText;
+                key.Str = p.Value;
+            }
+        }
+        identity.push_back(std::move(key));
+    }
+    return identity;
+}
+
+static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
+    if (a.Null || b.Null) return a.Null == b.Null;
+    return a.Int == b.Int && a.Str == b.Str;
+}
+
+void TPGDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    TPGConnection& connection = Connection();
+    // Inside the application's transaction a failed write must not end
+    // it: a savepoint takes the failure. Outside, the one statement is
+    // its own transaction.
+    const bool savepoint = connection.InTransaction();
+    if (savepoint) connection.ExecSQL("SAVEPOINT vx_post");
+    bool released = false;
+    TFinally rollback([&] {
+        if (released || !savepoint) return;
+        try {
+            connection.ExecSQL("ROLLBACK TO SAVEPOINT vx_post");
+            connection.ExecSQL("RELEASE SAVEPOINT vx_post");
+        } catch (...) {
+        }
+    });
+    WriteRecord(record, original);
+    if (savepoint) connection.ExecSQL("RELEASE SAVEPOINT vx_post");
+    released = true;
+    if (FRecordCount >= 0) {
+        bool accepted = true;
+        TSQLiteKey key;
+        TRow row;
+        if (FKeysetMode && !FWhere.Empty() && KeyOf(record.Bookmark, key))
+            accepted = FetchByIdentity(IdentityOf(key), row, true);
+        if (!original && accepted) ++FRecordCount;
+        if (original && !accepted) --FRecordCount;
+    }
+    std::int64_t count = FRecordCount;
+    InvalidateCache();
+    FRecordCount = count;
+}
+
+void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* original) {
+    TPGConnection& connection = Connection();
+    const int defs = static_cast<int>(FDefTypes.size());
+    std::vector<int> written;
+    for (int i = 0; i < defs; ++i) {
+        const TColumnMap& map = FColumns[static_cast<std::size_t>(i)];
+        if (!map.Writable) continue;
+        const TFieldValue& value = record.Values[static_cast<std::size_t>(i)];
+        if (original ? !SameFieldValue(value, original->Values[static_cast<std::size_t>(i)]) : !value.Null)
+            written.push_back(i);
+    }
+    // The row as the table holds it afterwards, in the fields' order.
+    std::string returning;
+    for (int i = 0; i < defs; ++i) {
+        const std::string& column = FColumns[static_cast<std::size_t>(i)].Column;
+        returning += (i ? ", " : "") + (column.empty() ? std::string("NULL") : QuoteIdentifier(column));
+    }
+    if (returning.empty()) returning = "NULL";
+    auto identityWhere = [&](TPGBuilder& sql, const TSQLiteKey& identity) {
+        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+            if (k) sql << " AND ";
+            sql << QuoteIdentifier(FIdentityNames[k]);
+            if (identity[k].IsNull()) {
+                sql << " IS NULL";
+            } else {
+                sql << " = ";
+                sql.Param(TPGParam::Text(identity[k].Type == svtInteger ? std::to_string(identity[k].Int)
+                                                                         : identity[k].Str));
+            }
+        }
+    };
+    TSQLiteKey identity;
+    TPGBuilder sql;
+    if (!original) {
+        sql << "INSERT INTO " << FWriteTable;
+        if (written.empty()) {
+            sql << " DEFAULT VALUES";
+        } else {
+            sql << " (";
+            for (std::size_t n = 0; n < written.size(); ++n)
+                sql << (n ? ", " : "") << QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column);
+            sql << ") VALUES (";
+            for (std::size_t n = 0; n < written.size(); ++n) {
+                if (n) sql << ", ";
+                sql.Param(StoredValue(written[n], record.Values[static_cast<std::size_t>(written[n])]));
+            }
+            sql << ")";
+        }
+    } else {
+        if (written.empty()) return;
+        identity = FKeysetMode && !original->Bookmark.empty()
+                       ? IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)))
+                       : IdentityFromValues(original->Values);
+        sql << "UPDATE " << FWriteTable << " SET ";
+        for (std::size_t n = 0; n < written.size(); ++n) {
+            if (n) sql << ", ";
+            sql << QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column) << " = ";
+            sql.Param(StoredValue(written[n], record.Values[static_cast<std::size_t>(written[n])]));
+        }
+        sql << " WHERE ";
+        identityWhere(sql, identity);
+        // Another user's change to a column this edit writes is not
+        // overwritten unseen: the row must still hold what was read.
+        for (int def : written) {
+            const TFieldValue& old = original->Values[static_cast<std::size_t>(def)];
+            const TColumnMap& map = FColumns[static_cast<std::size_t>(def)];
+            TFieldType type = FDefTypes[static_cast<std::size_t>(def)];
+            // Times are read to the millisecond, the server keeps
+            // microseconds: they cannot be compared exactly.
+            if (type == ftTime || type == ftDateTime) continue;
+            std::string column = QuoteIdentifier(map.Column);
+            bool asText = IsTextType(type) && !NativeText(map.TypeOid);
+            sql << " AND " << column << (asText ? "::text" : "") << " IS NOT DISTINCT FROM ";
+            if (old.Null) {
+                sql << "NULL";
+            } else {
+                sql.Param(StoredValue(def, old));
+                if (asText) sql << "::text";
+            }
+        }
+    }
+    sql << " RETURNING " << returning;
+    std::vector<TPGParam> params = sql.Binds();
+    TPGResult result = connection.Execute(sql.SQL(), params, false);
+    if (original && result.Rows() == 0) {
+        TPGBuilder probe;
+        probe << "SELECT 1 FROM " << FWriteTable << " WHERE ";
+        identityWhere(probe, identity);
+        bool exists = connection.Execute(probe.SQL(), probe.Binds(), false).Rows() > 0;
+        throw EPGError(exists ? "The record was changed by another user since it was read; it was not updated."
+                              : "The record was deleted by another user; it cannot be updated.",
+                       "40001");
+    }
+    if (result.Rows() == 0) return;
+
+    // The values the table holds now: the generated key, defaults, what
+    // triggers and conversions made.
+    TRow row;
+    const std::vector<TFieldType>& types = FDefTypes;
+    row.Values.resize(types.size());
+    for (int i = 0; i < defs; ++i) {
+        if (result.IsNull(0, i)) row.Values[static_cast<std::size_t>(i)].Clear();
+        else ReadCell(result.Value(0, i), types[static_cast<std::size_t>(i)], row.Values[static_cast<std::size_t>(i)]);
+    }
+    row.Bookmark = record.Bookmark;
+    if (FKeysetMode) {
+        // The new key in the current order.
+        TRow read;
+        TSQLiteKey newIdentity;
+        for (std::size_t k = 0; k < FIdentityFields.size(); ++k) {
+            int field = FIdentityFields[k];
+            const TFieldValue& v = row.Values[static_cast<std::size_t>(field)];
+            TSQLiteValue key;
+            if (!v.Null) {
+                if (FKeyset[FKeyset.size() - FIdentityColumns + k].Kind == pckInteger) key = TSQLiteValue::FromInt(v.Int);
+                else {
+                    key.Type = svtText;
+                    key.Str = result.Value(0, field);
+                }
+            }
+            newIdentity.push_back(std::move(key));
+        }
+        if (FetchByIdentity(newIdentity, read, false)) row = std::move(read);
+    } else if (!original) {
+        // Rows by position: the new record's place among the query's rows.
+        TPGBuilder where;
+        identityWhere(where, IdentityFromValues(row.Values));
+        TPGBuilder find;
+        find << "SELECT vx_position FROM (SELECT row_number() OVER () AS vx_position, * " << FFrom
+             << ") AS vx_numbered WHERE ";
+        find.Append(where);
+        TPGResult at = Run(find);
+        std::int64_t position = at.Rows() ? ParseInt(at.Value(0, 0)) : CountWhere(nullptr) + 1;
+        row.Bookmark = MakeBookmark({TSQLiteValue::FromInt(position)});
+    }
+    Fill(row, record);
+}
+
+void TPGDataSet::InternalDelete(const TRecordBuffer& record) {
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    TSQLiteKey identity = FKeysetMode ? IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)))
+                                      : IdentityFromValues(record.Values);
+    TPGBuilder sql;
+    sql << "DELETE FROM " << FWriteTable << " WHERE ";
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+        if (k) sql << " AND ";
+        sql << QuoteIdentifier(FIdentityNames[k]);
+        if (identity.at(k).IsNull()) {
+            sql << " IS NULL";
+        } else {
+            sql << " = ";
+            sql.Param(TPGParam::Text(identity[k].Type == svtInteger ? std::to_string(identity[k].Int) : identity[k].Str));
+        }
+    }
+    TPGConnection& connection = Connection();
+    const bool savepoint = connection.InTransaction();
+    if (savepoint) connection.ExecSQL("SAVEPOINT vx_delete");
+    bool released = false;
+    TFinally rollback([&] {
+        if (released || !savepoint) return;
+        try {
+            connection.ExecSQL("ROLLBACK TO SAVEPOINT vx_delete");
+            connection.ExecSQL("RELEASE SAVEPOINT vx_delete");
+        } catch (...) {
+        }
+    });
+    std::int64_t deleted = connection.Execute(sql.SQL(), sql.Binds(), false).Affected();
+    if (savepoint) connection.ExecSQL("RELEASE SAVEPOINT vx_delete");
+    released = true;
+    std::int64_t count = FRecordCount;
+    InvalidateCache();
+    if (deleted == 0) {
+        FRecordCount = -1;
+        throw EPGError("The record was deleted by another user.", "02000");
+    }
+    FRecordCount = count >= 0 ? count - 1 : -1;
+}
+
+// --- field definitions
+
+TPGOrderColumn TPGDataSet::OrderColumn(const TPGConnection& connection, const TPGColumnInfo& c, bool descending) {
+    TPGOrderColumn column;
+    column.Name = c.Name;
+    column.Descending = descending;
+    column.NotNull = c.NotNull;
+    column.TypeOid = c.TypeOid;
+    switch (c.TypeOid) {
+    case pgInt2:
+    case pgInt4:
+    case pgInt8:
+    case pgOid: column.Kind = pckInteger; break;
+    case pgFloat4:
+    case pgFloat8: column.Kind = pckFloat; break;
+    case pgNumeric: column.Kind = pckNumeric; break;
+    case pgTimestampTz: column.Kind = pckTimestampTz; break;
+    case pgBool:
+    case pgDate:
+    case pgTime:
+    case pgTimestamp:
+    case pgUuid:
+    case pgBytea: column.Kind = pckBytes; break;
+    case pgText:
+    case pgVarchar:
+    case pgBpchar:
+    case pgName:
+        // bpchar ignores trailing blanks: the server compares it.
+        column.Kind = c.TypeOid != pgBpchar && connection.CollationIsBytewise(c.Collation) ? pckBytes : pckServer;
+        break;
+    default: column.Kind = pckServer; break;
+    }
+    if (column.Kind == pckServer && c.Collation != "default") column.Collation = c.Collation;
+    return column;
+}
+
+void TPGDataSet::AddFieldDef(const std::string& name, unsigned oid, int modifier, const TPGColumnInfo* info) {
+    TFieldDefs& defs = GetFieldDefs();
+    int precision = -1, scale = -1, length = 0;
+    char category = 'U';
+    if (info) {
+        oid = info->TypeOid;
+        precision = info->Precision;
+        scale = info->Scale;
+        length = info->Length;
+        category = info->TypeCategory;
+    } else {
+        if (oid == pgNumeric && modifier >= 4) {
+            precision = ((modifier - 4) >> 16) & 0xFFFF;
+            scale = (modifier - 4) & 0xFFFF;
+        }
+        if ((oid == pgVarchar || oid == pgBpchar) && modifier >= 4) length = modifier - 4;
+    }
+    bool readOnly = false;
+    bool autoInc = info && (info->Identity || info->Serial);
+    TFieldType type = FieldTypeFor(oid, category, precision, scale, autoInc, readOnly);
+    bool required = info && info->NotNull && !info->HasDefault;
+    std::string unique = name;
+    for (int n = 1; defs.IndexOf(unique) >= 0; ++n) unique = name + "_" + std::to_string(n);
+    TFieldDef* def = defs.Add(unique, type, type == ftString ? length : 0, required);
+    if (type == ftString) def->SetSize(length);
+    if (readOnly || (info && info->Generated)) def->SetReadOnly(true);
+}
+
+// ---------------------------------------------------------------------------
+// TPGTable
+
+TPGTable::TPGTable(TComponent* owner) : TPGDataSet(owner) {}
+
+TPGTable::~TPGTable() = default;
+
+void TPGTable::SetTableName(const std::string& value) {
+    if (value == FTableName) return;
+    CheckInactive();
+    FTableName = value;
+    GetFieldDefs().Clear();
+}
+
+void TPGTable::SetIndexFieldNames(const std::string& value) {
+    if (value == FIndexFieldNames) return;
+    if (GetActive()) {
+        CheckBrowseMode();
+        TPGTableInfo info = Connection().TableInfo(FTableName);
+        std::vector<TPGOrderColumn> keyset;
+        BuildKeyset(info, value, keyset, nullptr);
+        FIndexFieldNames = value;
+        if (!FKeysetMode) {
+            PrepareSource(false);
+        } else {
+            FKeyset = std::move(keyset);
+            SetKeyColumns();
+        }
+        OrderChanged();
+        return;
+    }
+    FIndexFieldNames = value;
+}
+
+void TPGTable::BuildKeyset(const TPGTableInfo& info, const std::string& indexFieldNames,
+                           std::vector<TPGOrderColumn>& keyset, std::string* orderBy) const {
+    keyset.clear();
+    std::string order;
+    std::string rest = indexFieldNames;
+    while (!Trim(rest).empty()) {
+        auto semicolon = rest.find(';');
+        std::string item = Trim(rest.substr(0, semicolon));
+        rest = semicolon == std::string::npos ? "" : rest.substr(semicolon + 1);
+        if (item.empty()) continue;
+        bool descending = false;
+        int index = info.FindColumn(item);
+        if (index < 0) {
+            auto blank = item.find_last_of(" \t");
+            if (blank != std::string::npos) {
+                std::string word = item.substr(blank + 1);
+                std::string head = Trim(item.substr(0, blank));
+                if (SameText(word, "DESC") || SameText(word, "ASC")) {
+                    descending = SameText(word, "DESC");
+                    index = info.FindColumn(head);
+                    if (index < 0) item = head;
+                }
+            }
+        }
+        if (index < 0) throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
+        const TPGColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
+        keyset.push_back(OrderColumn(*GetConnection(), c, descending));
+        order += (order.empty() ? "" : ", ") + QuoteIdentifier(c.Name) + (descending ? " DESC" : " ASC");
+    }
+    if (orderBy) *orderBy = order;
+    for (int k : info.RowKey()) keyset.push_back(OrderColumn(*GetConnection(), info.Columns[static_cast<std::size_t>(k)], false));
+}
+
+void TPGTable::SetKeyColumns() {
+    FSelectList = FFieldColumns;
+    FKeyColumns.clear();
+    int next = static_cast<int>(FColumns.size());
+    for (const TPGOrderColumn& c : FKeyset) {
+        int column = -1;
+        for (std::size_t i = 0; i < FColumns.size() && column < 0; ++i)
+            if (FColumns[i].Column == c.Name) column = static_cast<int>(i);
+        if (column < 0) {
+            FSelectList += ", " + QuoteIdentifier(c.Name);
+            column = next++;
+        }
+        FKeyColumns.push_back(column);
+    }
+}
+
+void TPGTable::PrepareSource(bool fillDefs) {
+    if (FTableName.empty()) throw EDatabaseError("No table name is set.");
+    TPGTableInfo info = Connection().TableInfo(FTableName);
+    if (fillDefs || GetFieldDefs().GetCount() == 0) {
+        GetFieldDefs().Clear();
+        for (const TPGColumnInfo& c : info.Columns) AddFieldDef(c.Name, c.TypeOid, -1, &c);
+        if (fillDefs) return;
+    }
+    FColumns.clear();
+    std::string columns;
+    for (const auto& def : GetFieldDefs()) {
+        int index = info.FindColumn(def->GetName());
+        if (index < 0) throw EDatabaseError("Field '" + def->GetName() + "' not found in table '" + info.Name + "'");
+        const TPGColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
+        FColumns.push_back({c.Name, info.Writable() && !c.Generated && !def->GetReadOnly(), c.TypeOid});
+        columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
+    }
+    FIdentityNames.clear();
+    FIdentityFields.clear();
+    FQueryParams.clear();
+    std::vector<int> rowKey = info.RowKey();
+    for (int k : rowKey) {
+        const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
+        FIdentityNames.push_back(name);
+        int field = -1;
+        for (std::size_t i = 0; i < FColumns.size(); ++i)
+            if (FColumns[i].Column == name) field = static_cast<int>(i);
+        FIdentityFields.push_back(field);
+    }
+    FWriteTable = info.Writable() ? info.QualifiedName() : "";
+    std::string orderBy;
+    std::vector<TPGOrderColumn> keyset;
+    BuildKeyset(info, FIndexFieldNames, keyset, &orderBy);
+    FKeysetMode = !rowKey.empty();
+    if (FKeysetMode) {
+        FKeyset = std::move(keyset);
+        FIdentityColumns = rowKey.size();
+        FFieldColumns = columns.empty() ? std::string("NULL") : columns;
+        SetKeyColumns();
+        FFrom = "FROM " + info.QualifiedName();
+    } else {
+        // A view, or a table whose rows nothing names: rows by position in
+        // the order asked for, read-only.
+        FWriteTable.clear();
+        FKeyset.clear();
+        TPGOrderColumn position;
+        position.Name = "position";
+        position.NotNull = true;
+        position.Kind = pckInteger;
+        position.TypeOid = pgInt8;
+        FKeyset.push_back(position);
+        FIdentityColumns = 1;
+        FKeyColumns.clear();
+        FSelectList = columns.empty() ? std::string("NULL") : columns;
+        FFrom = "FROM (SELECT " + FSelectList + " FROM " + info.QualifiedName() +
+                (orderBy.empty() ? "" : " ORDER BY " + orderBy) + ") AS vx_rows";
+    }
+}
+
+// ---------------------------------------------------------------------------
+// TPGQuery
+
+TPGQuery::TPGQuery(TComponent* owner) : TPGDataSet(owner) {}
+
+TPGQuery::~TPGQuery() = default;
+
+void TPGQuery::SetSQL(const std::string& value) {
+    if (value == FSQL) return;
+    Close();
+    FSQL = value;
+    FParams.clear();
+    GetFieldDefs().Clear();
+}
+
+TVariant& TPGQuery::ParamByName(std::string_view name) {
+    if (!name.empty() && (name[0] == ':' || name[0] == '$')) name.remove_prefix(1);
+    for (auto& p : FParams)
+        if (p.first == name) return p.second;
+    FParams.emplace_back(std::string(name), TVariant());
+    return FParams.back().second;
+}
+
+TVariant& TPGQuery::Param(int index) {
+    if (index < 1) throw EDatabaseError("Parameter numbers start at 1");
+    return ParamByName(std::to_string(index));
+}
+
+std::string TPGQuery::Translate(std::vector<TPGParam>& values) const {
+    std::string sql = Trim(FSQL);
+    while (!sql.empty() && (sql.back() == ';' || static_cast<unsigned char>(sql.back()) <= ' ')) sql.pop_back();
+    if (sql.empty()) throw EDatabaseError("The query has no SQL text.");
+    // Named parameters become positional ones after the highest $n; text
+    // in quotes, identifiers, comments and dollar-quoted strings is left
+    // as it is, and so is a "::" cast.
+    std::vector<std::string> names;
+    int highest = 0;
+    std::string out;
+    auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    for (std::size_t i = 0; i < sql.size();) {
+        char c = sql[i];
+        auto copyUntil = [&](std::size_t end) {
+            end = std::min(end, sql.size());
+            out.append(sql, i, end - i);
+            i = end;
+        };
+        if (c == '\'' || c == '"') {
+            std::size_t j = i + 1;
+            while (j < sql.size() && !(sql[j] == c && (j + 1 >= sql.size() || sql[j + 1] != c))) j += sql[j] == c ? 2 : 1;
+            copyUntil(j + 1);
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            copyUntil(sql.find('\n', i));
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            std::size_t end = sql.find("*/", i + 2);
+            copyUntil(end == std::string::npos ? end : end + 2);
+        } else if (c == '$' && i + 1 < sql.size() && std::isdigit(static_cast<unsigned char>(sql[i + 1]))) {
+            std::size_t j = i + 1;
+            int n = 0;
+            while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j]))) n = n * 10 + (sql[j++] - '0');
+            highest = std::max(highest, n);
+            copyUntil(j);
+        } else if (c == '$') {
+            // A dollar quote $tag$ ... $tag$.
+            std::size_t j = i + 1;
+            while (j < sql.size() && isName(sql[j])) ++j;
+            if (j < sql.size() && sql[j] == '$') {
+                std::string tag = sql.substr(i, j - i + 1);
+                std::size_t end = sql.find(tag, j + 1);
+                copyUntil(end == std::string::npos ? end : end + tag.size());
+            } else {
+                copyUntil(i + 1);
+            }
+        } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
+            copyUntil(i + 2);
+        } else if (c == ':' && i + 1 < sql.size() && (std::isalpha(static_cast<unsigned char>(sql[i + 1])) || sql[i + 1] == '_')) {
+            std::size_t j = i + 1;
+            while (j < sql.size() && isName(sql[j])) ++j;
+            names.push_back(sql.substr(i + 1, j - i - 1));
+            out += '\x01';
+            i = j;
+        } else {
+            copyUntil(i + 1);
+        }
+    }
+    values.clear();
+    auto value = [&](const std::string& key, const std::string& shown) -> const TVariant& {
+        for (const auto& p : FParams)
+            if (p.first == key) return p.second;
+        throw EDatabaseError("No value for parameter '" + shown + "'");
+    };
+    for (int n = 1; n <= highest; ++n) values.push_back(TPGParam::FromVariant(value(std::to_string(n), "$" + std::to_string(n))));
+    std::vector<std::string> numbered;  // one number per distinct name
+    std::string result;
+    std::size_t next = 0;
+    for (char ch : out) {
+        if (ch != '\x01') {
+            result += ch;
+            continue;
+        }
+        const std::string& name = names[next++];
+        auto it = std::find(numbered.begin(), numbered.end(), name);
+        if (it == numbered.end()) {
+            numbered.push_back(name);
+            values.push_back(TPGParam::FromVariant(value(name, ":" + name)));
+            it = numbered.end() - 1;
+        }
+        result += "$" + std::to_string(highest + 1 + (it - numbered.begin()));
+    }
+    return result;
+}
+
+std::int64_t TPGQuery::ExecSQL() {
+    std::vector<TPGParam> values;
+    std::string sql = Translate(values);
+    return Connection().Execute(sql, values, false).Affected();
+}
+
+void TPGQuery::PrepareSource(bool fillDefs) {
+    TPGConnection& connection = Connection();
+    std::vector<TPGParam> values;
+    std::string sql = Translate(values);
+    // As a subquery: only a query that returns rows can stand there.
+    const std::string from = "FROM (\n" + sql + "\n) AS vx_query";
+    TPGResult shape = connection.Execute("SELECT * " + from + " LIMIT 0", values);
+    FQueryParams = values;
+
+    // The table the columns come from, when it is one table.
+    unsigned table = 0;
+    bool oneTable = true;
+    for (int i = 0; i < shape.Columns(); ++i) {
+        unsigned t = shape.ColumnTable(i);
+        if (t == 0) continue;
+        if (table == 0) table = t;
+        else if (t != table) oneTable = false;
+    }
+    const TPGTableInfo* found = table && oneTable ? connection.TableByOid(table) : nullptr;
+    TPGTableInfo info = found ? *found : TPGTableInfo();
+    std::vector<const TPGColumnInfo*> infos;
+    for (int i = 0; i < shape.Columns(); ++i) {
+        const TPGColumnInfo* c = nullptr;
+        if (found && shape.ColumnTable(i) == info.Oid) {
+            for (const TPGColumnInfo& col : info.Columns)
+                if (col.Number == shape.ColumnTableColumn(i)) c = &col;
+        }
+        infos.push_back(c);
+    }
+    if (fillDefs || GetFieldDefs().GetCount() == 0) {
+        GetFieldDefs().Clear();
+        for (int i = 0; i < shape.Columns(); ++i)
+            AddFieldDef(shape.ColumnName(i), shape.ColumnType(i), shape.ColumnModifier(i), infos[static_cast<std::size_t>(i)]);
+        if (fillDefs) return;
+    }
+    FColumns.clear();
+    for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
+        const TPGColumnInfo* c = i < infos.size() ? infos[i] : nullptr;
+        bool readOnly = GetFieldDefs()[static_cast<int>(i)]->GetReadOnly();
+        FColumns.push_back({c ? c->Name : "", c && !c->Generated && !readOnly,
+                            c ? c->TypeOid : (i < static_cast<std::size_t>(shape.Columns()) ? shape.ColumnType(static_cast<int>(i)) : 0)});
+    }
+    FIdentityNames.clear();
+    FIdentityFields.clear();
+    FWriteTable.clear();
+    if (found && info.Writable()) {
+        bool complete = !info.RowKey().empty();
+        for (int k : info.RowKey()) {
+            const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
+            int field = -1;
+            for (std::size_t i = 0; i < FColumns.size() && field < 0; ++i)
+                if (FColumns[i].Column == name) field = static_cast<int>(i);
+            if (field < 0) complete = false;
+            FIdentityNames.push_back(name);
+            FIdentityFields.push_back(field);
+        }
+        if (complete) FWriteTable = info.QualifiedName();
+        else {
+            FIdentityNames.clear();
+            FIdentityFields.clear();
+        }
+    }
+    if (FWriteTable.empty())
+        for (TColumnMap& c : FColumns) c.Writable = false;
+
+    FKeysetMode = false;
+    FKeyset.clear();
+    TPGOrderColumn position;
+    position.Name = "position";
+    position.NotNull = true;
+    position.Kind = pckInteger;
+    position.TypeOid = pgInt8;
+    FKeyset.push_back(position);
+    FIdentityColumns = 1;
+    FKeyColumns.clear();
+    FSelectList = "*";
+    FFrom = from;
+}
+
+}  // namespace vx
+
+// ---------------------------------------------------------------------------
+// Published properties
+
+namespace vx {
+
+VX_PUBLISHED(TPGDataSet, TKeysetDataSet) {
+    Property("Connection", &TPGDataSet::GetConnection, &TPGDataSet::SetConnection);
+}
+
+VX_PUBLISHED(TPGTable, TPGDataSet) {
+    Property("DetailFields", &TPGTable::GetDetailFields, &TPGTable::SetDetailFields);
+    Property("IndexFieldNames", &TPGTable::GetIndexFieldNames, &TPGTable::SetIndexFieldNames);
+    Property("MasterFields", &TPGTable::GetMasterFields, &TPGTable::SetMasterFields);
+    Property("MasterSource", &TPGTable::GetMasterSource, &TPGTable::SetMasterSource);
+    Property("TableName", &TPGTable::GetTableName, &TPGTable::SetTableName);
+}
+
+VX_PUBLISHED(TPGQuery, TPGDataSet) {
+    Property("SQL", &TPGQuery::GetSQL, &TPGQuery::SetSQL);
+}
+
+}  // namespace vx
