@@ -11,9 +11,11 @@
 // removes the folder when the program ends in any way, killed included.
 //
 // VX_PG_BINDIR names the folder of the server's programs; otherwise the
-// newest /usr/lib/postgresql/N/bin, else the PATH. VX_PG_TEMPLATE names a
-// folder where a freshly made cluster is kept and copied by later runs,
-// which then skip initdb.
+// newest /usr/lib/postgresql/N/bin, else the PATH. VX_PG_TEMPLATE (or the
+// build's VX_PG_TEMPLATE_DEFAULT) names a folder where a freshly made
+// cluster is kept and copied by later runs, which then skip initdb.
+// VX_PG_SERVER_FILE (or VX_PG_SERVER_FILE_DEFAULT) names the file of a
+// shared server (see pg_test_server.cpp).
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -23,6 +25,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -37,13 +42,16 @@ namespace vx::test {
 class TPGTestServer {
 public:
     // The program's server, started on first use; nullptr when the server
-    // cannot run here (SkipReason() says why).
+    // cannot run here (SkipReason() says why). When VX_PG_SERVER_FILE names
+    // a file that holds the folder of a server already running (one that a
+    // test runner started for many programs), that server is used instead.
     static TPGTestServer* Shared() {
         static std::once_flag once;
         static std::unique_ptr<TPGTestServer> server;
         std::call_once(once, [] {
             try {
-                server.reset(new TPGTestServer());
+                server = Running(SharedFolder());
+                if (!server) server.reset(new TPGTestServer(0));
             } catch (const std::exception& e) {
                 Reason() = e.what();
             }
@@ -52,7 +60,31 @@ public:
     }
     static const std::string& SkipReason() { return Reason(); }
 
+    // A server of the caller's own, for tests that stop it; stopped and
+    // removed when the object goes, or when this program ends in any way.
+    static std::unique_ptr<TPGTestServer> StartPrivate() { return std::unique_ptr<TPGTestServer>(new TPGTestServer(0)); }
+
+    // A server for many programs, which outlives this one: it stops when
+    // the process watched ends (or when StopFolder is called).
+    static std::unique_ptr<TPGTestServer> StartForProcess(pid_t watched) {
+        auto server = std::unique_ptr<TPGTestServer>(new TPGTestServer(watched));
+        server->FOwned = false;
+        return server;
+    }
+
+    // Stops the server whose folder is folder and removes the folder.
+    static void StopFolder(const std::string& folder) {
+        std::string bin = FindBinDir();
+        if (bin.empty() || folder.empty()) return;
+        std::vector<std::string> args = {bin + "/pg_ctl", "stop", "-w", "-s", "-m", "immediate", "-D", folder + "/data"};
+        if (::geteuid() == 0) args.insert(args.begin(), {"runuser", "-u", "postgres", "--"});
+        Run(args, "/dev/null");
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
     ~TPGTestServer() {
+        if (!FOwned) return;
         Stop();
         std::error_code ec;
         std::filesystem::remove_all(FDir, ec);
@@ -74,7 +106,7 @@ public:
         if (FRunning) return;
         std::string options = "-c listen_addresses='' -k " + FDir +
                               " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
-                              " -c max_connections=40 -c shared_buffers=32MB";
+                              " -c max_connections=100 -c shared_buffers=32MB";
         if (RunAsServer({Bin("pg_ctl"), "start", "-w", "-s", "-t", "30", "-D", Data(), "-l", FDir + "/server.log",
                          "-o", options}) != 0)
             throw std::runtime_error("pg_ctl could not start the test server; see " + FDir + "/server.log");
@@ -90,7 +122,7 @@ public:
     void Stop() { Crash(); }
 
 private:
-    TPGTestServer() {
+    explicit TPGTestServer(pid_t watched) {
         FBin = FindBinDir();
         if (FBin.empty()) throw std::runtime_error("the PostgreSQL server programs (initdb, pg_ctl) are not installed");
         if (::geteuid() == 0) {
@@ -105,7 +137,7 @@ private:
         FDir = pattern;
         if (FAsRoot && ::chown(FDir.c_str(), FUid, FGid) != 0)
             throw std::runtime_error("cannot hand the server's folder to the postgres user");
-        StartWatchdog();
+        StartWatchdog(watched);
         MakeCluster();
         Start();
     }
@@ -181,6 +213,9 @@ private:
     // new one from initdb (kept as the template when a place is named).
     void MakeCluster() {
         const char* templ = std::getenv("VX_PG_TEMPLATE");
+#ifdef VX_PG_TEMPLATE_DEFAULT
+        if (!templ || !*templ) templ = VX_PG_TEMPLATE_DEFAULT;
+#endif
         std::string keep = templ && *templ ? std::string(templ) + "/" + SanitizedBin() : "";
         std::error_code ec;
         if (!keep.empty() && std::filesystem::exists(keep + "/PG_VERSION", ec)) {
@@ -207,10 +242,40 @@ private:
         return name;
     }
 
-    // A process of its own that waits for this program to end (its end of
-    // the pipe closes, however the program ends), then stops the server and
-    // removes the folder.
-    void StartWatchdog() {
+    // The folder named by VX_PG_SERVER_FILE, "" when there is none.
+    static std::string SharedFolder() {
+        const char* file = std::getenv("VX_PG_SERVER_FILE");
+#ifdef VX_PG_SERVER_FILE_DEFAULT
+        if (!file || !*file) file = VX_PG_SERVER_FILE_DEFAULT;
+#endif
+        if (!file || !*file) return "";
+        std::string folder;
+        if (FILE* f = std::fopen(file, "r")) {
+            char line[512] = {};
+            if (std::fgets(line, sizeof line, f)) folder = line;
+            std::fclose(f);
+        }
+        while (!folder.empty() && (folder.back() == '\n' || folder.back() == '\r')) folder.pop_back();
+        return folder;
+    }
+
+    // A server that runs in folder already, not owned; nullptr when none.
+    static std::unique_ptr<TPGTestServer> Running(const std::string& folder) {
+        std::error_code ec;
+        if (folder.empty() || !std::filesystem::exists(folder + "/.s.PGSQL.5432", ec)) return nullptr;
+        auto server = std::unique_ptr<TPGTestServer>(new TPGTestServer());
+        server->FDir = folder;
+        server->FRunning = true;
+        server->FOwned = false;
+        return server;
+    }
+
+    TPGTestServer() = default;
+
+    // A process of its own that waits for this program (or the process
+    // watched) to end, however it ends, then stops the server and removes
+    // the folder. This program's end shows as the end of a pipe closing.
+    void StartWatchdog(pid_t watched) {
         int fds[2];
         if (::pipe(fds) != 0) throw std::runtime_error("cannot make the watchdog's pipe");
         std::string stop = (FAsRoot ? "runuser -u postgres -- " : std::string()) + "'" + Bin("pg_ctl") +
@@ -227,7 +292,9 @@ private:
                 ::dup2(out, 1);
                 ::dup2(out, 2);
             }
-            std::string script = "while read -r _; do :; done; " + stop;
+            std::string script = watched > 0 ? "while kill -0 " + std::to_string(watched) +
+                                                   " 2>/dev/null && [ -d '" + FDir + "' ]; do sleep 1; done; " + stop
+                                             : "while read -r _; do :; done; " + stop;
             ::execl("/bin/sh", "sh", "-c", script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -245,6 +312,7 @@ private:
     uid_t FUid = 0;
     gid_t FGid = 0;
     bool FRunning = false;
+    bool FOwned = true;
     int FWatchdogPipe = -1;
     pid_t FWatchdog = -1;
 };
