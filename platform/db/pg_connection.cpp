@@ -216,6 +216,7 @@ void TPGConnection::Open() {
         throw EPGError("Cannot connect to the database server: " + message, "08001");
     }
     FConn = conn;
+    FLost = false;
     try {
         SetupSession();
     } catch (...) {
@@ -277,6 +278,7 @@ void TPGConnection::Reconnect() {
                            Scrub(PQerrorMessage(FConn)),
                        "08006");
     ++FReconnects;
+    FLost = false;
     SetupSession();
 }
 
@@ -290,9 +292,16 @@ void TPGConnection::RaiseResult(pg_result* raw) {
     }
     if (message.empty()) message = PQerrorMessage(FConn);
     message = Scrub(message);
-    if (message.starts_with("ERROR:  ")) message.erase(0, 8);
-    if (PQstatus(FConn) != CONNECTION_OK) {
+    for (const char* prefix : {"ERROR:  ", "FATAL:  "})
+        if (message.starts_with(prefix)) message.erase(0, std::char_traits<char>::length(prefix));
+    // The session is gone when libpq says so, when the failure came from
+    // libpq rather than the server (no SQLSTATE: the server closed the
+    // socket), or when the server says it is shutting the session down.
+    const bool lost = PQstatus(FConn) != CONNECTION_OK || state.empty() || state.starts_with("08") ||
+                      state == "57P01" || state == "57P02" || state == "57P03";
+    if (lost) {
         FPrepared.clear();
+        FLost = true;
         throw EPGError("The connection to the database server was lost: " + message,
                        state.empty() ? "08006" : state);
     }
@@ -308,7 +317,7 @@ void TPGConnection::Run(const std::string& sql) {
 
 TPGResult TPGConnection::Execute(const std::string& sql, const std::vector<TPGParam>& params, bool prepare) {
     CheckConnected();
-    if (PQstatus(FConn) != CONNECTION_OK) Reconnect();
+    if (FLost || PQstatus(FConn) != CONNECTION_OK) Reconnect();
     const int n = static_cast<int>(params.size());
     std::vector<const char*> values(params.size());
     std::vector<int> lengths(params.size()), formats(params.size());
@@ -349,7 +358,7 @@ TPGResult TPGConnection::Execute(const std::string& sql, const std::vector<TPGPa
 std::int64_t TPGConnection::ExecSQL(std::string_view sql, const std::vector<TVariant>& params) {
     CheckConnected();
     if (params.empty()) {
-        if (PQstatus(FConn) != CONNECTION_OK) Reconnect();
+        if (FLost || PQstatus(FConn) != CONNECTION_OK) Reconnect();
         pg_result* raw = PQexec(FConn, std::string(sql).c_str());
         ExecStatusType status = raw ? PQresultStatus(raw) : PGRES_FATAL_ERROR;
         if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) RaiseResult(raw);
@@ -368,7 +377,8 @@ TVariant TPGConnection::QueryValue(std::string_view sql, const std::vector<TVari
 }
 
 bool TPGConnection::InTransaction() const {
-    if (!FConn) return false;
+    // A lost session took its transaction with it.
+    if (!FConn || FLost) return false;
     PGTransactionStatusType s = PQtransactionStatus(FConn);
     return s == PQTRANS_INTRANS || s == PQTRANS_INERROR || s == PQTRANS_ACTIVE;
 }

@@ -286,6 +286,7 @@ private:
     bool FStreamedConnected = false;
     int FStatementTimeout = 0;
     int FReconnects = 0;
+    bool FLost = false;                                // the session failed: reconnect before the next statement
     std::string FDefaultCollation;
     std::vector<IPGConnectionClient*> FClients;
     std::map<std::string, std::string> FPrepared;     // statement key -> prepared name

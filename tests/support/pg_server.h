@@ -104,8 +104,11 @@ public:
     // Starts the server (again, after Stop or Crash).
     void Start() {
         if (FRunning) return;
+        // No fsync (the machine does not crash, only the server), but every
+        // commit reaches the log: a server stopped at once keeps what it
+        // reported as committed.
         std::string options = "-c listen_addresses='' -k " + FDir +
-                              " -c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+                              " -c fsync=off -c full_page_writes=off"
                               " -c max_connections=100 -c shared_buffers=32MB";
         if (RunAsServer({Bin("pg_ctl"), "start", "-w", "-s", "-t", "30", "-D", Data(), "-l", FDir + "/server.log",
                          "-o", options}) != 0)
