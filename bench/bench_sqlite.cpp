@@ -21,15 +21,14 @@
 #include <memory>
 #include <string>
 
+#include "bench/dataset_bench.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqlite_dataset.h"
 
 namespace {
 
 using namespace vx;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+using namespace vx::bench;
 
 std::string BenchFolder() {
     if (const char* dir = std::getenv("VX_BENCH_SQLITE_DIR")) return dir;
@@ -92,31 +91,6 @@ void BareKeysetWindow(sqlite3* db, std::int64_t key) {
     sqlite3_bind_int64(s, 1, key);
     while (sqlite3_step(s) == SQLITE_ROW) ReadBareRow(s);
     sqlite3_finalize(s);
-}
-
-void ReadWindow(TDataSet& ds, TDataLink& link) {
-    int active = link.GetActiveRecord();
-    for (int i = 0; i < link.GetRecordCount(); ++i) {
-        link.SetActiveRecord(i);
-        // Each value as its type holds it, as the bare loop reads it.
-        for (int f = 0; f < ds.GetFieldCount(); ++f) {
-            TField* field = ds.GetField(f);
-            switch (field->GetDataType()) {
-            case ftFloat: benchmark::DoNotOptimize(field->GetAsFloat()); break;
-            case ftString: benchmark::DoNotOptimize(field->GetAsString()); break;
-            default: benchmark::DoNotOptimize(field->GetAsLargeInt()); break;
-            }
-        }
-    }
-    link.SetActiveRecord(active);
-}
-
-// Sets ratio_<goal> (ours / bare) and the time per iteration of each side.
-void Report(benchmark::State& state, const char* goal, Clock::duration ours, Clock::duration bare) {
-    double n = static_cast<double>(state.iterations());
-    state.counters[std::string("ratio_") + goal] = Seconds(ours) / Seconds(bare);
-    state.counters["ours_us"] = Seconds(ours) * 1e6 / n;
-    state.counters["bare_us"] = Seconds(bare) * 1e6 / n;
 }
 
 // Opens the table with a link of 50 records and reads its window.

@@ -1,0 +1,49 @@
+#pragma once
+
+// What the database benchmarks share: reading a data link's window the way
+// a grid paints it, and reporting a goal as the ratio of our time to the
+// baseline's.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/db/datasource.h"
+
+namespace vx::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// Reads every value of every record in the link's window, each as its
+// type holds it.
+inline void ReadWindow(TDataSet& ds, TDataLink& link) {
+    int active = link.GetActiveRecord();
+    for (int i = 0; i < link.GetRecordCount(); ++i) {
+        link.SetActiveRecord(i);
+        for (int f = 0; f < ds.GetFieldCount(); ++f) {
+            TField* field = ds.GetField(f);
+            switch (field->GetDataType()) {
+            case ftFloat: benchmark::DoNotOptimize(field->GetAsFloat()); break;
+            case ftString: benchmark::DoNotOptimize(field->GetAsString()); break;
+            case ftDate:
+            case ftTime:
+            case ftDateTime: benchmark::DoNotOptimize(field->GetAsDateTime()); break;
+            default: benchmark::DoNotOptimize(field->GetAsLargeInt()); break;
+            }
+        }
+    }
+    link.SetActiveRecord(active);
+}
+
+// Sets ratio_<goal> (ours / bare) and the time per iteration of each side.
+inline void Report(benchmark::State& state, const char* goal, Clock::duration ours, Clock::duration bare) {
+    double n = static_cast<double>(state.iterations());
+    state.counters[std::string("ratio_") + goal] = Seconds(ours) / Seconds(bare);
+    state.counters["ours_us"] = Seconds(ours) * 1e6 / n;
+    state.counters["bare_us"] = Seconds(bare) * 1e6 / n;
+}
+
+}  // namespace vx::bench
