@@ -228,6 +228,113 @@ int TKeysetDataSet::Reread(std::size_t at, bool forward, int limit) {
     return forward ? -1 : got;
 }
 
+TSQLiteKey TKeysetDataSet::IdentityOf(const TSQLiteKey& key) const {
+    if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
+    return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
+}
+
+bool TKeysetDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
+    if (bookmark.size() < 2) return false;
+    TSQLiteKey decoded = DecodeSQLiteKey(std::string_view(bookmark).substr(1));
+    if (static_cast<std::uint8_t>(bookmark[0]) == FGeneration && decoded.size() == KeySize()) {
+        key = std::move(decoded);
+        return true;
+    }
+    if (!FKeysetMode) return false;
+    // A bookmark of an earlier order: find the record by its identity.
+    TRow row;
+    if (!FetchByIdentity(IdentityOf(decoded), row, false)) return false;
+    key = std::move(row.Key);
+    return true;
+}
+
+bool TKeysetDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
+    TSQLiteKey key;
+    if (!KeyOf(bookmark, key)) return false;
+    TRow row;
+    if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
+    Fill(row, buffer);
+    // Keep the cached copy in step with the database.
+    int cached = FindCached(row.Bookmark);
+    if (cached >= 0) {
+        TRow& copy = FCache[static_cast<std::size_t>(cached)];
+        std::int64_t recNo = copy.RecNo;
+        std::swap(copy, row);
+        copy.RecNo = recNo;
+    }
+    return true;
+}
+
+int TKeysetDataSet::InternalGetRecordCount() const {
+    if (FRecordCount < 0) FRecordCount = CountRows(nullptr);
+    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+}
+
+int TKeysetDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
+    if (!FSequenced || record.Bookmark.empty()) return -1;
+    int cached = FindCached(record.Bookmark);
+    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+    auto* self = const_cast<TKeysetDataSet*>(this);
+    TSQLiteKey key;
+    if (!self->KeyOf(record.Bookmark, key)) return -1;
+    // A jump: count the records before this one once, then number the
+    // cached neighbours from it.
+    std::int64_t recNo = FKeysetMode ? CountRows(&key) + 1 : key[0].Int;
+    if (cached >= 0) {
+        for (std::size_t i = 0; i < FCache.size(); ++i)
+            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+    }
+    return static_cast<int>(recNo);
+}
+
+bool TKeysetDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
+    if (recNo < 1) return false;
+    if (!FCache.empty() && FCache.front().RecNo > 0) {
+        std::int64_t i = recNo - FCache.front().RecNo;
+        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+            return true;
+        }
+    }
+    if (FKeysetMode) return KeyAtRecNo(recNo, bookmark);
+    TRow row;
+    if (!FetchByIdentity({TSQLiteValue::FromInt(recNo)}, row, true)) return false;
+    bookmark = row.Bookmark;
+    return true;
+}
+
+void TKeysetDataSet::CountPosted(const TRecordBuffer& record, bool inserted) {
+    if (FRecordCount >= 0) {
+        bool accepted = true;
+        TSQLiteKey key;
+        TRow row;
+        if (FKeysetMode && HasConditions() && KeyOf(record.Bookmark, key))
+            accepted = FetchByIdentity(IdentityOf(key), row, true);
+        if (inserted && accepted) ++FRecordCount;
+        if (!inserted && !accepted) --FRecordCount;
+    }
+    std::int64_t count = FRecordCount;
+    InvalidateCache();
+    FRecordCount = count;
+}
+
+bool TKeysetDataSet::PositionRange(const TSQLiteKey* key, bool forward, bool inclusive, int limit,
+                                   std::int64_t& first, std::int64_t& count) const {
+    // The page runs from first upwards.
+    std::int64_t p = key ? (*key)[0].Int : 0;
+    count = limit;
+    if (forward) {
+        first = key ? (inclusive ? p : p + 1) : 1;
+    } else {
+        std::int64_t last = key ? (inclusive ? p : p - 1) : CountRows(nullptr);
+        first = std::max<std::int64_t>(1, last - limit + 1);
+        count = last - first + 1;
+    }
+    first = std::max<std::int64_t>(1, first);
+    return count > 0;
+}
+
 void TKeysetDataSet::InternalInitRecord(TRecordBuffer& record) {
     TDataSet::InternalInitRecord(record);
     if (!HasMasterRange()) return;

@@ -101,11 +101,21 @@ protected:
     // first (from the first or last row when key is null; inclusive also
     // takes the row whose key equals key); returns how many.
     virtual int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) = 0;
-    // The key a bookmark encodes, in the current order; false when it names
-    // no record.
-    virtual bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key) = 0;
     // -1, 0 or +1: a before, equal to or after b in the dataset's order.
     virtual int CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const = 0;
+    // Reads the row whose identity (the last FIdentityColumns of its key)
+    // is identity, under the dataset's conditions when withWhere; false
+    // when there is none. By position, identity is the position.
+    virtual bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) = 0;
+    // The rows the dataset's conditions accept: all of them, or those
+    // before the key.
+    virtual std::int64_t CountRows(const TSQLiteKey* before) const = 0;
+    // Keyset mode: the bookmark of the recNo-th row; false when none.
+    virtual bool KeyAtRecNo(int recNo, TBookmark& bookmark) = 0;
+    // The columns of a key in the current order.
+    virtual std::size_t KeySize() const = 0;
+    // The database applies conditions (a filter, a master range).
+    virtual bool HasConditions() const = 0;
 
     // --- the cache
     int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
@@ -125,6 +135,23 @@ protected:
     // cache; returns the index the serving continues from.
     int Reread(std::size_t at, bool forward, int limit);
     void Fill(const TRow& row, TRecordBuffer& buffer) const;
+    // The key a bookmark encodes, in the current order (a bookmark of an
+    // earlier order is re-keyed through its identity); false when it names
+    // no record.
+    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key);
+    TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
+    // After a post: the kept count follows (a new record may fall outside
+    // the conditions, an edited one may leave them) and the cache is read
+    // again.
+    void CountPosted(const TRecordBuffer& record, bool inserted);
+    // Rows by position (1-based): where a page from key starts and how many
+    // rows it takes; false when none.
+    bool PositionRange(const TSQLiteKey* key, bool forward, bool inclusive, int limit, std::int64_t& first,
+                       std::int64_t& count) const;
+    bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
+    int InternalGetRecNo(const TRecordBuffer& record) const override;
+    int InternalGetRecordCount() const override;
+    bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;
     // A new record under a master starts with the master's values.
     void InternalInitRecord(TRecordBuffer& record) override;
     bool InternalAppliesFilter() const override { return FAppliesFilter; }
@@ -133,6 +160,8 @@ protected:
     bool FReadOnly = false;
     bool FSequenced = false;
     bool FAppliesFilter = true;       // the database applies the filter and the master range
+    std::size_t FIdentityColumns = 0; // the last columns of a key that identify a row
+    std::vector<TFieldType> FDefTypes;  // the field definitions' types, while open
     int FPageSize = 64;
     std::uint8_t FGeneration = 0;     // changes with the order: old bookmarks are re-keyed
 

@@ -507,11 +507,6 @@ void TPGDataSet::IdentityCondition(TPGBuilder& sql, const TSQLiteKey& identity) 
     }
 }
 
-TSQLiteKey TPGDataSet::IdentityOf(const TSQLiteKey& key) const {
-    if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
-    return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
-}
-
 // --- reading
 
 void TPGDataSet::ReadRow(const TPGResult& result, int index, std::int64_t position, TRow& row) const {
@@ -558,21 +553,6 @@ void TPGDataSet::ReadRow(const TPGResult& result, int index, std::int64_t positi
     row.Taken = false;
 }
 
-bool TPGDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
-    if (bookmark.size() < 2) return false;
-    TSQLiteKey decoded = DecodeSQLiteKey(std::string_view(bookmark).substr(1));
-    if (static_cast<std::uint8_t>(bookmark[0]) == FGeneration && decoded.size() == FKeyset.size()) {
-        key = std::move(decoded);
-        return true;
-    }
-    if (!FKeysetMode) return false;
-    // A bookmark of an earlier order: find the record by its identity.
-    TRow row;
-    if (!FetchByIdentity(IdentityOf(decoded), row, false)) return false;
-    key = std::move(row.Key);
-    return true;
-}
-
 int TPGDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) {
     if (limit <= 0) return 0;
     TPGBuilder sql;
@@ -588,17 +568,8 @@ int TPGDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, i
         sql << " ORDER BY " << OrderBy(!forward) << " LIMIT ";
         sql.Param(TPGParam::Int(limit));
     } else {
-        std::int64_t p = key ? (*key)[0].Int : 0;
-        std::int64_t count = limit;
-        if (forward) {
-            firstPosition = key ? (inclusive ? p : p + 1) : 1;
-        } else {
-            std::int64_t last = key ? (inclusive ? p : p - 1) : CountWhere(nullptr);
-            firstPosition = std::max<std::int64_t>(1, last - limit + 1);
-            count = last - firstPosition + 1;
-            if (count <= 0) return 0;
-        }
-        if (firstPosition < 1) firstPosition = 1;
+        std::int64_t count = 0;
+        if (!PositionRange(key, forward, inclusive, limit, firstPosition, count)) return 0;
         sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
         sql.Param(TPGParam::Int(count));
         sql << " OFFSET ";
@@ -650,22 +621,6 @@ std::int64_t TPGDataSet::CountWhere(const TPGBuilder* extra) const {
     return result.Rows() ? ParseInt(result.Value(0, 0)) : 0;
 }
 
-bool TPGDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
-    TSQLiteKey key;
-    if (!KeyOf(bookmark, key)) return false;
-    TRow row;
-    if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
-    Fill(row, buffer);
-    int cached = FindCached(row.Bookmark);
-    if (cached >= 0) {
-        TRow& copy = FCache[static_cast<std::size_t>(cached)];
-        std::int64_t recNo = copy.RecNo;
-        std::swap(copy, row);
-        copy.RecNo = recNo;
-    }
-    return true;
-}
-
 // --- comparing keys
 
 int TPGDataSet::CompareValues(const TSQLiteValue& a, const TSQLiteValue& b, const TPGOrderColumn& column) const {
@@ -713,49 +668,7 @@ int TPGDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b)
 
 // --- record numbers and the count
 
-int TPGDataSet::InternalGetRecordCount() const {
-    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
-    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
-}
-
-int TPGDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
-    if (!FSequenced || record.Bookmark.empty()) return -1;
-    int cached = FindCached(record.Bookmark);
-    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
-        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
-    auto* self = const_cast<TPGDataSet*>(this);
-    TSQLiteKey key;
-    if (!self->KeyOf(record.Bookmark, key)) return -1;
-    std::int64_t recNo;
-    if (!FKeysetMode) {
-        recNo = key[0].Int;
-    } else {
-        TPGBuilder before;
-        Condition(before, key, false, false);
-        recNo = CountWhere(&before) + 1;
-    }
-    if (cached >= 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
-    }
-    return static_cast<int>(recNo);
-}
-
-bool TPGDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
-    if (recNo < 1) return false;
-    if (!FCache.empty() && FCache.front().RecNo > 0) {
-        std::int64_t i = recNo - FCache.front().RecNo;
-        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
-            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
-            return true;
-        }
-    }
-    if (!FKeysetMode) {
-        TRow row;
-        if (!FetchByIdentity({TSQLiteValue::FromInt(recNo)}, row, true)) return false;
-        bookmark = row.Bookmark;
-        return true;
-    }
+bool TPGDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
     TPGBuilder sql;
     sql << "SELECT " << KeySelectList() << " " << FFrom;
     if (!FWhere.Empty()) {
@@ -765,6 +678,13 @@ bool TPGDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     sql << " ORDER BY " << OrderBy(false) << " LIMIT 1 OFFSET ";
     sql.Param(TPGParam::Int(recNo - 1));
     return FirstKey(sql, bookmark);
+}
+
+std::int64_t TPGDataSet::CountRows(const TSQLiteKey* before) const {
+    if (!before) return CountWhere(nullptr);
+    TPGBuilder condition;
+    Condition(condition, *before, false, false);
+    return CountWhere(&condition);
 }
 
 bool TPGDataSet::FirstKey(const TPGBuilder& sql, TBookmark& bookmark) {
@@ -911,18 +831,7 @@ void TPGDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* origin
     WriteRecord(record, original);
     if (savepoint) connection.ExecSQL("RELEASE SAVEPOINT vx_post");
     released = true;
-    if (FRecordCount >= 0) {
-        bool accepted = true;
-        TSQLiteKey key;
-        TRow row;
-        if (FKeysetMode && !FWhere.Empty() && KeyOf(record.Bookmark, key))
-            accepted = FetchByIdentity(IdentityOf(key), row, true);
-        if (!original && accepted) ++FRecordCount;
-        if (original && !accepted) --FRecordCount;
-    }
-    std::int64_t count = FRecordCount;
-    InvalidateCache();
-    FRecordCount = count;
+    CountPosted(record, !original);
 }
 
 void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* original) {

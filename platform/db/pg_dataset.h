@@ -90,21 +90,21 @@ protected:
     void InternalInitFieldDefs() override;
     void InternalOpen() override;
     void InternalClose() override;
-    bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
-    int InternalGetRecNo(const TRecordBuffer& record) const override;
-    int InternalGetRecordCount() const override;
-    bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;
     void InternalFilterChanged() override;
     bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                         TLocateOptions options, TBookmark& found) override;
 
     int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) override;
-    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key) override;
     int CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const override;
+    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) override;
+    std::int64_t CountRows(const TSQLiteKey* before) const override;
+    bool KeyAtRecNo(int recNo, TBookmark& bookmark) override;
+    std::size_t KeySize() const override { return FKeyset.size(); }
+    bool HasConditions() const override { return !FWhere.Empty(); }
 
     TPGConnection& Connection() const;
     void CheckConnection() const;
@@ -118,10 +118,8 @@ protected:
     std::string FSelectList;          // the fields' columns, then the key's
     std::string FFrom;                // "FROM ..."
     std::vector<TPGOrderColumn> FKeyset;  // keyset mode: order columns, then identity
-    std::size_t FIdentityColumns = 0; // the last columns of FKeyset that identify a row
     std::vector<int> FKeyColumns;     // keyset mode: the select list's column of each key column
     std::vector<TColumnMap> FColumns; // per field definition
-    std::vector<TFieldType> FDefTypes;
     std::string FWriteTable;          // the table written to, quoted; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
@@ -131,8 +129,6 @@ private:
     void BuildWhere();
     TPGResult Run(const TPGBuilder& sql) const;
     void ReadRow(const TPGResult& result, int index, std::int64_t position, TRow& row) const;
-    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
-    TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
     TSQLiteKey IdentityFromValues(const std::vector<TFieldValue>& values) const;
     // The key value as a parameter of its column's type.
     TPGParam KeyParam(const TSQLiteValue& value, const TPGOrderColumn& column) const;

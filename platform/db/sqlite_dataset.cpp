@@ -375,30 +375,10 @@ void TSQLiteDataSet::ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow
     row.Taken = false;
 }
 
-TSQLiteKey TSQLiteDataSet::IdentityOf(const TSQLiteKey& key) const {
-    if (key.size() < FIdentityColumns) throw EDatabaseError("Invalid bookmark");
-    return TSQLiteKey(key.end() - static_cast<std::ptrdiff_t>(FIdentityColumns), key.end());
-}
-
 void TSQLiteDataSet::IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const {
     TSQLiteKey padded(FKeyset.Size());
     std::copy(identity.begin(), identity.end(), padded.end() - static_cast<std::ptrdiff_t>(identity.size()));
     FKeyset.Equals(sql, padded, FKeyset.Size() - FIdentityColumns);
-}
-
-bool TSQLiteDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
-    if (bookmark.size() < 2) return false;
-    TSQLiteKey decoded = DecodeSQLiteKey(std::string_view(bookmark).substr(1));
-    if (static_cast<std::uint8_t>(bookmark[0]) == FGeneration && decoded.size() == FKeyset.Size()) {
-        key = std::move(decoded);
-        return true;
-    }
-    if (!FKeysetMode) return false;
-    // A bookmark of an earlier order: find the record by its identity.
-    TRow row;
-    if (!FetchByIdentity(IdentityOf(decoded), row, false)) return false;
-    key = std::move(row.Key);
-    return true;
 }
 
 int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) {
@@ -416,17 +396,8 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
         sql << " ORDER BY " << FKeyset.OrderBy(!forward) << " LIMIT ";
         sql.Param(TSQLiteValue::FromInt(limit));
     } else {
-        // Positions are 1-based; the page runs from firstPosition upwards.
-        std::int64_t p = key ? (*key)[0].Int : 0;
-        std::int64_t count = limit;
-        if (forward) {
-            firstPosition = key ? (inclusive ? p : p + 1) : 1;
-        } else {
-            std::int64_t last = key ? (inclusive ? p : p - 1) : CountWhere(nullptr);
-            firstPosition = std::max<std::int64_t>(1, last - limit + 1);
-            count = last - firstPosition + 1;
-            if (count <= 0) return 0;
-        }
+        std::int64_t count = 0;
+        if (!PositionRange(key, forward, inclusive, limit, firstPosition, count)) return 0;
         sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
         sql.Param(TSQLiteValue::FromInt(count));
         sql << " OFFSET ";
@@ -493,27 +464,6 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
     return stmt.Step() ? stmt.ColumnInt64(0) : 0;
 }
 
-bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
-    TSQLiteKey key;
-    if (!KeyOf(bookmark, key)) return false;
-    TRow row;
-    if (FKeysetMode) {
-        if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
-    } else if (!FetchByIdentity(key, row, true)) {
-        return false;
-    }
-    Fill(row, buffer);
-    // Keep the cached copy in step with the database.
-    int cached = FindCached(row.Bookmark);
-    if (cached >= 0) {
-        TRow& copy = FCache[static_cast<std::size_t>(cached)];
-        std::int64_t recNo = copy.RecNo;
-        std::swap(copy, row);
-        copy.RecNo = recNo;
-    }
-    return true;
-}
-
 int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
     TSQLiteKey ka = DecodeSQLiteKey(std::string_view(a).substr(1));
     TSQLiteKey kb = DecodeSQLiteKey(std::string_view(b).substr(1));
@@ -523,52 +473,7 @@ int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark
 
 // --- record numbers and the count
 
-int TSQLiteDataSet::InternalGetRecordCount() const {
-    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
-    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
-}
-
-int TSQLiteDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
-    if (!FSequenced || record.Bookmark.empty()) return -1;
-    int cached = FindCached(record.Bookmark);
-    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
-        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
-    auto* self = const_cast<TSQLiteDataSet*>(this);
-    TSQLiteKey key;
-    if (!self->KeyOf(record.Bookmark, key)) return -1;
-    std::int64_t recNo;
-    if (!FKeysetMode) {
-        recNo = key[0].Int;
-    } else {
-        // A jump: count the records before this one once, then number the
-        // cached neighbours from it.
-        TSQLiteBuilder before;
-        FKeyset.Condition(before, key, false, false);
-        recNo = CountWhere(&before) + 1;
-    }
-    if (cached >= 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
-    }
-    return static_cast<int>(recNo);
-}
-
-bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
-    if (recNo < 1) return false;
-    if (!FCache.empty() && FCache.front().RecNo > 0) {
-        std::int64_t i = recNo - FCache.front().RecNo;
-        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
-            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
-            return true;
-        }
-    }
-    if (!FKeysetMode) {
-        TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
-        TRow row;
-        if (!FetchByIdentity(key, row, true)) return false;
-        bookmark = row.Bookmark;
-        return true;
-    }
+bool TSQLiteDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
     TSQLiteBuilder sql;
     sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
     if (!FWhere.Empty()) {
@@ -578,6 +483,13 @@ bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
     sql.Param(TSQLiteValue::FromInt(recNo - 1));
     return FirstKey(sql, bookmark);
+}
+
+std::int64_t TSQLiteDataSet::CountRows(const TSQLiteKey* before) const {
+    if (!before) return CountWhere(nullptr);
+    TSQLiteBuilder condition;
+    FKeyset.Condition(condition, *before, false, false);
+    return CountWhere(&condition);
 }
 
 bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
@@ -708,20 +620,7 @@ void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* or
     WriteRecord(record, original);
     Savepoint("RELEASE vx_post");
     released = true;
-    if (FRecordCount >= 0) {
-        // The count covers the records the conditions accept: a new record
-        // may fall outside them, an edited one may leave them.
-        bool accepted = true;
-        TSQLiteKey key;
-        TRow row;
-        if (FKeysetMode && !FWhere.Empty() && KeyOf(record.Bookmark, key))
-            accepted = FetchByIdentity(IdentityOf(key), row, true);
-        if (!original && accepted) ++FRecordCount;
-        if (original && !accepted) --FRecordCount;
-    }
-    std::int64_t count = FRecordCount;
-    InvalidateCache();
-    FRecordCount = count;
+    CountPosted(record, !original);
 }
 
 void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* original) {

@@ -67,14 +67,10 @@ protected:
     void InternalInitFieldDefs() override;
     void InternalOpen() override;
     void InternalClose() override;
-    bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
-    int InternalGetRecNo(const TRecordBuffer& record) const override;
-    int InternalGetRecordCount() const override;
-    bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;
     void InternalFilterChanged() override;
     bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                         TLocateOptions options, TBookmark& found) override;
@@ -96,10 +92,8 @@ protected:
     std::string FFrom;                // "FROM ..." (a table, or the query as a subquery)
     TSQLiteBuilder FFixedWhere;       // conditions of the source itself (may be empty)
     TSQLiteKeyset FKeyset;            // keyset mode: order columns, then identity
-    std::size_t FIdentityColumns = 0; // the last columns of FKeyset that identify a row
     std::vector<int> FKeyColumns;     // keyset mode: the select list's column of each key column
     std::vector<TColumnMap> FColumns; // per field definition
-    std::vector<TFieldType> FDefTypes;  // the field definitions' types, while open
     std::string FWriteTable;          // the table written to; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
@@ -116,14 +110,13 @@ private:
     // A field's value as the database stores it.
     TSQLiteValue StoredValue(int def, const TFieldValue& value) const;
     TSQLiteKey IdentityFromValues(const TRecordBuffer& record) const;
-    // The key a bookmark encodes, in the current order (a bookmark of an
-    // earlier order is re-keyed through its identity); false when it names
-    // no record.
-    bool KeyOf(const TBookmark& bookmark, TSQLiteKey& key) override;
     int CompareKeys(const TSQLiteKey& a, const TSQLiteKey& b) const override { return FKeyset.Compare(a, b); }
     int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) override;
-    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
-    TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
+    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) override;
+    std::int64_t CountRows(const TSQLiteKey* before) const override;
+    bool KeyAtRecNo(int recNo, TBookmark& bookmark) override;
+    std::size_t KeySize() const override { return FKeyset.Size(); }
+    bool HasConditions() const override { return !FWhere.Empty(); }
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
     // Runs sql, whose columns are the key's, and gives the first row's
