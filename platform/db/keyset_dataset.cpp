@@ -10,7 +10,44 @@ namespace vx {
 
 TKeysetDataSet::TKeysetDataSet(TComponent* owner) : TDataSet(owner) {}
 
-TKeysetDataSet::~TKeysetDataSet() = default;
+TKeysetDataSet::~TKeysetDataSet() {
+    if (FConnection) FConnection->UnregisterClient(this);
+}
+
+void TKeysetDataSet::SetDatabaseConnection(TDatabaseConnection* value) {
+    if (value == FConnection) return;
+    CheckInactive();
+    if (FConnection) {
+        FConnection->UnregisterClient(this);
+        FConnection->RemoveFreeNotification(this);
+    }
+    FConnection = value;
+    if (FConnection) {
+        FConnection->RegisterClient(this);
+        FConnection->FreeNotification(this);
+    }
+}
+
+void TKeysetDataSet::Notification(TComponent* component, TOperation operation) {
+    TDataSet::Notification(component, operation);
+    if (operation == opRemove && component == FConnection) ConnectionDestroyed();
+}
+
+void TKeysetDataSet::ConnectionDestroyed() {
+    if (!FConnection) return;
+    try {
+        Close();
+    } catch (...) {
+    }
+    FConnection->UnregisterClient(this);
+    FConnection = nullptr;
+}
+
+void TKeysetDataSet::CheckConnection() const {
+    if (!FConnection) throw EDatabaseError(GetName().empty() ? "The dataset has no connection."
+                                                             : GetName() + ": the dataset has no connection.");
+    if (!FConnection->GetConnected()) FConnection->Open();
+}
 
 void TKeysetDataSet::SetSequenced(bool value) {
     if (value == FSequenced) return;

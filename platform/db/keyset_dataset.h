@@ -16,14 +16,19 @@
 #include <vector>
 
 #include "platform/db/dataset.h"
+#include "platform/db/db_connection.h"
 #include "platform/db/sqlite_keyset.h"
 
 namespace vx {
 
-class TKeysetDataSet : public TDataSet {
+class TKeysetDataSet : public TDataSet, private IConnectionClient {
 public:
     explicit TKeysetDataSet(TComponent* owner);
+    // A derived dataset closes itself in its destructor (closing needs its
+    // parts); this one then leaves the connection.
     ~TKeysetDataSet() override;
+
+    void Notification(TComponent* component, TOperation operation) override;
 
     // Records cannot be written through the dataset.
     bool GetReadOnly() const { return FReadOnly; }
@@ -52,6 +57,15 @@ public:
     std::int64_t GetRowsRead() const { return FRowsRead; }
 
 protected:
+    // The connection the dataset reads through (not owned: a destroyed
+    // connection is forgotten, a closed one closes the dataset first).
+    TDatabaseConnection* DatabaseConnection() const { return FConnection; }
+    void SetDatabaseConnection(TDatabaseConnection* value);
+    // Raises EDatabaseError when there is no connection; opens a closed one.
+    void CheckConnection() const;
+    void ConnectionClosing() override { Close(); }
+    void ConnectionDestroyed() override;
+
     // Most rows the page cache holds; older ones are dropped as it grows.
     static constexpr std::size_t MaxCachedRows = 2048;
 
@@ -176,6 +190,9 @@ protected:
     bool FRunForward = true;
     mutable std::int64_t FReadStatements = 0;
     std::int64_t FRowsRead = 0;
+
+private:
+    TDatabaseConnection* FConnection = nullptr;
 };
 
 }  // namespace vx

@@ -156,11 +156,10 @@ std::vector<int> TPGTableInfo::RowKey() const {
 // ---------------------------------------------------------------------------
 // TPGConnection
 
-TPGConnection::TPGConnection(TComponent* owner) : TComponent(owner) {}
+TPGConnection::TPGConnection(TComponent* owner) : TDatabaseConnection(owner) {}
 
 TPGConnection::~TPGConnection() {
-    for (IPGConnectionClient* client : std::vector<IPGConnectionClient*>(FClients)) client->ConnectionDestroyed();
-    FClients.clear();
+    NotifyDestroyed();
     if (FConn) PQfinish(FConn);
     FConn = nullptr;
 }
@@ -242,7 +241,7 @@ void TPGConnection::SetupSession() {
 void TPGConnection::Close() {
     if (!FConn) return;
     BeforeDisconnect(this);
-    for (IPGConnectionClient* client : std::vector<IPGConnectionClient*>(FClients)) client->ConnectionClosing();
+    NotifyClosing();
     FPrepared.clear();
     FCatalogue.clear();
     PQfinish(FConn);
@@ -558,14 +557,6 @@ bool TPGConnection::CollationIsBytewise(const std::string& collation) const {
     std::string name = collation.empty() || collation == "default" ? FDefaultCollation : collation;
     return name == "C" || name == "POSIX" || name == "ucs_basic" || SameText(name, "C.UTF-8") ||
            SameText(name, "C.utf8");
-}
-
-void TPGConnection::RegisterClient(IPGConnectionClient* client) {
-    if (std::find(FClients.begin(), FClients.end(), client) == FClients.end()) FClients.push_back(client);
-}
-
-void TPGConnection::UnregisterClient(IPGConnectionClient* client) {
-    FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
 }
 
 }  // namespace vx

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
+#include "platform/db/db_connection.h"
 #include "platform/db/dbtypes.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/variant.h"
@@ -139,14 +140,7 @@ private:
 };
 
 // What the connection tells the datasets that use it.
-class IPGConnectionClient {
-public:
-    virtual void ConnectionClosing() = 0;
-    virtual void ConnectionDestroyed() = 0;
-
-protected:
-    ~IPGConnectionClient() = default;
-};
+using IPGConnectionClient = IConnectionClient;
 
 // One column of a table or view as the catalogue describes it.
 struct TPGColumnInfo {
@@ -193,7 +187,7 @@ struct TPGTableInfo {
 
 using TPGNotifyEvent = TEvent<void(TObject* sender)>;
 
-class TPGConnection : public TComponent {
+class TPGConnection : public TDatabaseConnection {
 public:
     explicit TPGConnection(TComponent* owner = nullptr);
     ~TPGConnection() override;
@@ -204,9 +198,9 @@ public:
     const std::string& GetConnectionString() const { return FConnectionString; }
     void SetConnectionString(const std::string& value);
 
-    bool GetConnected() const { return FConn != nullptr; }
+    bool GetConnected() const override { return FConn != nullptr; }
     void SetConnected(bool value);
-    void Open();
+    void Open() override;
     // Closes the datasets that use the connection, then the session.
     void Close();
 
@@ -262,8 +256,6 @@ public:
 
     TPGNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
-    void RegisterClient(IPGConnectionClient* client);
-    void UnregisterClient(IPGConnectionClient* client);
 
 protected:
     void Loaded() override;
@@ -288,7 +280,6 @@ private:
     int FReconnects = 0;
     bool FLost = false;                                // the session failed: reconnect before the next statement
     std::string FDefaultCollation;
-    std::vector<IPGConnectionClient*> FClients;
     std::map<std::string, std::string> FPrepared;     // statement key -> prepared name
     int FPreparedCounter = 0;
     std::map<unsigned, TPGTableInfo> FCatalogue;       // by oid

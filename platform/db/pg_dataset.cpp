@@ -261,52 +261,16 @@ TPGDataSet::~TPGDataSet() {
         Close();
     } catch (...) {
     }
-    if (FConnection) FConnection->UnregisterClient(this);
-}
-
-void TPGDataSet::SetConnection(TPGConnection* value) {
-    if (value == FConnection) return;
-    CheckInactive();
-    if (FConnection) {
-        FConnection->UnregisterClient(this);
-        FConnection->RemoveFreeNotification(this);
-    }
-    FConnection = value;
-    if (FConnection) {
-        FConnection->RegisterClient(this);
-        FConnection->FreeNotification(this);
-    }
-}
-
-void TPGDataSet::Notification(TComponent* component, TOperation operation) {
-    TDataSet::Notification(component, operation);
-    if (operation == opRemove && component == FConnection) ConnectionDestroyed();
-}
-
-void TPGDataSet::ConnectionDestroyed() {
-    if (!FConnection) return;
-    try {
-        Close();
-    } catch (...) {
-    }
-    FConnection->UnregisterClient(this);
-    FConnection = nullptr;
 }
 
 bool TPGDataSet::GetCanModify() const {
-    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
+    return !FReadOnly && !FWriteTable.empty() && GetConnection() && !GetConnection()->GetReadOnly() &&
            !FIdentityNames.empty();
 }
 
 TPGConnection& TPGDataSet::Connection() const {
     CheckConnection();
-    return *FConnection;
-}
-
-void TPGDataSet::CheckConnection() const {
-    if (!FConnection) throw EDatabaseError(GetName().empty() ? "The dataset has no connection."
-                                                             : GetName() + ": the dataset has no connection.");
-    if (!FConnection->GetConnected()) FConnection->Open();
+    return *GetConnection();
 }
 
 void TPGDataSet::InternalInitFieldDefs() {
@@ -644,7 +608,7 @@ int TPGDataSet::CompareValues(const TSQLiteValue& a, const TSQLiteValue& b, cons
         if (a.Str == b.Str) return 0;
         std::string left = "$1";
         if (!column.Collation.empty()) left += " COLLATE " + QuoteIdentifier(column.Collation);
-        TPGResult r = FConnection->Execute("SELECT CASE WHEN " + left + " < $2 THEN -1 WHEN " + left +
+        TPGResult r = GetConnection()->Execute("SELECT CASE WHEN " + left + " < $2 THEN -1 WHEN " + left +
                                                " > $2 THEN 1 ELSE 0 END",
                                            {KeyParam(a, column), KeyParam(b, column)});
         c = r.Rows() ? static_cast<int>(ParseInt(r.Value(0, 0))) : 0;

@@ -62,21 +62,17 @@ struct TPGOrderColumn {
     std::string Collation;       // for pckServer text: the column's collation ("" = default)
 };
 
-class TPGDataSet : public TKeysetDataSet, private IPGConnectionClient {
+class TPGDataSet : public TKeysetDataSet {
 public:
     explicit TPGDataSet(TComponent* owner);
     ~TPGDataSet() override;
 
-    TPGConnection* GetConnection() const { return FConnection; }
-    void SetConnection(TPGConnection* value);
+    TPGConnection* GetConnection() const { return static_cast<TPGConnection*>(DatabaseConnection()); }
+    void SetConnection(TPGConnection* value) { SetDatabaseConnection(value); }
 
     bool GetCanModify() const override;
 
-    void Notification(TComponent* component, TOperation operation) override;
-
 protected:
-    void ConnectionClosing() override { Close(); }
-    void ConnectionDestroyed() override;
 
     // How fields map to the statement's columns and to a table.
     struct TColumnMap {
@@ -107,7 +103,6 @@ protected:
     bool HasConditions() const override { return !FWhere.Empty(); }
 
     TPGConnection& Connection() const;
-    void CheckConnection() const;
     // Adds the definition of a column of type oid (with its type modifier;
     // info when it is a table's column).
     void AddFieldDef(const std::string& name, unsigned oid, int modifier, const TPGColumnInfo* info);
@@ -144,7 +139,6 @@ private:
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
     int CompareValues(const TSQLiteValue& a, const TSQLiteValue& b, const TPGOrderColumn& column) const;
 
-    TPGConnection* FConnection = nullptr;
     TPGBuilder FWhere;                // the master range and the filter
 };
 

@@ -23,13 +23,11 @@ const TSQLiteColumnInfo& TSQLiteTableInfo::ColumnByName(std::string_view name) c
     return Columns[static_cast<std::size_t>(i)];
 }
 
-TSQLiteConnection::TSQLiteConnection(TComponent* owner) : TComponent(owner) {}
+TSQLiteConnection::TSQLiteConnection(TComponent* owner) : TDatabaseConnection(owner) {}
 
 TSQLiteConnection::~TSQLiteConnection() {
     // Datasets still registered keep a pointer to us: detach them first.
-    for (ISQLiteConnectionClient* client : std::vector<ISQLiteConnectionClient*>(FClients))
-        client->ConnectionDestroyed();
-    FClients.clear();
+    NotifyDestroyed();
     FStatements.clear();
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
@@ -92,8 +90,7 @@ void TSQLiteConnection::Open() {
 void TSQLiteConnection::Close() {
     if (!FDb) return;
     BeforeDisconnect(this);
-    for (ISQLiteConnectionClient* client : std::vector<ISQLiteConnectionClient*>(FClients))
-        client->ConnectionClosing();
+    NotifyClosing();
     FStatements.clear();
     FCatalogue.clear();
     FCatalogueVersion = -1;
@@ -328,14 +325,6 @@ TSQLiteTableInfo TSQLiteConnection::TableInfo(std::string_view table) {
 
 std::vector<TSQLiteColumnInfo> TSQLiteConnection::Columns(std::string_view table) {
     return TableInfo(table).Columns;
-}
-
-void TSQLiteConnection::RegisterClient(ISQLiteConnectionClient* client) {
-    if (std::find(FClients.begin(), FClients.end(), client) == FClients.end()) FClients.push_back(client);
-}
-
-void TSQLiteConnection::UnregisterClient(ISQLiteConnectionClient* client) {
-    FClients.erase(std::remove(FClients.begin(), FClients.end(), client), FClients.end());
 }
 
 }  // namespace vx

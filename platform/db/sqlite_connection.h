@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/classes/component.h"
+#include "platform/db/db_connection.h"
 #include "platform/db/sqlite_statement.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/variant.h"
@@ -22,16 +23,7 @@ struct sqlite3;
 namespace vx {
 
 // What the connection tells the datasets that use it.
-class ISQLiteConnectionClient {
-public:
-    // The connection is about to close: close too.
-    virtual void ConnectionClosing() = 0;
-    // The connection is being destroyed: forget it.
-    virtual void ConnectionDestroyed() = 0;
-
-protected:
-    ~ISQLiteConnectionClient() = default;
-};
+using ISQLiteConnectionClient = IConnectionClient;
 
 // One column of a table or view as the catalogue describes it.
 struct TSQLiteColumnInfo {
@@ -71,7 +63,7 @@ struct TSQLiteTableInfo {
 
 using TSQLiteNotifyEvent = TEvent<void(TObject* sender)>;
 
-class TSQLiteConnection : public TComponent {
+class TSQLiteConnection : public TDatabaseConnection {
 public:
     explicit TSQLiteConnection(TComponent* owner = nullptr);
     ~TSQLiteConnection() override;
@@ -81,9 +73,9 @@ public:
     const std::string& GetDatabaseName() const { return FDatabaseName; }
     void SetDatabaseName(const std::string& value);
 
-    bool GetConnected() const { return FDb != nullptr; }
+    bool GetConnected() const override { return FDb != nullptr; }
     void SetConnected(bool value);
-    void Open();
+    void Open() override;
     // Closes the datasets that use the connection, then the database.
     void Close();
 
@@ -148,10 +140,6 @@ public:
 
     TSQLiteNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
 
-    // Datasets register themselves so that closing the connection closes
-    // them first.
-    void RegisterClient(ISQLiteConnectionClient* client);
-    void UnregisterClient(ISQLiteConnectionClient* client);
 
 protected:
     void Loaded() override;
@@ -166,7 +154,6 @@ private:
     bool FCreateIfMissing = true;
     bool FStreamedConnected = false;
     int FBusyTimeout = 5000;
-    std::vector<ISQLiteConnectionClient*> FClients;
     std::map<std::string, std::unique_ptr<TSQLiteStatement>> FStatements;
     std::map<std::string, TSQLiteTableInfo> FCatalogue;  // by upper-case name
     std::int64_t FCatalogueVersion = -1;                 // the schema version it holds

@@ -83,52 +83,16 @@ TSQLiteDataSet::~TSQLiteDataSet() {
         Close();
     } catch (...) {
     }
-    if (FConnection) FConnection->UnregisterClient(this);
-}
-
-void TSQLiteDataSet::SetConnection(TSQLiteConnection* value) {
-    if (value == FConnection) return;
-    CheckInactive();
-    if (FConnection) {
-        FConnection->UnregisterClient(this);
-        FConnection->RemoveFreeNotification(this);
-    }
-    FConnection = value;
-    if (FConnection) {
-        FConnection->RegisterClient(this);
-        FConnection->FreeNotification(this);
-    }
-}
-
-void TSQLiteDataSet::Notification(TComponent* component, TOperation operation) {
-    TDataSet::Notification(component, operation);
-    if (operation == opRemove && component == FConnection) ConnectionDestroyed();
-}
-
-void TSQLiteDataSet::ConnectionDestroyed() {
-    if (!FConnection) return;
-    try {
-        Close();
-    } catch (...) {
-    }
-    FConnection->UnregisterClient(this);
-    FConnection = nullptr;
 }
 
 bool TSQLiteDataSet::GetCanModify() const {
-    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
+    return !FReadOnly && !FWriteTable.empty() && GetConnection() && !GetConnection()->GetReadOnly() &&
            !FIdentityNames.empty();
 }
 
 TSQLiteConnection& TSQLiteDataSet::Connection() const {
     CheckConnection();
-    return *FConnection;
-}
-
-void TSQLiteDataSet::CheckConnection() const {
-    if (!FConnection) throw EDatabaseError(GetName().empty() ? "The dataset has no connection."
-                                                             : GetName() + ": the dataset has no connection.");
-    if (!FConnection->GetConnected()) FConnection->Open();
+    return *GetConnection();
 }
 
 TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) { return Connection().CachedStatement(sql); }

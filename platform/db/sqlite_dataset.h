@@ -36,21 +36,17 @@ namespace vx {
 
 // What the SQLite datasets share: the connection, paging, reading and
 // writing records.
-class TSQLiteDataSet : public TKeysetDataSet, private ISQLiteConnectionClient {
+class TSQLiteDataSet : public TKeysetDataSet {
 public:
     explicit TSQLiteDataSet(TComponent* owner);
     ~TSQLiteDataSet() override;
 
-    TSQLiteConnection* GetConnection() const { return FConnection; }
-    void SetConnection(TSQLiteConnection* value);
+    TSQLiteConnection* GetConnection() const { return static_cast<TSQLiteConnection*>(DatabaseConnection()); }
+    void SetConnection(TSQLiteConnection* value) { SetDatabaseConnection(value); }
 
     bool GetCanModify() const override;
 
-    void Notification(TComponent* component, TOperation operation) override;
-
 protected:
-    void ConnectionClosing() override { Close(); }
-    void ConnectionDestroyed() override;
 
     // How fields map to the statement's columns and to a table.
     struct TColumnMap {
@@ -77,7 +73,6 @@ protected:
 
     // --- helpers for the two kinds
     TSQLiteConnection& Connection() const;
-    void CheckConnection() const;
     // Fills FieldDefs from a prepared statement's columns, with the
     // catalogue's column of each where it has one (nullptr otherwise).
     void DefsFromStatement(TSQLiteStatement& stmt, const std::vector<const TSQLiteColumnInfo*>& columns);
@@ -125,7 +120,6 @@ private:
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
     void Savepoint(const char* action);
 
-    TSQLiteConnection* FConnection = nullptr;
 
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
 
