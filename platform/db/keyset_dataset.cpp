@@ -5,6 +5,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/db/sqlite_filter.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/sysutils.h"
 
 namespace vx {
 
@@ -370,6 +371,36 @@ bool TKeysetDataSet::PositionRange(const TSQLiteKey* key, bool forward, bool inc
     }
     first = std::max<std::int64_t>(1, first);
     return count > 0;
+}
+
+std::vector<TKeysetDataSet::TIndexField> TKeysetDataSet::ParseIndexFieldNames(
+    const std::string& text, const std::function<int(const std::string&)>& find, const std::string& table) {
+    std::vector<TIndexField> fields;
+    std::string rest = text;
+    while (!Trim(rest).empty()) {
+        auto semicolon = rest.find(';');
+        std::string item = Trim(rest.substr(0, semicolon));
+        rest = semicolon == std::string::npos ? "" : rest.substr(semicolon + 1);
+        if (item.empty()) continue;
+        bool descending = false;
+        int index = find(item);
+        if (index < 0) {
+            // "name DESC" / "name ASC", unless a column is called so.
+            auto blank = item.find_last_of(" \t");
+            if (blank != std::string::npos) {
+                std::string word = item.substr(blank + 1);
+                std::string head = Trim(item.substr(0, blank));
+                if (SameText(word, "DESC") || SameText(word, "ASC")) {
+                    descending = SameText(word, "DESC");
+                    index = find(head);
+                    if (index < 0) item = head;
+                }
+            }
+        }
+        if (index < 0) throw EDatabaseError("Field '" + item + "' not found in table '" + table + "'");
+        fields.push_back({index, descending});
+    }
+    return fields;
 }
 
 void TKeysetDataSet::InternalInitRecord(TRecordBuffer& record) {

@@ -12,6 +12,8 @@
 // rows' values move into the engine's buffers instead of being copied.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -130,6 +132,18 @@ protected:
     virtual std::size_t KeySize() const = 0;
     // The database applies conditions (a filter, a master range).
     virtual bool HasConditions() const = 0;
+
+    // One column of IndexFieldNames: its index in the table, its direction.
+    struct TIndexField {
+        int Column;
+        bool Descending;
+    };
+    // Reads "a;b DESC;c ASC" (a name that is a column's whole name wins
+    // over a direction word); find gives a name's column or -1. Raises
+    // EDatabaseError "Field 'X' not found in table 'T'".
+    static std::vector<TIndexField> ParseIndexFieldNames(const std::string& text,
+                                                         const std::function<int(const std::string&)>& find,
+                                                         const std::string& table);
 
     // --- the cache
     int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,

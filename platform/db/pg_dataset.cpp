@@ -1078,30 +1078,11 @@ void TPGTable::BuildKeyset(const TPGTableInfo& info, const std::string& indexFie
                            std::vector<TPGOrderColumn>& keyset, std::string* orderBy) const {
     keyset.clear();
     std::string order;
-    std::string rest = indexFieldNames;
-    while (!Trim(rest).empty()) {
-        auto semicolon = rest.find(';');
-        std::string item = Trim(rest.substr(0, semicolon));
-        rest = semicolon == std::string::npos ? "" : rest.substr(semicolon + 1);
-        if (item.empty()) continue;
-        bool descending = false;
-        int index = info.FindColumn(item);
-        if (index < 0) {
-            auto blank = item.find_last_of(" \t");
-            if (blank != std::string::npos) {
-                std::string word = item.substr(blank + 1);
-                std::string head = Trim(item.substr(0, blank));
-                if (SameText(word, "DESC") || SameText(word, "ASC")) {
-                    descending = SameText(word, "DESC");
-                    index = info.FindColumn(head);
-                    if (index < 0) item = head;
-                }
-            }
-        }
-        if (index < 0) throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
-        const TPGColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
-        keyset.push_back(OrderColumn(*GetConnection(), c, descending));
-        order += (order.empty() ? "" : ", ") + QuoteIdentifier(c.Name) + (descending ? " DESC" : " ASC");
+    auto find = [&](const std::string& name) { return info.FindColumn(name); };
+    for (const TIndexField& f : ParseIndexFieldNames(indexFieldNames, find, info.Name)) {
+        const TPGColumnInfo& c = info.Columns[static_cast<std::size_t>(f.Column)];
+        keyset.push_back(OrderColumn(*GetConnection(), c, f.Descending));
+        order += (order.empty() ? "" : ", ") + QuoteIdentifier(c.Name) + (f.Descending ? " DESC" : " ASC");
     }
     if (orderBy) *orderBy = order;
     for (int k : info.RowKey()) keyset.push_back(OrderColumn(*GetConnection(), info.Columns[static_cast<std::size_t>(k)], false));

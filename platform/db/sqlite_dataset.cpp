@@ -849,31 +849,12 @@ void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& 
         return column;
     };
     keyset.Clear();
-    std::string rest = indexFieldNames;
-    while (!Trim(rest).empty()) {
-        auto semicolon = rest.find(';');
-        std::string item = Trim(rest.substr(0, semicolon));
-        rest = semicolon == std::string::npos ? "" : rest.substr(semicolon + 1);
-        if (item.empty()) continue;
-        bool descending = false;
-        int index = info.FindColumn(item);
-        if (index < 0) {
-            // "name DESC" / "name ASC", unless a column is called so.
-            auto blank = item.find_last_of(" \t");
-            if (blank != std::string::npos) {
-                std::string word = item.substr(blank + 1);
-                std::string head = Trim(item.substr(0, blank));
-                if (SameText(word, "DESC") || SameText(word, "ASC")) {
-                    descending = SameText(word, "DESC");
-                    index = info.FindColumn(head);
-                    if (index < 0) item = head;
-                }
-            }
-        }
-        if (index < 0 || info.Columns[static_cast<std::size_t>(index)].Hidden)
-            throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
-        keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], descending));
-    }
+    auto find = [&](const std::string& name) {
+        int index = info.FindColumn(name);
+        return index >= 0 && info.Columns[static_cast<std::size_t>(index)].Hidden ? -1 : index;
+    };
+    for (const TIndexField& f : ParseIndexFieldNames(indexFieldNames, find, info.Name))
+        keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(f.Column)], f.Descending));
     // The identity makes the order total.
     if (!info.PrimaryKey.empty()) {
         for (int k : info.PrimaryKey) keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(k)], false));
