@@ -7,6 +7,10 @@
 //
 //   grid_paint_demo                      opens the window
 //   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
+//   grid_paint_demo --pg CONNINFO        shows the table "orders" of a PostgreSQL
+//                                        database (a libpq connection string or URI;
+//                                        the table is made with the demo's orders
+//                                        when it does not exist)
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +21,7 @@
 #include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
+#include "platform/db/pg_dataset.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/datetime.h"
@@ -70,12 +75,50 @@ void AddDot(TImageList& list, TColor color) {
     list.AddMasked(&picture, clFuchsia);
 }
 
+// The PostgreSQL database to show instead of the orders in memory.
+std::string PGConnectionString;
+
+// The orders on the server: the table "orders", made and filled when it
+// is not there.
+TDataSet* OpenServerOrders(TComponent* owner) {
+    auto* connection = new TPGConnection(owner);
+    connection->SetConnectionString(PGConnectionString);
+    connection->Open();
+    if (!connection->TableExists("orders")) {
+        connection->ExecSQL(
+            "CREATE TABLE orders (\"OrderNo\" integer PRIMARY KEY, \"Customer\" varchar(40), \"City\" varchar(30),"
+            " \"OrderDate\" date, \"Amount\" numeric(12, 2), \"Payment\" char(1), \"Status\" integer)");
+        for (const TOrder& o : Orders)
+            connection->ExecSQL("INSERT INTO orders VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                                {TVariant(o.No), TVariant(o.Customer), TVariant(o.City),
+                                 TVariant::FromDateTime(EncodeDate(o.Year, o.Month, o.Day)),
+                                 TVariant::FromCurrency(o.Amount), TVariant(o.Payment), TVariant(o.Status)});
+    }
+    auto* table = new TPGTable(owner);
+    table->SetConnection(connection);
+    table->SetTableName("orders");
+    table->SetIndexFieldNames("OrderDate;OrderNo");
+    table->Open();
+    return table;
+}
+
 class TPaintDemoForm : public TForm {
 public:
     explicit TPaintDemoForm(TComponent* owner) : TForm(owner) {
-        SetCaption("Orders");
+        SetCaption(PGConnectionString.empty() ? "Orders" : "Orders on the server");
         SetBounds(100, 100, 760, 300);
+        if (!PGConnectionString.empty()) {
+            FServerData = OpenServerOrders(this);
+        } else {
+            FillMemoryOrders();
+        }
+        FSource = new TDataSource(this);
+        FSource->SetDataSet(FServerData ? FServerData : FData);
+        BuildGrid();
+    }
 
+private:
+    void FillMemoryOrders() {
         FData = new TMemDataSet(this);
         auto& defs = FData->GetFieldDefs();
         defs.Add("OrderNo", ftInteger);
@@ -98,9 +141,9 @@ public:
             FData->Post();
         }
         FData->First();
-        FSource = new TDataSource(this);
-        FSource->SetDataSet(FData);
+    }
 
+    void BuildGrid() {
         FStatusImages = std::make_unique<TImageList>(11, 11);
         for (TColor color : {TColor(0x00C0FF), TColor(0x40B040), TColor(0x3030E0)}) AddDot(*FStatusImages, color);
 
@@ -138,12 +181,12 @@ public:
         FGrid->SetFrozenCols(1);
         FGrid->SetDataSource(FSource);
         FGrid->EndLayout();
-        FData->MoveBy(2);
+        FSource->GetDataSet()->MoveBy(2);
         SetActiveControl(FGrid);
     }
 
-private:
     TMemDataSet* FData = nullptr;
+    TDataSet* FServerData = nullptr;
     TDataSource* FSource = nullptr;
     std::unique_ptr<TImageList> FStatusImages;
     TDBGridVX* FGrid = nullptr;
@@ -156,8 +199,10 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
             screenshot = argv[++i];
+        else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc)
+            PGConnectionString = argv[++i];
         else {
-            std::fprintf(stderr, "usage: grid_paint_demo [--screenshot FILE.png]\n");
+            std::fprintf(stderr, "usage: grid_paint_demo [--pg CONNINFO] [--screenshot FILE.png]\n");
             return 2;
         }
     }

@@ -88,11 +88,16 @@ double ParseDouble(std::string_view t) {
 bool ParseDateTime(std::string_view t, TDateTime& value) {
     if (t.size() >= 3 && t.substr(t.size() - 3) == " BC") return false;
     std::string s(t);
-    std::size_t timeStart = s.size() > 10 && s[4] == '-' ? 11 : 0;
-    std::size_t sign = s.find_first_of("+-", timeStart + 1);
-    if (timeStart < s.size() && sign != std::string::npos && sign > timeStart) s.erase(sign);
-    std::size_t dot = s.find('.', timeStart);
-    if (dot != std::string::npos && s.size() > dot + 4) s.erase(dot + 4);
+    // Where the time of day starts: after "yyyy-mm-dd " in a timestamp, at
+    // the start of a time; a date alone has none (and no offset).
+    const bool dated = s.size() >= 10 && s[4] == '-';
+    if (!dated || s.size() > 10) {
+        const std::size_t timeStart = dated ? 11 : 0;
+        std::size_t sign = s.find_first_of("+-", timeStart + 1);
+        if (sign != std::string::npos) s.erase(sign);
+        std::size_t dot = s.find('.', timeStart);
+        if (dot != std::string::npos && s.size() > dot + 4) s.erase(dot + 4);
+    }
     return TryISOToDateTime(s, value);
 }
 

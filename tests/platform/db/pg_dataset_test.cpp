@@ -135,6 +135,8 @@ TEST_F(PGDataSetTest, ColumnTypesBecomeFieldsAndValuesRoundTrip) {
     t->Refresh();
     EXPECT_EQ(t->FieldByName("tags")->GetAsString(), "{1,2,3}");
     EXPECT_EQ(t->FieldByName("data")->GetAsString(), std::string("\x00\xff\\x", 4));
+    EXPECT_EQ(t->FieldByName("born")->GetAsDateTime(), EncodeDate(2024, 2, 29));
+    EXPECT_DOUBLE_EQ(t->FieldByName("at")->GetAsDateTime(), EncodeTime(8, 30, 15, 0));
     EXPECT_DOUBLE_EQ(t->FieldByName("seen")->GetAsDateTime(), EncodeDateTime(2024, 2, 29, 13, 45, 0, 250));
     EXPECT_DOUBLE_EQ(t->FieldByName("stamped")->GetAsDateTime(), EncodeDateTime(2023, 12, 31, 23, 59, 59, 0));
     EXPECT_EQ(t->FieldByName("code")->GetAsString(), "ab ");
