@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <set>
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/datasource.h"
@@ -926,8 +927,9 @@ void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* origina
             newIdentity.push_back(std::move(key));
         }
         if (FetchByIdentity(newIdentity, read, false)) row = std::move(read);
-    } else if (!original) {
-        // Rows by position: the new record's place among the query's rows.
+    } else {
+        // Rows by position: the record's place among the query's rows now
+        // (it is new, or its order values may have changed).
         TPGBuilder where;
         identityWhere(where, IdentityFromValues(row.Values));
         TPGBuilder find;
@@ -935,8 +937,8 @@ void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* origina
              << ") AS vx_numbered WHERE ";
         find.Append(where);
         TPGResult at = Run(find);
-        std::int64_t position = at.Rows() ? ParseInt(at.Value(0, 0)) : CountWhere(nullptr) + 1;
-        row.Bookmark = MakeBookmark({TSQLiteValue::FromInt(position)});
+        if (at.Rows()) row.Bookmark = MakeBookmark({TSQLiteValue::FromInt(ParseInt(at.Value(0, 0)))});
+        else if (!original) row.Bookmark = MakeBookmark({TSQLiteValue::FromInt(CountWhere(nullptr) + 1)});
     }
     Fill(row, record);
 }
@@ -1200,10 +1202,11 @@ std::string TPGQuery::Translate(std::vector<TPGParam>& values) const {
     std::string sql = Trim(FSQL);
     while (!sql.empty() && (sql.back() == ';' || static_cast<unsigned char>(sql.back()) <= ' ')) sql.pop_back();
     if (sql.empty()) throw EDatabaseError("The query has no SQL text.");
-    // Named parameters become positional ones after the highest $n; text
-    // in quotes, identifiers, comments and dollar-quoted strings is left
-    // as it is, and so is a "::" cast.
+    // Named parameters become positional ones; text in quotes, quoted
+    // identifiers, comments and dollar-quoted strings is left as it is, and
+    // so is a "::" cast.
     std::vector<std::string> names;
+    std::set<int> used;
     int highest = 0;
     std::string out;
     auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
@@ -1228,6 +1231,7 @@ std::string TPGQuery::Translate(std::vector<TPGParam>& values) const {
             int n = 0;
             while (j < sql.size() && std::isdigit(static_cast<unsigned char>(sql[j]))) n = n * 10 + (sql[j++] - '0');
             highest = std::max(highest, n);
+            used.insert(n);
             copyUntil(j);
         } else if (c == '$') {
             // A dollar quote $tag$ ... $tag$.
@@ -1258,8 +1262,27 @@ std::string TPGQuery::Translate(std::vector<TPGParam>& values) const {
             if (p.first == key) return p.second;
         throw EDatabaseError("No value for parameter '" + shown + "'");
     };
-    for (int n = 1; n <= highest; ++n) values.push_back(TPGParam::FromVariant(value(std::to_string(n), "$" + std::to_string(n))));
-    std::vector<std::string> numbered;  // one number per distinct name
+    // Each name takes the lowest number that no $n of the text uses, in the
+    // order the names first appear: ":a AND id > $2" makes :a $1.
+    std::vector<std::string> distinct;
+    for (const std::string& name : names)
+        if (std::find(distinct.begin(), distinct.end(), name) == distinct.end()) distinct.push_back(name);
+    std::vector<int> numberOf;
+    int top = highest;
+    for (int candidate = 1; numberOf.size() < distinct.size(); ++candidate) {
+        if (used.count(candidate)) continue;
+        numberOf.push_back(candidate);
+        top = std::max(top, candidate);
+    }
+    for (int n = 1; n <= top; ++n) {
+        auto named = std::find(numberOf.begin(), numberOf.end(), n);
+        if (named != numberOf.end()) {
+            const std::string& name = distinct[static_cast<std::size_t>(named - numberOf.begin())];
+            values.push_back(TPGParam::FromVariant(value(name, ":" + name)));
+        } else {
+            values.push_back(TPGParam::FromVariant(value(std::to_string(n), "$" + std::to_string(n))));
+        }
+    }
     std::string result;
     std::size_t next = 0;
     for (char ch : out) {
@@ -1268,13 +1291,8 @@ std::string TPGQuery::Translate(std::vector<TPGParam>& values) const {
             continue;
         }
         const std::string& name = names[next++];
-        auto it = std::find(numbered.begin(), numbered.end(), name);
-        if (it == numbered.end()) {
-            numbered.push_back(name);
-            values.push_back(TPGParam::FromVariant(value(name, ":" + name)));
-            it = numbered.end() - 1;
-        }
-        result += "$" + std::to_string(highest + 1 + (it - numbered.begin()));
+        auto at = std::find(distinct.begin(), distinct.end(), name) - distinct.begin();
+        result += "$" + std::to_string(numberOf[static_cast<std::size_t>(at)]);
     }
     return result;
 }

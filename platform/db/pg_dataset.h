@@ -171,7 +171,8 @@ private:
     std::string FFieldColumns;
 };
 
-// A SELECT with positional ($1, $2, ...) or named (:name) parameters.
+// A SELECT with positional ($1, $2, ...) or named (:name) parameters; a
+// name takes the lowest number the text leaves free.
 // Writes back to its table when every column comes from one table and its
 // key is among them; otherwise read-only.
 class TPGQuery : public TPGDataSet {

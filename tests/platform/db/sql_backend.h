@@ -48,6 +48,19 @@ public:
     virtual void OpenOnAConnectionThatGoesAway(TKeysetDataSet& table) = 0;
     virtual bool HasConnection(TKeysetDataSet& table) = 0;
 
+    // A query dataset on the connection, and what a query takes.
+    virtual std::unique_ptr<TKeysetDataSet> NewQuery() = 0;
+    virtual void SetSQL(TKeysetDataSet& query, const std::string& sql) = 0;
+    virtual TVariant& ParamByName(TKeysetDataSet& query, const std::string& name) = 0;
+    virtual TVariant& Param(TKeysetDataSet& query, int index) = 0;
+    virtual void ClearParams(TKeysetDataSet& query) = 0;
+    virtual std::int64_t ExecQuery(TKeysetDataSet& query) = 0;
+    // The text of the positional parameter index in a query.
+    virtual std::string Positional(int index) const = 0;
+    // After rows were inserted with keys of their own into a table whose
+    // key the database generates: the next generated key follows them.
+    virtual void KeysInserted(const std::string& table) = 0;
+
     // Another user of the same database.
     virtual std::unique_ptr<TSQLBackend> OtherUser() = 0;
     // This user holds a lock that keeps other users from writing row id
@@ -127,6 +140,20 @@ public:
     bool HasConnection(TKeysetDataSet& table) override {
         return static_cast<TSQLiteTable&>(table).GetConnection() != nullptr;
     }
+    std::unique_ptr<TKeysetDataSet> NewQuery() override {
+        auto query = std::make_unique<TSQLiteQuery>(nullptr);
+        query->SetConnection(&Connection);
+        return query;
+    }
+    void SetSQL(TKeysetDataSet& query, const std::string& sql) override { static_cast<TSQLiteQuery&>(query).SetSQL(sql); }
+    TVariant& ParamByName(TKeysetDataSet& query, const std::string& name) override {
+        return static_cast<TSQLiteQuery&>(query).ParamByName(name);
+    }
+    TVariant& Param(TKeysetDataSet& query, int index) override { return static_cast<TSQLiteQuery&>(query).Param(index); }
+    void ClearParams(TKeysetDataSet& query) override { static_cast<TSQLiteQuery&>(query).ClearParams(); }
+    std::int64_t ExecQuery(TKeysetDataSet& query) override { return static_cast<TSQLiteQuery&>(query).ExecSQL(); }
+    std::string Positional(int index) const override { return "?" + std::to_string(index); }
+    void KeysInserted(const std::string&) override {}
     std::unique_ptr<TSQLBackend> OtherUser() override {
         return std::unique_ptr<TSQLBackend>(new TSQLiteBackend(File));
     }
@@ -206,6 +233,23 @@ public:
     }
     bool HasConnection(TKeysetDataSet& table) override {
         return static_cast<TPGTable&>(table).GetConnection() != nullptr;
+    }
+    std::unique_ptr<TKeysetDataSet> NewQuery() override {
+        auto query = std::make_unique<TPGQuery>(nullptr);
+        query->SetConnection(&Connection);
+        return query;
+    }
+    void SetSQL(TKeysetDataSet& query, const std::string& sql) override { static_cast<TPGQuery&>(query).SetSQL(sql); }
+    TVariant& ParamByName(TKeysetDataSet& query, const std::string& name) override {
+        return static_cast<TPGQuery&>(query).ParamByName(name);
+    }
+    TVariant& Param(TKeysetDataSet& query, int index) override { return static_cast<TPGQuery&>(query).Param(index); }
+    void ClearParams(TKeysetDataSet& query) override { static_cast<TPGQuery&>(query).ClearParams(); }
+    std::int64_t ExecQuery(TKeysetDataSet& query) override { return static_cast<TPGQuery&>(query).ExecSQL(); }
+    std::string Positional(int index) const override { return "$" + std::to_string(index); }
+    void KeysInserted(const std::string& table) override {
+        Connection.QueryValue("SELECT setval(pg_get_serial_sequence($1, 'id'), max(id)) FROM " + QuoteIdentifier(table),
+                              {TVariant(table)});
     }
     std::unique_ptr<TSQLBackend> OtherUser() override { return std::unique_ptr<TSQLBackend>(new TPGBackend(Database)); }
     void LockRow(const std::string& table, std::int64_t id) override {
