@@ -822,6 +822,8 @@ void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* origina
         returning += (i ? ", " : "") + (column.empty() ? std::string("NULL") : QuoteIdentifier(column));
     }
     if (returning.empty()) returning = "NULL";
+    // Then the row's key, which need not be among the fields.
+    for (const std::string& name : FIdentityNames) returning += ", " + QuoteIdentifier(name);
     auto identityWhere = [&](TPGBuilder& sql, const TSQLiteKey& identity) {
         for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
             if (k) sql << " AND ";
@@ -913,15 +915,15 @@ void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* origina
         // The new key in the current order.
         TRow read;
         TSQLiteKey newIdentity;
-        for (std::size_t k = 0; k < FIdentityFields.size(); ++k) {
-            int field = FIdentityFields[k];
-            const TFieldValue& v = row.Values[static_cast<std::size_t>(field)];
+        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+            const int column = defs + static_cast<int>(k);
             TSQLiteValue key;
-            if (!v.Null) {
-                if (FKeyset[FKeyset.size() - FIdentityColumns + k].Kind == pckInteger) key = TSQLiteValue::FromInt(v.Int);
-                else {
+            if (!result.IsNull(0, column)) {
+                if (FKeyset[FKeyset.size() - FIdentityColumns + k].Kind == pckInteger) {
+                    key = TSQLiteValue::FromInt(ParseInt(result.Value(0, column)));
+                } else {
                     key.Type = svtText;
-                    key.Str = result.Value(0, field);
+                    key.Str = result.Value(0, column);
                 }
             }
             newIdentity.push_back(std::move(key));

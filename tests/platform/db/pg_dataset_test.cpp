@@ -200,6 +200,39 @@ TEST_F(PGDataSetTest, UniqueKeysTablesWithoutKeysAndViews) {
     }
 }
 
+TEST_F(PGDataSetTest, FieldsThatLeaveOutTheKeyStillBrowseAndWriteBack) {
+    Connection.ExecSQL("CREATE TABLE t(id serial PRIMARY KEY, name text, qty integer)");
+    Connection.ExecSQL("INSERT INTO t(name, qty) SELECT 'n' || x, x FROM generate_series(1, 40) AS x");
+    TPGTable t(nullptr);
+    t.SetConnection(&Connection);
+    t.SetTableName("t");
+    t.SetIndexFieldNames("qty DESC");
+    t.GetFieldDefs().Add("name", ftString);
+    t.SetPageSize(8);
+    t.Open();
+    ASSERT_EQ(t.GetFieldCount(), 1);
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "n40");
+    t.MoveBy(30);
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "n10");
+    t.Edit();
+    t.FieldByName("name")->SetAsString("edited");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "edited");
+    EXPECT_EQ(Connection.QueryValue("SELECT name FROM t WHERE qty = 10").AsString(), "edited");
+    t.Append();
+    t.FieldByName("name")->SetAsString("added");
+    t.Post();
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "added");
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM t WHERE name = 'added' AND id = 41").AsInteger(), 1);
+    // Its NULL qty comes first in descending order, as the server sorts.
+    t.Next();
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "n40");
+    t.Prior();
+    t.Prior();
+    EXPECT_TRUE(t.GetBOF());
+    EXPECT_EQ(t.FieldByName("name")->GetAsString(), "added");
+}
+
 TEST_F(PGDataSetTest, AnEditOfARowAnotherUserChangedIsRefused) {
     Connection.ExecSQL("CREATE TABLE t(id integer PRIMARY KEY, name text, qty integer)");
     Connection.ExecSQL("INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 2)");
