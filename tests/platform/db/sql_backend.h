@@ -95,23 +95,16 @@ public:
     }
 };
 
-class TSQLiteBackend : public TSQLBackend {
+// The calls that are the same for every database, over its connection,
+// table and query classes.
+template <class TConnection, class TTable, class TQuery>
+class TBackendOf : public TSQLBackend {
 public:
-    TSQLiteBackend() : TSQLiteBackend(std::make_shared<TTempDatabaseFile>()) {}
-
-    const char* Name() const override { return "SQLite"; }
-    bool Available(std::string&) const override { return true; }
     std::int64_t Exec(const std::string& sql, const std::vector<TVariant>& params) override {
         return Connection.ExecSQL(sql, params);
     }
     TVariant Value(const std::string& sql, const std::vector<TVariant>& params) override {
         return Connection.QueryValue(sql, params);
-    }
-    std::vector<std::int64_t> Ids(const std::string& sql) override {
-        TSQLiteStatement s = Connection.Prepare(sql);
-        std::vector<std::int64_t> ids;
-        while (s.Step()) ids.push_back(s.ColumnInt64(0));
-        return ids;
     }
     bool TableExists(const std::string& name) override { return Connection.TableExists(name); }
     void StartTransaction() override { Connection.StartTransaction(); }
@@ -121,37 +114,55 @@ public:
     void CloseConnection() override { Connection.Close(); }
     bool Connected() override { return Connection.GetConnected(); }
     std::unique_ptr<TKeysetDataSet> NewTable(const std::string& name) override {
-        auto table = std::make_unique<TSQLiteTable>(nullptr);
+        auto table = std::make_unique<TTable>(nullptr);
         table->SetConnection(&Connection);
         table->SetTableName(name);
         return table;
     }
     void SetIndexFieldNames(TKeysetDataSet& table, const std::string& order) override {
-        static_cast<TSQLiteTable&>(table).SetIndexFieldNames(order);
+        static_cast<TTable&>(table).SetIndexFieldNames(order);
     }
     void OpenOnAConnectionThatGoesAway(TKeysetDataSet& table) override {
-        auto& t = static_cast<TSQLiteTable&>(table);
-        TSQLiteConnection owned(nullptr);
-        owned.SetDatabaseName(File->Path());
+        auto& t = static_cast<TTable&>(table);
+        TConnection owned(nullptr);
+        Configure(owned);
         t.Close();
         t.SetConnection(&owned);
         t.Open();
     }
-    bool HasConnection(TKeysetDataSet& table) override {
-        return static_cast<TSQLiteTable&>(table).GetConnection() != nullptr;
-    }
+    bool HasConnection(TKeysetDataSet& table) override { return static_cast<TTable&>(table).GetConnection() != nullptr; }
     std::unique_ptr<TKeysetDataSet> NewQuery() override {
-        auto query = std::make_unique<TSQLiteQuery>(nullptr);
+        auto query = std::make_unique<TQuery>(nullptr);
         query->SetConnection(&Connection);
         return query;
     }
-    void SetSQL(TKeysetDataSet& query, const std::string& sql) override { static_cast<TSQLiteQuery&>(query).SetSQL(sql); }
+    void SetSQL(TKeysetDataSet& query, const std::string& sql) override { static_cast<TQuery&>(query).SetSQL(sql); }
     TVariant& ParamByName(TKeysetDataSet& query, const std::string& name) override {
-        return static_cast<TSQLiteQuery&>(query).ParamByName(name);
+        return static_cast<TQuery&>(query).ParamByName(name);
     }
-    TVariant& Param(TKeysetDataSet& query, int index) override { return static_cast<TSQLiteQuery&>(query).Param(index); }
-    void ClearParams(TKeysetDataSet& query) override { static_cast<TSQLiteQuery&>(query).ClearParams(); }
-    std::int64_t ExecQuery(TKeysetDataSet& query) override { return static_cast<TSQLiteQuery&>(query).ExecSQL(); }
+    TVariant& Param(TKeysetDataSet& query, int index) override { return static_cast<TQuery&>(query).Param(index); }
+    void ClearParams(TKeysetDataSet& query) override { static_cast<TQuery&>(query).ClearParams(); }
+    std::int64_t ExecQuery(TKeysetDataSet& query) override { return static_cast<TQuery&>(query).ExecSQL(); }
+
+    TConnection Connection{nullptr};
+
+protected:
+    // Points a connection at the backend's database.
+    virtual void Configure(TConnection& connection) const = 0;
+};
+
+class TSQLiteBackend : public TBackendOf<TSQLiteConnection, TSQLiteTable, TSQLiteQuery> {
+public:
+    TSQLiteBackend() : TSQLiteBackend(std::make_shared<TTempDatabaseFile>()) {}
+
+    const char* Name() const override { return "SQLite"; }
+    bool Available(std::string&) const override { return true; }
+    std::vector<std::int64_t> Ids(const std::string& sql) override {
+        TSQLiteStatement s = Connection.Prepare(sql);
+        std::vector<std::int64_t> ids;
+        while (s.Step()) ids.push_back(s.ColumnInt64(0));
+        return ids;
+    }
     std::string Positional(int index) const override { return "?" + std::to_string(index); }
     void KeysInserted(const std::string&) override {}
     std::unique_ptr<TSQLBackend> OtherUser() override {
@@ -176,17 +187,18 @@ public:
     const char* LockMessage() const override { return "locked"; }
     std::int64_t FullScanSteps() override { return Connection.GetFullScanSteps(); }
 
-    TSQLiteConnection Connection{nullptr};
+protected:
+    void Configure(TSQLiteConnection& connection) const override { connection.SetDatabaseName(File->Path()); }
 
 private:
     explicit TSQLiteBackend(std::shared_ptr<TTempDatabaseFile> file) : File(std::move(file)) {
-        Connection.SetDatabaseName(File->Path());
+        Configure(Connection);
         Connection.Open();
     }
     std::shared_ptr<TTempDatabaseFile> File;
 };
 
-class TPGBackend : public TSQLBackend {
+class TPGBackend : public TBackendOf<TPGConnection, TPGTable, TPGQuery> {
 public:
     TPGBackend() : TPGBackend(std::make_shared<TPGTestDatabase>()) {}
 
@@ -195,57 +207,12 @@ public:
         reason = TPGTestServer::SkipReason();
         return Database->Available();
     }
-    std::int64_t Exec(const std::string& sql, const std::vector<TVariant>& params) override {
-        return Connection.ExecSQL(sql, params);
-    }
-    TVariant Value(const std::string& sql, const std::vector<TVariant>& params) override {
-        return Connection.QueryValue(sql, params);
-    }
     std::vector<std::int64_t> Ids(const std::string& sql) override {
         TPGResult r = Connection.Execute(sql, {}, false);
         std::vector<std::int64_t> ids;
         for (int i = 0; i < r.Rows(); ++i) ids.push_back(std::stoll(std::string(r.Value(i, 0))));
         return ids;
     }
-    bool TableExists(const std::string& name) override { return Connection.TableExists(name); }
-    void StartTransaction() override { Connection.StartTransaction(); }
-    void Rollback() override { Connection.Rollback(); }
-    bool InTransaction() override { return Connection.InTransaction(); }
-    void SetConnectionReadOnly(bool value) override { Connection.SetReadOnly(value); }
-    void CloseConnection() override { Connection.Close(); }
-    bool Connected() override { return Connection.GetConnected(); }
-    std::unique_ptr<TKeysetDataSet> NewTable(const std::string& name) override {
-        auto table = std::make_unique<TPGTable>(nullptr);
-        table->SetConnection(&Connection);
-        table->SetTableName(name);
-        return table;
-    }
-    void SetIndexFieldNames(TKeysetDataSet& table, const std::string& order) override {
-        static_cast<TPGTable&>(table).SetIndexFieldNames(order);
-    }
-    void OpenOnAConnectionThatGoesAway(TKeysetDataSet& table) override {
-        auto& t = static_cast<TPGTable&>(table);
-        TPGConnection owned(nullptr);
-        owned.SetConnectionString(Database->ConnectionString());
-        t.Close();
-        t.SetConnection(&owned);
-        t.Open();
-    }
-    bool HasConnection(TKeysetDataSet& table) override {
-        return static_cast<TPGTable&>(table).GetConnection() != nullptr;
-    }
-    std::unique_ptr<TKeysetDataSet> NewQuery() override {
-        auto query = std::make_unique<TPGQuery>(nullptr);
-        query->SetConnection(&Connection);
-        return query;
-    }
-    void SetSQL(TKeysetDataSet& query, const std::string& sql) override { static_cast<TPGQuery&>(query).SetSQL(sql); }
-    TVariant& ParamByName(TKeysetDataSet& query, const std::string& name) override {
-        return static_cast<TPGQuery&>(query).ParamByName(name);
-    }
-    TVariant& Param(TKeysetDataSet& query, int index) override { return static_cast<TPGQuery&>(query).Param(index); }
-    void ClearParams(TKeysetDataSet& query) override { static_cast<TPGQuery&>(query).ClearParams(); }
-    std::int64_t ExecQuery(TKeysetDataSet& query) override { return static_cast<TPGQuery&>(query).ExecSQL(); }
     std::string Positional(int index) const override { return "$" + std::to_string(index); }
     void KeysInserted(const std::string& table) override {
         Connection.QueryValue("SELECT setval(pg_get_serial_sequence($1, 'id'), max(id)) FROM " + QuoteIdentifier(table),
@@ -275,13 +242,15 @@ public:
     const char* LockMessage() const override { return "statement timeout"; }
     std::int64_t FullScanSteps() override { return -1; }
 
-    TPGConnection Connection{nullptr};
-    TPGTestDatabase& DatabaseInfo() { return *Database; }
+protected:
+    void Configure(TPGConnection& connection) const override {
+        connection.SetConnectionString(Database->ConnectionString());
+    }
 
 private:
     explicit TPGBackend(std::shared_ptr<TPGTestDatabase> database) : Database(std::move(database)) {
         if (!Database->Available()) return;
-        Connection.SetConnectionString(Database->ConnectionString());
+        Configure(Connection);
         Connection.Open();
     }
     std::shared_ptr<TPGTestDatabase> Database;
