@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/pg_connection.h"
 #include "platform/db/sqlite_statement.h"
+#include "platform/rtl/finally.h"
 #include "tests/platform/db/pg_test_support.h"
 
 namespace vx {
@@ -81,6 +83,28 @@ TEST_F(PGConnectionTest, ErrorsNeverShowThePassword) {
         EXPECT_NE(e.Message().find("***"), std::string::npos) << e.Message();
     }
     EXPECT_FALSE(c.GetConnected());
+}
+
+TEST_F(PGConnectionTest, WhatTheConnectionStringLeavesOutComesFromTheEnvironment) {
+    struct TEnv {
+        const char* Name;
+        std::string Value;
+    };
+    const TEnv settings[] = {{"PGHOST", Database.Server().Folder()}, {"PGUSER", "postgres"},
+                             {"PGDATABASE", Database.Name()}};
+    for (const TEnv& e : settings) ::setenv(e.Name, e.Value.c_str(), 1);
+    TFinally restore([&] {
+        for (const TEnv& e : settings) ::unsetenv(e.Name);
+    });
+    Connection.ExecSQL("CREATE TABLE marker(v int)");
+    TPGConnection c(nullptr);
+    c.Open();  // an empty connection string
+    EXPECT_TRUE(c.TableExists("marker"));
+    // A URI names the database itself.
+    TPGConnection uri(nullptr);
+    uri.SetConnectionString("postgresql:///postgres");
+    uri.Open();
+    EXPECT_EQ(uri.QueryValue("SELECT current_database()").AsString(), "postgres");
 }
 
 TEST_F(PGConnectionTest, TransactionsCommitRollBackAndRefuseNesting) {
