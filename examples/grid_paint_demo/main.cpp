@@ -21,7 +21,6 @@
 #include "examples/common/screenshot.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
-#include "platform/db/pg_dataset.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/datetime.h"

@@ -8,4 +8,5 @@
 #include "platform/db/fields.h"
 #include "platform/db/filterexpr.h"
 #include "platform/db/memdataset.h"
+#include "platform/db/pg_dataset.h"
 #include "platform/db/sqlite_dataset.h"
