@@ -2,8 +2,9 @@
 // grouped in two levels ("Customer|Name", "Order|Date", ...), the order
 // number stays frozen at the left, the orders are marked sorted by date,
 // the payment method is a key list shown as texts and the status a key
-// list shown as small pictures. Click a status picture or press Space on
-// it to step the status.
+// list shown as small pictures. The grid shows the orders only: moving
+// through them with the keys or the mouse, stepping a status and editing
+// are still to come.
 //
 //   grid_paint_demo                      opens the window
 //   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
