@@ -2,19 +2,19 @@
 // grouped in two levels ("Customer|Name", "Order|Date", ...), the order
 // number stays frozen at the left, the orders are marked sorted by date,
 // the payment method is a key list shown as texts and the status a key
-// list shown as small pictures. Click a status picture or press Space on
-// it to step the status.
+// list shown as small pictures. The grid shows the orders only: moving
+// through them with the keys or the mouse, stepping a status and editing
+// are still to come.
 //
 //   grid_paint_demo                      opens the window
 //   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 
 #include "grid/db_grid_vx.h"
-#include "examples/common/screenshot.h"
+#include "examples/common/run_example.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
 #include "platform/graphics/bitmap.h"
@@ -152,30 +152,5 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            screenshot = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: grid_paint_demo [--screenshot FILE.png]\n");
-            return 2;
-        }
-    }
-    try {
-        auto* form = Application->CreateForm<TPaintDemoForm>();
-        Application->SetTitle("Orders");
-        if (!screenshot.empty()) {
-            form->Show();
-            Application->ProcessMessages();
-            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
-            ResetApplication();
-            return ok ? 0 : 1;
-        }
-        Application->Run();
-        ResetApplication();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grid_paint_demo: %s\n", e.what());
-        return 1;
-    }
+    return examples::RunExample<TPaintDemoForm>({"grid_paint_demo", "Orders", {}, "[--screenshot FILE.png]"}, argc, argv);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Data access: the dataset engine, fields, data sources and links, and the
-// concrete datasets.
+// Data access: the dataset engine, fields, data sources and links, the
+// concrete datasets, and the sample database (CreateSampleDatabase).
 #include "platform/db/dataset.h"
 #include "platform/db/datasource.h"
 #include "platform/db/dbtypes.h"
@@ -9,3 +9,4 @@
 #include "platform/db/filterexpr.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/sqlite_dataset.h"
+#include "platform/db/sqlite_sample.h"

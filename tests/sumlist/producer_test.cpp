@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/sumlist/sumlist_fixture.h"
+#include "tests/support/sumlist_data.h"
 
 namespace vx::test {
 namespace {

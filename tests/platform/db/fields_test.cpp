@@ -6,7 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/platform/db/db_test_support.h"
+#include "tests/support/datasets.h"
 
 namespace vx::test {
 namespace {

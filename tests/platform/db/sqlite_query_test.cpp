@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/db/sqlite_dataset.h"
-#include "tests/platform/db/sqlite_test_support.h"
+#include "tests/support/temp_files.h"
 
 namespace vx {
 namespace {

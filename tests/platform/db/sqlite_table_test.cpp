@@ -14,7 +14,7 @@
 #include "platform/classes/typinfo.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqlite_dataset.h"
-#include "tests/platform/db/sqlite_test_support.h"
+#include "tests/support/temp_files.h"
 
 namespace vx {
 namespace {

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/rtl/resources.h"
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {

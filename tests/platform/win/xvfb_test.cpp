@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 extern char** environ;
 
