@@ -1,5 +1,5 @@
-// The dataset's data links: placing each link's window after a move or a
-// rebuild, and sending them notices.
+// The dataset's data links: their windows after a rebuild, the notices sent
+// to them, disabling and enabling controls.
 
 #include "platform/db/dataset_private.h"
 
@@ -22,57 +22,6 @@ std::vector<std::pair<TDataLink*, int>> TDataSet::LinkRows() const {
     for (TDataLink* link : Links())
         if (link->FWindow.Active) rows.emplace_back(link, link->GetActiveRecord());
     return rows;
-}
-
-void TDataSet::PlaceLinksAfterMove(std::int64_t /*cursorBefore*/) {
-    if (FDataSources.empty()) return;
-    const std::int64_t cursor = FOrigin + (FActiveRecord > 0 ? FActiveRecord : 0);
-    for (TDataSource* source : FDataSources)
-        for (TDataLink* link : source->FDataLinks)
-            if (link->FWindow.Active) PlaceWindow(link->FWindow, cursor);
-    if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
-}
-
-void TDataSet::PlaceWindow(TLinkWindow& window, std::int64_t cursor) const {
-    // The least scroll that brings the cursor into the window, kept inside
-    // the engine's window.
-    const std::int64_t origin = FOrigin;
-    const std::int64_t end = FOrigin + FCount;
-    const std::int64_t old = window.First;
-    const int size = window.BufferCount;
-    std::int64_t first = old;
-    if (cursor < first) first = cursor;
-    else if (cursor >= first + size) first = cursor - size + 1;
-    const std::int64_t last = end - size > origin ? end - size : origin;
-    if (first > last) first = last;
-    if (first < origin) first = origin;
-    window.ScrollDistance = static_cast<int>(first - old);
-    window.First = first;
-}
-
-void TDataSet::CollectStepLinks() {
-    FStepLinks.clear();
-    for (TDataSource* source : FDataSources)
-        for (TDataLink* link : source->FDataLinks) FStepLinks.push_back(&link->FWindow);
-    FStepLinksValid = true;
-}
-
-void TDataSet::StepInWindow() {
-    ++FActiveRecord;
-    SyncActive();
-    FBOF = false;
-    StepLinksForward();
-}
-
-void TDataSet::StepLinksForward() {
-    if (!FStepLinksValid) CollectStepLinks();
-    StepLinksFrom(0);
-}
-
-void TDataSet::StepLinksFrom(std::size_t index) {
-    const std::int64_t cursor = FOrigin + FActiveRecord;
-    for (std::size_t i = index; i < FStepLinks.size(); ++i)
-        if (FStepLinks[i]->Active) PlaceWindow(*FStepLinks[i], cursor);
 }
 
 void TDataSet::PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows) {
@@ -104,13 +53,13 @@ void TDataSet::DataEvent(TDataEvent event, std::intptr_t info) {
 }
 
 void TDataSet::AddDataSource(TDataSource* source) {
-    FStepLinksValid = false;
+    FLinkWindowsValid = false;
     if (std::find(FDataSources.begin(), FDataSources.end(), source) == FDataSources.end())
         FDataSources.push_back(source);
 }
 
 void TDataSet::RemoveDataSource(TDataSource* source) {
-    FStepLinksValid = false;
+    FLinkWindowsValid = false;
     FDataSources.erase(std::remove(FDataSources.begin(), FDataSources.end(), source), FDataSources.end());
 }
 

@@ -1,4 +1,5 @@
-// Moving the dataset's cursor: first, last, by a distance, by record number.
+// Moving the dataset's cursor (first, last, by a distance, by record number)
+// and the links' windows with it.
 
 #include "platform/db/dataset_private.h"
 
@@ -65,97 +66,125 @@ int TDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& tar
     return SkipRecords(origin, distance, target, false);
 }
 
+void TDataSet::CollectLinkWindows() {
+    FLinkWindows.clear();
+    for (TDataSource* source : FDataSources)
+        for (TDataLink* link : source->FDataLinks) FLinkWindows.push_back(&link->FWindow);
+    FLinkWindowsValid = true;
+}
+
+// PlaceWindow and PlaceLinksAfterMove serve MoveBy only and are part of every
+// step of a scan, so they are inline here.
+inline void TDataSet::PlaceWindow(TLinkWindow& window, std::int64_t cursor) const {
+    // The least scroll that brings the cursor into the window, kept inside
+    // the engine's window.
+    const std::int64_t origin = FOrigin;
+    const std::int64_t end = FOrigin + FCount;
+    const std::int64_t old = window.First;
+    const int size = window.BufferCount;
+    std::int64_t first = old;
+    if (cursor < first) first = cursor;
+    else if (cursor >= first + size) first = cursor - size + 1;
+    const std::int64_t last = end - size > origin ? end - size : origin;
+    if (first > last) first = last;
+    if (first < origin) first = origin;
+    window.ScrollDistance = static_cast<int>(first - old);
+    window.First = first;
+}
+
+inline void TDataSet::PlaceLinksAfterMove() {
+    if (FDataSources.empty()) return;
+    if (!FLinkWindowsValid) CollectLinkWindows();
+    const std::int64_t cursor = FOrigin + (FActiveRecord > 0 ? FActiveRecord : 0);
+    for (TLinkWindow* window : FLinkWindows)
+        if (window->Active) PlaceWindow(*window, cursor);
+    if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
+}
+
 int TDataSet::MoveBy(int distance) {
     // In browse state with controls disabled CheckBrowseMode has nothing to
     // do (no notice, no pending edit).
     if (FState != dsBrowse || FDisableCount == 0) CheckBrowseMode();
-    if (distance == 1 && !FEOF && FActiveRecord + 1 < FCount) {
-        // The common step of a scan: the next record is in the window.
-        BeforeScroll(this);
-        ++FActiveRecord;
-        SyncActive();
-        FBOF = false;
-        if (!FDataSources.empty()) {
-            StepLinksForward();
-            if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
-        }
-        AfterScroll(this);
-        return 1;
-    }
     if (distance == 0) return 0;
     if ((distance > 0 && FEOF) || (distance < 0 && FBOF)) return 0;
     BeforeScroll(this);
-    std::int64_t cursorBefore = FOrigin + FActiveRecord;
-    int capacity = FWindowSize;
+    const std::int64_t target = static_cast<std::int64_t>(FActiveRecord) + distance;
+    int moved;
+    if (target >= 0 && target < FCount) {
+        // Inside the window, as nearly every step of a scan: only the active
+        // record changes.
+        FActiveRecord = static_cast<int>(target);
+        FBOF = FEOF = false;
+        moved = distance;
+    } else {
+        moved = MovePastWindow(distance);
+    }
+    SyncActive();
+    PlaceLinksAfterMove();
+    AfterScroll(this);
+    return moved;
+}
+
+void TDataSet::Next() { MoveBy(1); }
+
+int TDataSet::MovePastWindow(int distance) {
+    const std::int64_t cursorBefore = FOrigin + FActiveRecord;
+    const std::int64_t target = static_cast<std::int64_t>(FActiveRecord) + distance;
+    const int capacity = FWindowSize;
     int moved = 0;
     FBOF = FEOF = false;
     if (distance > 0) {
-        std::int64_t target = static_cast<std::int64_t>(FActiveRecord) + distance;
-        if (target < FCount) {
-            FActiveRecord = static_cast<int>(target);
-            moved = distance;
+        int toEnd = FCount - 1 - FActiveRecord;
+        std::int64_t need = target - (FCount - 1);
+        if (need <= capacity) {
+            // Reads ahead, so a scan asks the storage for records in batches.
+            int before = FActiveRecord;
+            int got = ExtendForward(static_cast<int>(need) + ReadAhead);
+            int dropped = before - FActiveRecord;
+            int reached = static_cast<int>(std::min<std::int64_t>(need, got));
+            FActiveRecord = before - dropped + toEnd + reached;
+            moved = toEnd + reached;
+            if (got < need) FEOF = true;
         } else {
-            int toEnd = FCount - 1 - FActiveRecord;
-            std::int64_t need = target - (FCount - 1);
-            if (need <= capacity) {
-                // Reads ahead, so a scan asks the storage for records in batches.
-                int before = FActiveRecord;
-                int got = ExtendForward(static_cast<int>(need) + ReadAhead);
-                int dropped = before - FActiveRecord;
-                int reached = static_cast<int>(std::min<std::int64_t>(need, got));
-                FActiveRecord = before - dropped + toEnd + reached;
-                moved = toEnd + reached;
-                if (got < need) FEOF = true;
+            TBookmark found;
+            const TBookmark& from = RawBuf(FCount - 1).Bookmark;
+            int covered = EngineFilters() ? SkipRecords(from, static_cast<int>(need), found, true)
+                                          : InternalSkip(from, static_cast<int>(need), found);
+            if (covered == 0 || !FillAround(found, capacity - 1)) {
+                FActiveRecord = FCount - 1;
+                moved = toEnd;
+                FEOF = true;
             } else {
-                TBookmark found;
-                const TBookmark& from = RawBuf(FCount - 1).Bookmark;
-                int covered = EngineFilters() ? SkipRecords(from, static_cast<int>(need), found, true)
-                                              : InternalSkip(from, static_cast<int>(need), found);
-                if (covered == 0 || !FillAround(found, capacity - 1)) {
-                    FActiveRecord = FCount - 1;
-                    moved = toEnd;
-                    FEOF = true;
-                } else {
-                    moved = toEnd + covered;
-                    if (covered < need) FEOF = true;
-                    FOrigin = cursorBefore + moved - FActiveRecord;
-                }
+                moved = toEnd + covered;
+                if (covered < need) FEOF = true;
+                FOrigin = cursorBefore + moved - FActiveRecord;
             }
         }
+        return moved;
+    }
+    int toStart = FActiveRecord;
+    std::int64_t need = -target;
+    if (need <= capacity) {
+        int got = ExtendBackward(static_cast<int>(need));
+        FActiveRecord = 0;
+        moved = toStart + got;
+        if (got < need) FBOF = true;
     } else {
-        std::int64_t target = static_cast<std::int64_t>(FActiveRecord) + distance;
-        if (target >= 0) {
-            FActiveRecord = static_cast<int>(target);
-            moved = -distance;
+        TBookmark found;
+        const TBookmark& from = RawBuf(0).Bookmark;
+        int covered = EngineFilters() ? SkipRecords(from, -static_cast<int>(need), found, true)
+                                      : InternalSkip(from, -static_cast<int>(need), found);
+        if (covered == 0 || !FillAround(found, 0)) {
+            FActiveRecord = 0;
+            moved = toStart;
+            FBOF = true;
         } else {
-            int toStart = FActiveRecord;
-            std::int64_t need = -target;
-            if (need <= capacity) {
-                int got = ExtendBackward(static_cast<int>(need));
-                FActiveRecord = 0;
-                moved = toStart + got;
-                if (got < need) FBOF = true;
-            } else {
-                TBookmark found;
-                const TBookmark& from = RawBuf(0).Bookmark;
-                int covered = EngineFilters() ? SkipRecords(from, -static_cast<int>(need), found, true)
-                                              : InternalSkip(from, -static_cast<int>(need), found);
-                if (covered == 0 || !FillAround(found, 0)) {
-                    FActiveRecord = 0;
-                    moved = toStart;
-                    FBOF = true;
-                } else {
-                    moved = toStart + covered;
-                    if (covered < need) FBOF = true;
-                    FOrigin = cursorBefore - moved - FActiveRecord;
-                }
-            }
+            moved = toStart + covered;
+            if (covered < need) FBOF = true;
+            FOrigin = cursorBefore - moved - FActiveRecord;
         }
     }
-    SyncActive();
-    PlaceLinksAfterMove(cursorBefore);
-    AfterScroll(this);
-    return distance > 0 ? moved : -moved;
+    return -moved;
 }
 
 bool TDataSet::IsSequenced() const { return false; }
