@@ -3,6 +3,8 @@
 #include "platform/controls/control_private.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -13,6 +15,8 @@
 namespace vx {
 
 using controls_impl::CaptureControl;
+using controls_impl::CheckedCoordinate;
+using controls_impl::SaturatedCoordinate;
 
 namespace {
 
@@ -93,9 +97,19 @@ void TControl::SetParent(TWinControl* value) {
     if (value) value->InsertControl(this);
 }
 
+int controls_impl::CheckedCoordinate(std::int64_t value, const char* property) {
+    if (value < MinControlCoordinate || value > MaxControlCoordinate)
+        throw ERangeError(std::to_string(value) + " is not a valid value for " + property +
+                          ": a control's position and size lie between " + std::to_string(MinControlCoordinate) +
+                          " and " + std::to_string(MaxControlCoordinate));
+    return static_cast<int>(value);
+}
+
 void TControl::SetBounds(int left, int top, int width, int height) {
-    width = std::max(0, width);
-    height = std::max(0, height);
+    CheckedCoordinate(left, "Left");
+    CheckedCoordinate(top, "Top");
+    width = std::max(0, CheckedCoordinate(width, "Width"));
+    height = std::max(0, CheckedCoordinate(height, "Height"));
     if (left == FLeft && top == FTop && width == FWidth && height == FHeight) return;
     bool sized = width != FWidth || height != FHeight;
     InvalidateControl(FVisible, false);
@@ -113,23 +127,33 @@ void TControl::BoundsChanged() {}
 
 TRect TControl::GetClientRect() const { return Rect(0, 0, FWidth, FHeight); }
 
-void TControl::SetClientWidth(int value) { SetWidth(FWidth - GetClientWidth() + value); }
-void TControl::SetClientHeight(int value) { SetHeight(FHeight - GetClientHeight() + value); }
+void TControl::SetBoundsRect(const TRect& r) {
+    SetBounds(r.Left, r.Top, CheckedCoordinate(std::int64_t(r.Right) - r.Left, "Width"),
+              CheckedCoordinate(std::int64_t(r.Bottom) - r.Top, "Height"));
+}
+
+void TControl::SetClientWidth(int value) {
+    SetWidth(CheckedCoordinate(std::int64_t(FWidth) - GetClientWidth() + value, "ClientWidth"));
+}
+
+void TControl::SetClientHeight(int value) {
+    SetHeight(CheckedCoordinate(std::int64_t(FHeight) - GetClientHeight() + value, "ClientHeight"));
+}
 
 TPoint TControl::GetClientOrigin() const {
     if (!FParent) return {FLeft, FTop};
     TPoint p = FParent->GetClientOrigin();
-    return {p.X + FLeft, p.Y + FTop};
+    return {SaturatedCoordinate(std::int64_t(p.X) + FLeft), SaturatedCoordinate(std::int64_t(p.Y) + FTop)};
 }
 
 TPoint TControl::ClientToScreen(TPoint p) const {
     TPoint o = GetClientOrigin();
-    return {p.X + o.X, p.Y + o.Y};
+    return {SaturatedCoordinate(std::int64_t(p.X) + o.X), SaturatedCoordinate(std::int64_t(p.Y) + o.Y)};
 }
 
 TPoint TControl::ScreenToClient(TPoint p) const {
     TPoint o = GetClientOrigin();
-    return {p.X - o.X, p.Y - o.Y};
+    return {SaturatedCoordinate(std::int64_t(p.X) - o.X), SaturatedCoordinate(std::int64_t(p.Y) - o.Y)};
 }
 
 void TControl::SetAlign(TAlign value) {

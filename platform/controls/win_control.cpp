@@ -4,6 +4,7 @@
 #include "platform/controls/control_private.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "platform/controls/forms.h"
@@ -11,6 +12,8 @@
 #include "platform/rtl/finally.h"
 
 namespace vx {
+
+using controls_impl::ClampedCoordinate;
 
 // --- TWinControl ------------------------------------------------------------------------
 
@@ -406,28 +409,34 @@ void TWinControl::Realign() {
 void TWinControl::AlignControls(TControl*, TRect& rect) {
     ++FAlignLevel;
     TFinally done([this] { --FAlignLevel; });
+    // The edges move by whole control sizes, kept inside the coordinate
+    // range however many controls are aligned; an edge passing the opposite
+    // one leaves a size of 0.
+    auto size = [](int from, int to) { return ClampedCoordinate(std::max<std::int64_t>(0, std::int64_t(to) - from)); };
     for (TAlign kind : {alTop, alBottom, alLeft, alRight, alClient}) {
         for (TControl* c : FControls) {
             if (c->FAlign != kind || !c->FVisible) continue;
             switch (kind) {
                 case alTop:
-                    c->SetBounds(rect.Left, rect.Top, rect.Width(), c->FHeight);
-                    rect.Top += c->FHeight;
+                    c->SetBounds(rect.Left, rect.Top, size(rect.Left, rect.Right), c->FHeight);
+                    rect.Top = ClampedCoordinate(std::int64_t(rect.Top) + c->FHeight);
                     break;
                 case alBottom:
-                    c->SetBounds(rect.Left, rect.Bottom - c->FHeight, rect.Width(), c->FHeight);
-                    rect.Bottom -= c->FHeight;
+                    c->SetBounds(rect.Left, ClampedCoordinate(std::int64_t(rect.Bottom) - c->FHeight),
+                                 size(rect.Left, rect.Right), c->FHeight);
+                    rect.Bottom = ClampedCoordinate(std::int64_t(rect.Bottom) - c->FHeight);
                     break;
                 case alLeft:
-                    c->SetBounds(rect.Left, rect.Top, c->FWidth, rect.Height());
-                    rect.Left += c->FWidth;
+                    c->SetBounds(rect.Left, rect.Top, c->FWidth, size(rect.Top, rect.Bottom));
+                    rect.Left = ClampedCoordinate(std::int64_t(rect.Left) + c->FWidth);
                     break;
                 case alRight:
-                    c->SetBounds(rect.Right - c->FWidth, rect.Top, c->FWidth, rect.Height());
-                    rect.Right -= c->FWidth;
+                    c->SetBounds(ClampedCoordinate(std::int64_t(rect.Right) - c->FWidth), rect.Top, c->FWidth,
+                                 size(rect.Top, rect.Bottom));
+                    rect.Right = ClampedCoordinate(std::int64_t(rect.Right) - c->FWidth);
                     break;
                 default:
-                    c->SetBounds(rect.Left, rect.Top, rect.Width(), rect.Height());
+                    c->SetBounds(rect.Left, rect.Top, size(rect.Left, rect.Right), size(rect.Top, rect.Bottom));
                     break;
             }
         }

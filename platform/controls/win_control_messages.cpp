@@ -3,10 +3,14 @@
 
 #include "platform/controls/control_private.h"
 
+#include <cstdint>
+
 #include "platform/controls/forms.h"
 #include "platform/rtl/finally.h"
 
 namespace vx {
+
+using controls_impl::SaturatedCoordinate;
 
 void TWinControl::KeyDown(int& key, TShiftState shift) {
     if (OnKeyDown) OnKeyDown(this, key, shift);
@@ -80,7 +84,8 @@ void TWinControl::PaintControls(HDC dc, TControl* first) {
         int saved = SaveDC(dc);
         TPoint origin;
         GetViewportOrgEx(dc, origin);
-        SetViewportOrgEx(dc, origin.X + c->FLeft, origin.Y + c->FTop);
+        SetViewportOrgEx(dc, SaturatedCoordinate(std::int64_t(origin.X) + c->FLeft),
+                         SaturatedCoordinate(std::int64_t(origin.Y) + c->FTop));
         IntersectClipRect(dc, 0, 0, c->FWidth, c->FHeight);
         c->Perform(WM_PAINT, WPARAM(dc), 0);
         RestoreDC(dc, saved);
