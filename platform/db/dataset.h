@@ -166,36 +166,7 @@ public:
     // --- navigation. Each posts a pending edit first (CheckBrowseMode).
     void First();
     void Last();
-    void Next() {
-        // A scan's step to a record already in the window, with nothing to
-        // post, notify or call, is what MoveBy(1) does in that case; it is
-        // written out here for the usual case of a browsed record and links
-        // that slide by one (see StepLinksForward).
-        if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
-            !AfterScroll) {
-            if (FTempBuffer || !FStepLinksValid) return StepInWindow();
-            const int index = FActiveRecord + 1;
-            TRecordBuffer* active = &RawBuf(index);
-            if (active->Pending && !FViewsValid) return StepInWindow();
-            FActiveRecord = index;
-            FBOF = false;
-            FActive = active;
-            FActiveValues = active->Values.data();
-            FInPlace.Row = active->Pending ? active->Position : TInPlaceRecord::NoRow;
-            const std::int64_t cursor = FOrigin + index;
-            const std::size_t links = FStepLinks.size();
-            for (std::size_t i = 0; i < links; ++i) {
-                TLinkWindow& window = *FStepLinks[i];
-                if (!window.Active) continue;
-                const std::int64_t first = window.First;
-                if (cursor != first + window.BufferCount || first < FOrigin) return StepLinksFrom(i);
-                window.First = first + 1;
-                window.ScrollDistance = 1;
-            }
-            return;
-        }
-        MoveBy(1);
-    }
+    void Next();
     void Prior() { MoveBy(-1); }
     // Moves up to distance records (negative: backwards), stopping at the
     // ends, which sets EOF or BOF. Returns the distance moved.
@@ -500,23 +471,20 @@ private:
     void Rebuild(const std::function<void()>& fill);
     std::vector<TBookmark> NeighbourBookmarks(bool includeCurrent);
     int DesiredActiveIndex() const;
+    // MoveBy's move to a record outside the window: reads records ahead or
+    // behind, or skips. Sets the active record, BOF and EOF; returns the
+    // distance moved (negative: backwards).
+    int MovePastWindow(int distance);
     void BufferCountChanged();
     // links
     std::vector<TDataLink*> Links() const;
-    void PlaceLinksAfterMove(std::int64_t cursorBefore);
+    // After a move: places every active link's window around the cursor
+    // (PlaceWindow) and, unless controls are disabled, sends DataSetScrolled.
+    void PlaceLinksAfterMove();
     // Moves a link's window by the least distance that brings cursor into
     // it, inside the engine's window, and records the distance.
     void PlaceWindow(TLinkWindow& window, std::int64_t cursor) const;
-    // The step of Next to the record after the active one, inside the
-    // window, in browse state, when Next does not do it itself.
-    void StepInWindow();
-    // After a step to the next record inside the window, which itself did
-    // not change, places the links' windows as PlaceLinksAfterMove does but
-    // sends no notice. StepLinksFrom does so for the links from the
-    // index'th on.
-    void StepLinksForward();
-    void StepLinksFrom(std::size_t index);
-    void CollectStepLinks();
+    void CollectLinkWindows();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
     void AddDataSource(TDataSource* source);
@@ -571,10 +539,10 @@ private:
     TBookmark FInsertReturn;       // the record the pending insert displaced
 
     std::vector<TDataSource*> FDataSources;
-    // The links of every source, in source order, for the step of Next;
-    // rebuilt after a source or link comes or goes.
-    std::vector<TLinkWindow*> FStepLinks;
-    bool FStepLinksValid = false;
+    // The windows of every source's links, in source order, which a move
+    // places; rebuilt after a source or link comes or goes.
+    std::vector<TLinkWindow*> FLinkWindows;
+    bool FLinkWindowsValid = false;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
 

@@ -9,20 +9,6 @@ namespace vx {
 
 namespace {
 
-bool IsNumericType(TFieldType t) {
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD: return true;
-    default: return false;
-    }
-}
-
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
 bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFmtMemo; }
@@ -36,7 +22,7 @@ bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFm
 
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
     if (value.IsClear()) return {};
-    if (IsNumericType(type) && value.VarType() == varString) {
+    if (IsNumericFieldType(type) && value.VarType() == varString) {
         std::int64_t i;
         double d;
         std::string text = Trim(value.AsString());
