@@ -148,6 +148,46 @@ void TSQLiteConnection::Rollback() {
     ExecSQL("ROLLBACK");
 }
 
+void TSQLiteConnection::WriteAtomically(const std::function<void()>& write) {
+    sqlite3* db = Handle();
+    // A transaction of our own takes the write lock at once (waiting the
+    // busy timeout for another writer); a commit refused later leaves it
+    // open, so a failure always ends it with ROLLBACK, never with a
+    // RELEASE that could fail the same way and keep the changes pending.
+    const bool own = !InTransaction();
+    ExecSQL(own ? "BEGIN IMMEDIATE" : "SAVEPOINT vx_write");
+    auto undo = [&](const std::exception_ptr& failure) {
+        const char* sql = own ? "ROLLBACK" : "ROLLBACK TO vx_write; RELEASE vx_write";
+        // An error that ended the transaction (a full disk, ...) leaves
+        // nothing to undo.
+        if (sqlite3_get_autocommit(db)) std::rethrow_exception(failure);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        std::string message = error ? error : "";
+        sqlite3_free(error);
+        if (rc == SQLITE_OK) std::rethrow_exception(failure);
+        std::string original;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            original = e.what();
+        } catch (...) {
+        }
+        throw ESQLiteError(original + (original.empty() ? "" : " ") + "The change could not be undone: " + message,
+                           rc & 0xFF, sqlite3_extended_errcode(db));
+    };
+    try {
+        write();
+    } catch (...) {
+        undo(std::current_exception());
+    }
+    try {
+        ExecSQL(own ? "COMMIT" : "RELEASE vx_write");
+    } catch (...) {
+        undo(std::current_exception());
+    }
+}
+
 TSQLiteStatement TSQLiteConnection::Prepare(std::string_view sql) {
     return TSQLiteStatement(Handle(), sql);
 }

@@ -6,6 +6,7 @@
 // (platform/db/sqlite_dataset.h) run their statements through it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,6 +109,13 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Runs write as one change that either happens whole or not at all: in
+    // a transaction of its own when none is open (committed at the end; a
+    // commit that another connection's lock holds up waits BusyTimeout and
+    // then fails), else in a savepoint of the application's transaction.
+    // On any failure, the commit's included, the change is undone, nothing
+    // it began is left open and the error is raised.
+    void WriteAtomically(const std::function<void()>& write);
 
     // The user's tables and views, sorted by name (SQLite's own tables left
     // out).

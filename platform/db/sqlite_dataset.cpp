@@ -938,23 +938,9 @@ static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
     return a.Int == b.Int && a.Str == b.Str;
 }
 
-void TSQLiteDataSet::Savepoint(const char* action) { Connection().ExecSQL(action); }
-
 void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
     if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
-    Savepoint("SAVEPOINT vx_post");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_post");
-            Savepoint("RELEASE vx_post");
-        } catch (...) {
-        }
-    });
-    WriteRecord(record, original);
-    Savepoint("RELEASE vx_post");
-    released = true;
+    Connection().WriteAtomically([&] { WriteRecord(record, original); });
     if (FRecordCount >= 0) {
         // The count covers the records the conditions accept: a new record
         // may fall outside them, an edited one may leave them.
@@ -1107,23 +1093,14 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
         sql << QuoteIdentifier(FIdentityNames[k]) << " = ";
         sql.Param(identity.at(k));
     }
-    Savepoint("SAVEPOINT vx_delete");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_delete");
-            Savepoint("RELEASE vx_delete");
-        } catch (...) {
-        }
+    bool deleted = false;
+    Connection().WriteAtomically([&] {
+        TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
+        sql.BindTo(stmt);
+        stmt.Execute();
+        // A record another user deleted already is gone either way.
+        deleted = Connection().ChangesCount() > 0;
     });
-    TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
-    sql.BindTo(stmt);
-    stmt.Execute();
-    // A record another user deleted already is gone either way.
-    bool deleted = Connection().ChangesCount() > 0;
-    Savepoint("RELEASE vx_delete");
-    released = true;
     std::int64_t count = FRecordCount;
     InvalidateCache();
     FRecordCount = count >= 0 && deleted ? count - 1 : -1;

@@ -220,7 +220,6 @@ private:
     bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
     void Fill(const TRow& row, TRecordBuffer& buffer) const;
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
-    void Savepoint(const char* action);
 
     TSQLiteConnection* FConnection = nullptr;
     bool FReadOnly = false;

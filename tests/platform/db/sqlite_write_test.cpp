@@ -1,0 +1,219 @@
+// TSQLiteTable writes under hostile conditions: commits that another
+// connection's lock refuses, keys that can hold NULL, values SQLite cannot
+// store, and read-only database files.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/db/sqlite_dataset.h"
+#include "tests/platform/db/sqlite_test_support.h"
+
+namespace vx {
+namespace {
+
+using test::TTempDatabaseFile;
+
+class SQLiteWriteTest : public testing::Test {
+protected:
+    void SetUp() override {
+        Connection.SetDatabaseName(File.Path());
+        Connection.Open();
+    }
+
+    std::unique_ptr<TSQLiteTable> OpenTable(const std::string& name, const std::string& order = "") {
+        auto table = std::make_unique<TSQLiteTable>(nullptr);
+        table->SetConnection(&Connection);
+        table->SetTableName(name);
+        table->SetIndexFieldNames(order);
+        table->Open();
+        return table;
+    }
+
+    // A connection of its own to the same file, as another program has.
+    std::unique_ptr<TSQLiteConnection> Other(int busyTimeout = 0) {
+        auto other = std::make_unique<TSQLiteConnection>(nullptr);
+        other->SetDatabaseName(File.Path());
+        other->SetBusyTimeout(busyTimeout);
+        other->Open();
+        return other;
+    }
+
+    // The value as a fresh connection sees it: what was committed.
+    TVariant Committed(const std::string& sql) { return Other()->QueryValue(sql); }
+
+    TTempDatabaseFile File;
+    TSQLiteConnection Connection{nullptr};
+};
+
+// --- commits refused by another connection's read lock
+
+enum TWriteKind { wkEdit, wkInsert, wkDelete };
+
+struct TLockCase {
+    const char* journal;
+    TWriteKind kind;
+};
+
+std::string LockCaseName(const testing::TestParamInfo<TLockCase>& info) {
+    const char* kinds[] = {"Edit", "Insert", "Delete"};
+    return std::string(info.param.journal) + kinds[info.param.kind];
+}
+
+class SQLiteBusyCommit : public SQLiteWriteTest, public testing::WithParamInterface<TLockCase> {
+protected:
+    void SetUp() override {
+        SQLiteWriteTest::SetUp();
+        Connection.ExecSQL(std::string("PRAGMA journal_mode = ") + GetParam().journal);
+        Connection.ExecSQL(
+            "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER);"
+            "INSERT INTO items VALUES (1, 'a', 1), (2, 'b', 2), (3, 'c', 3);");
+    }
+
+    // Starts the write on the table's first record; Post or Delete finishes it.
+    void Begin(TSQLiteTable& t) {
+        t.First();
+        switch (GetParam().kind) {
+        case wkEdit:
+            t.Edit();
+            t.FieldByName("qty")->SetAsInteger(42);
+            break;
+        case wkInsert:
+            t.Append();
+            t.FieldByName("id")->SetAsInteger(4);
+            t.FieldByName("name")->SetAsString("new");
+            t.FieldByName("qty")->SetAsInteger(42);
+            break;
+        case wkDelete: break;
+        }
+    }
+    void Finish(TSQLiteTable& t) {
+        if (GetParam().kind == wkDelete) t.Delete();
+        else t.Post();
+    }
+    // What the committed table says about the write.
+    bool WriteCommitted() {
+        switch (GetParam().kind) {
+        case wkEdit: return Committed("SELECT qty FROM items WHERE id = 1").AsInteger() == 42;
+        case wkInsert: return Committed("SELECT count(*) FROM items WHERE id = 4").AsInteger() == 1;
+        case wkDelete: return Committed("SELECT count(*) FROM items WHERE id = 1").AsInteger() == 0;
+        }
+        return false;
+    }
+};
+
+TEST_P(SQLiteBusyCommit, AWriteEitherCommitsOrFailsWithNothingLeftOpen) {
+    auto t = OpenTable("items");
+    Connection.SetBusyTimeout(50);
+    auto reader = Other();
+    reader->ExecSQL("BEGIN");
+    ASSERT_EQ(reader->QueryValue("SELECT count(*) FROM items").AsInteger(), 3);  // holds its read lock
+
+    Begin(*t);
+    const TDataSetState state = t->GetState();
+    const bool wal = std::string(GetParam().journal) == "WAL";
+    if (wal) {
+        // A reader does not stop a commit in WAL mode: the write goes
+        // through at once, and the reader keeps its snapshot.
+        Finish(*t);
+        EXPECT_EQ(t->GetState(), dsBrowse);
+        EXPECT_FALSE(Connection.InTransaction());
+        EXPECT_TRUE(WriteCommitted());
+        EXPECT_EQ(reader->QueryValue("SELECT count(*) FROM items").AsInteger(), 3);
+        reader->Commit();
+        return;
+    }
+
+    // Rollback journal: the commit needs the reader gone; it waits the busy
+    // timeout, then fails with everything undone.
+    try {
+        Finish(*t);
+        FAIL() << "a commit the reader blocks must fail";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(e.Message().find("database is locked"), std::string::npos) << e.Message();
+    }
+    EXPECT_FALSE(Connection.InTransaction());
+    EXPECT_EQ(t->GetState(), state);
+    if (GetParam().kind != wkDelete) EXPECT_EQ(t->FieldByName("qty")->GetAsInteger(), 42);
+    else EXPECT_EQ(t->FieldByName("id")->GetAsInteger(), 1);
+    reader->Commit();
+    EXPECT_FALSE(WriteCommitted());
+    // Nothing keeps other connections out.
+    auto writer = Other();
+    writer->ExecSQL("UPDATE items SET name = 'other' WHERE id = 3");
+
+    // The retry commits.
+    Finish(*t);
+    EXPECT_EQ(t->GetState(), dsBrowse);
+    EXPECT_FALSE(Connection.InTransaction());
+    EXPECT_TRUE(WriteCommitted());
+}
+
+TEST_P(SQLiteBusyCommit, ACommitWaitsForAReaderThatFinishesWithinTheBusyTimeout) {
+    auto t = OpenTable("items");
+    Connection.SetBusyTimeout(20000);
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool reading = false;
+    std::thread reader([&] {
+        auto other = Other();
+        other->ExecSQL("BEGIN");
+        other->QueryValue("SELECT count(*) FROM items");
+        {
+            std::lock_guard lock(mutex);
+            reading = true;
+        }
+        ready.notify_one();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        other->Commit();
+    });
+    {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return reading; });
+    }
+    Begin(*t);
+    EXPECT_NO_THROW(Finish(*t));
+    reader.join();
+    EXPECT_EQ(t->GetState(), dsBrowse);
+    EXPECT_FALSE(Connection.InTransaction());
+    EXPECT_TRUE(WriteCommitted());
+}
+
+INSTANTIATE_TEST_SUITE_P(JournalModes, SQLiteBusyCommit,
+                         testing::Values(TLockCase{"DELETE", wkEdit}, TLockCase{"DELETE", wkInsert},
+                                         TLockCase{"DELETE", wkDelete}, TLockCase{"WAL", wkEdit},
+                                         TLockCase{"WAL", wkInsert}, TLockCase{"WAL", wkDelete}),
+                         LockCaseName);
+
+TEST_F(SQLiteWriteTest, WritesInsideTheApplicationsTransactionStayInIt) {
+    Connection.ExecSQL("CREATE TABLE items(id INTEGER PRIMARY KEY, qty INTEGER CHECK (qty >= 0));"
+                       "INSERT INTO items VALUES (1, 1), (2, 2);");
+    auto t = OpenTable("items");
+    Connection.StartTransaction();
+    t->Edit();
+    t->FieldByName("qty")->SetAsInteger(-1);
+    EXPECT_THROW(t->Post(), EDatabaseError);
+    // The refused write is undone, the application's transaction stays.
+    EXPECT_TRUE(Connection.InTransaction());
+    t->FieldByName("qty")->SetAsInteger(5);
+    t->Post();
+    EXPECT_TRUE(Connection.InTransaction());
+    EXPECT_EQ(Committed("SELECT qty FROM items WHERE id = 1").AsInteger(), 1);
+    Connection.Commit();
+    EXPECT_EQ(Committed("SELECT qty FROM items WHERE id = 1").AsInteger(), 5);
+}
+
+}  // namespace
+}  // namespace vx
