@@ -23,6 +23,23 @@ const TSQLiteColumnInfo& TSQLiteTableInfo::ColumnByName(std::string_view name) c
     return Columns[static_cast<std::size_t>(i)];
 }
 
+bool TSQLiteTableInfo::KeyNeverNull() const {
+    if (PrimaryKey.empty() || IsView) return false;
+    if (WithoutRowid) return true;
+    return std::all_of(PrimaryKey.begin(), PrimaryKey.end(), [this](int k) {
+        const TSQLiteColumnInfo& c = Columns[static_cast<std::size_t>(k)];
+        return c.NotNull || c.RowidAlias;
+    });
+}
+
+std::vector<std::string> TSQLiteTableInfo::RowIdentity() const {
+    std::vector<std::string> names;
+    if (IsView || (!KeyNeverNull() && !HasRowid())) return names;
+    for (int k : PrimaryKey) names.push_back(Columns[static_cast<std::size_t>(k)].Name);
+    if (!KeyNeverNull()) names.push_back(RowidName);
+    return names;
+}
+
 TSQLiteConnection::TSQLiteConnection(TComponent* owner) : TComponent(owner) {}
 
 TSQLiteConnection::~TSQLiteConnection() {

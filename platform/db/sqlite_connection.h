@@ -68,6 +68,15 @@ struct TSQLiteTableInfo {
     // Rows of a table can be addressed by the rowid (tables that are not
     // WITHOUT ROWID and not views).
     bool HasRowid() const { return !RowidName.empty(); }
+    // The primary key can hold no NULL: the rowid itself, the key of a
+    // WITHOUT ROWID table, or columns all declared NOT NULL. (Any other key
+    // of a rowid table accepts NULLs, and several of them.)
+    bool KeyNeverNull() const;
+    // The columns that tell the rows apart, in order: the primary key when
+    // it can hold no NULL, else the key's columns followed by the rowid
+    // (unique and never NULL; the key's values guard against a rowid that
+    // VACUUM gave to another row); none when neither exists.
+    std::vector<std::string> RowIdentity() const;
 };
 
 using TSQLiteNotifyEvent = TEvent<void(TObject* sender)>;

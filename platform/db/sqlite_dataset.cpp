@@ -117,9 +117,15 @@ void TSQLiteDataSet::ConnectionDestroyed() {
 
 void TSQLiteDataSet::SetReadOnly(bool value) { FReadOnly = value; }
 
-bool TSQLiteDataSet::GetCanModify() const {
-    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
-           !FIdentityNames.empty();
+bool TSQLiteDataSet::GetCanModify() const { return GetReadOnlyReason().empty(); }
+
+std::string TSQLiteDataSet::GetReadOnlyReason() const {
+    if (FReadOnly) return "The dataset is set read-only.";
+    if (!FConnection) return "The dataset has no connection.";
+    if (FConnection->GetReadOnly()) return "The database is open read-only.";
+    if (!FReadOnlyReason.empty()) return FReadOnlyReason;
+    if (FWriteTable.empty() || FIdentityNames.empty()) return "The dataset's rows cannot be written back.";
+    return "";
 }
 
 void TSQLiteDataSet::SetSequenced(bool value) {
@@ -508,13 +514,19 @@ bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool
         std::swap(row, *FPage[0]);
         return true;
     }
+    TSQLiteBuilder condition;
+    IdentityCondition(condition, identity);
+    return FetchWhere(condition, row, withWhere);
+}
+
+bool TSQLiteDataSet::FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere) {
     TSQLiteBuilder sql;
     sql << "SELECT " << FSelectList << " " << FFrom << " WHERE ";
     if (withWhere && !FWhere.Empty()) {
         sql.Append(FWhere);
         sql << " AND ";
     }
-    IdentityCondition(sql, identity);
+    sql.Append(condition);
     TSQLiteStatement& stmt = Statement(sql.SQL());
     sql.BindTo(stmt);
     ++FReadStatements;
@@ -904,6 +916,45 @@ TSQLiteKey TSQLiteDataSet::IdentityFromValues(const TRecordBuffer& record) const
     return identity;
 }
 
+void TSQLiteDataSet::IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const {
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+        if (k > 0) sql << " AND ";
+        sql << QuoteIdentifier(FIdentityNames[k]);
+        if (identity.at(k).IsNull()) sql << " IS NULL";
+        else {
+            sql << " = ";
+            sql.Param(identity[k]);
+        }
+    }
+}
+
+bool TSQLiteDataSet::WrittenRowExists(const TSQLiteKey& identity) {
+    TSQLiteBuilder sql;
+    sql << "SELECT 1 FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
+    IdentityWhere(sql, identity);
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    return stmt.Step();
+}
+
+TSQLiteKey TSQLiteDataSet::IdentityOfRowid(std::int64_t rowid) {
+    TSQLiteBuilder sql;
+    sql << "SELECT ";
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        sql << (k ? ", " : "") << QuoteIdentifier(FIdentityNames[k]);
+    sql << " FROM " << QuoteIdentifier(FWriteTable) << " WHERE " << QuoteIdentifier(FIdentityNames.back()) << " = ";
+    sql.Param(TSQLiteValue::FromInt(rowid));
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    TSQLiteKey identity;
+    if (!stmt.Step()) return identity;
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        identity.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
+    return identity;
+}
+
 void TSQLiteDataSet::InternalInitRecord(TRecordBuffer& record) {
     TDataSet::InternalInitRecord(record);
     if (!HasMasterRange()) return;
@@ -939,7 +990,7 @@ static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
 }
 
 void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
     Connection().WriteAtomically([&] { WriteRecord(record, original); });
     if (FRecordCount >= 0) {
         // The count covers the records the conditions accept: a new record
@@ -970,17 +1021,6 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     }
     std::string table = QuoteIdentifier(FWriteTable);
 
-    auto appendIdentityWhere = [&](TSQLiteBuilder& sql, const TSQLiteKey& identity) {
-        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-            if (k > 0) sql << " AND ";
-            sql << QuoteIdentifier(FIdentityNames[k]);
-            if (identity[k].IsNull()) sql << " IS NULL";
-            else {
-                sql << " = ";
-                sql.Param(identity[k]);
-            }
-        }
-    };
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
         TSQLiteStatement stmt(connection.Handle(), text);
         for (std::size_t n = 0; n < written.size(); ++n)
@@ -1008,6 +1048,8 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += " (" + names + ") VALUES (" + marks + ")";
         }
         run(sql, 0, nullptr);
+        if (connection.ChangesCount() != 1)
+            throw EDatabaseError("The database did not insert the record (a trigger or rule ignored the insert).");
     } else if (!written.empty()) {
         TSQLiteKey identity;
         if (FKeysetMode && !original->Bookmark.empty()) {
@@ -1022,10 +1064,17 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column) + " = ?";
         }
         TSQLiteBuilder where;
-        appendIdentityWhere(where, identity);
+        IdentityWhere(where, identity);
         run(sql + " WHERE " + where.SQL(), static_cast<int>(written.size()) + 1, &where);
-        if (connection.ChangesCount() == 0)
+        const std::int64_t changes = connection.ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The update would have changed " + std::to_string(changes) +
+                                 " records instead of one; nothing was changed.");
+        if (changes == 0) {
+            if (WrittenRowExists(identity))
+                throw EDatabaseError("The database did not update the record (a trigger or rule ignored the update).");
             throw EDatabaseError("The record was deleted by another user; it cannot be updated");
+        }
     }
 
     // Read the record back: the key the database gave it, defaults, and the
@@ -1034,17 +1083,20 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     bool found = false;
     if (FKeysetMode) {
         TSQLiteKey identity;
-        if (FRowidIdentity && original) {
-            identity = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)));
-        } else if (!original && (FRowidIdentity || (FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
-                                                    record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null))) {
-            // A key the database generated: the rowid (or the INTEGER
-            // PRIMARY KEY that is the rowid).
+        if (FRowidIdentity) {
+            // The rowid stays; the key's values guarding it may have changed.
+            std::int64_t rowid = connection.LastInsertRowId();
+            if (original) rowid = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1))).back().Int;
+            identity = IdentityOfRowid(rowid);
+        } else if (!original && FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
+                   record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null) {
+            // A key the database generated: the INTEGER PRIMARY KEY that is
+            // the rowid.
             identity.push_back(TSQLiteValue::FromInt(connection.LastInsertRowId()));
         } else {
             identity = IdentityFromValues(record);
         }
-        found = FetchByIdentity(identity, row, false);
+        found = !identity.empty() && FetchByIdentity(identity, row, false);
     }
     if (found) {
         Fill(row, record);
@@ -1079,7 +1131,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
 }
 
 void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
     TSQLiteKey identity;
     if (FKeysetMode) {
         identity = IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)));
@@ -1088,18 +1140,21 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
     }
     TSQLiteBuilder sql;
     sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
-    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-        if (k > 0) sql << " AND ";
-        sql << QuoteIdentifier(FIdentityNames[k]) << " = ";
-        sql.Param(identity.at(k));
-    }
+    IdentityWhere(sql, identity);
     bool deleted = false;
     Connection().WriteAtomically([&] {
         TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
         sql.BindTo(stmt);
         stmt.Execute();
-        // A record another user deleted already is gone either way.
-        deleted = Connection().ChangesCount() > 0;
+        const std::int64_t changes = Connection().ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The delete would have removed " + std::to_string(changes) +
+                                 " records instead of one; nothing was deleted.");
+        // A record another user deleted already is gone, as asked; one the
+        // database kept (a trigger ignoring the delete) is not.
+        if (changes == 0 && WrittenRowExists(identity))
+            throw EDatabaseError("The database did not delete the record (a trigger or rule ignored the delete).");
+        deleted = changes == 1;
     });
     std::int64_t count = FRecordCount;
     InvalidateCache();
@@ -1235,14 +1290,20 @@ void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& 
             throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
         keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], descending));
     }
-    // The identity makes the order total.
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(k)], false));
-    } else if (info.HasRowid()) {
-        TSQLiteOrderColumn rowid;
-        rowid.Name = info.RowidName;
-        rowid.NotNull = true;
-        keyset.Add(rowid);
+    // The identity makes the order total; without one, the key orders.
+    std::vector<std::string> identity = info.RowIdentity();
+    if (identity.empty())
+        for (int k : info.PrimaryKey) identity.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
+    for (const std::string& name : identity) {
+        int index = info.FindColumn(name);
+        if (index >= 0) {
+            keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], false));
+        } else {
+            TSQLiteOrderColumn rowid;
+            rowid.Name = name;
+            rowid.NotNull = true;
+            keyset.Add(rowid);
+        }
     }
 }
 
@@ -1280,15 +1341,15 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     }
     FIdentityNames.clear();
     FIdentityFields.clear();
-    FRowidIdentity = false;
     FQueryParams.clear();
     FFixedWhere = TSQLiteBuilder();
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) FIdentityNames.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
-    } else if (info.HasRowid()) {
-        FIdentityNames.push_back(info.RowidName);
-        FRowidIdentity = true;
-    }
+    FIdentityNames = info.RowIdentity();
+    FRowidIdentity = !FIdentityNames.empty() && FIdentityNames.back() == info.RowidName;
+    FReadOnlyReason.clear();
+    if (info.IsView) FReadOnlyReason = "'" + info.Name + "' is a view.";
+    else if (FIdentityNames.empty())
+        FReadOnlyReason = "The rows of table '" + info.Name +
+                          "' cannot be told apart: its primary key can hold NULL and no rowid name reaches its rows.";
     for (const std::string& name : FIdentityNames) {
         int field = -1;
         for (std::size_t i = 0; i < FColumns.size(); ++i)
@@ -1434,7 +1495,12 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FIdentityFields.clear();
     FWriteTable.clear();
     FRowidIdentity = false;
-    if (haveInfo && !info.IsView && !info.PrimaryKey.empty()) {
+    FReadOnlyReason.clear();
+    if (!haveInfo || info.IsView || info.PrimaryKey.empty())
+        FReadOnlyReason = "The query does not select from one table with a primary key.";
+    else if (!info.KeyNeverNull())
+        FReadOnlyReason = "The primary key of table '" + info.Name + "' can hold NULL, so it cannot tell the rows apart.";
+    if (FReadOnlyReason.empty()) {
         bool complete = true;
         for (int k : info.PrimaryKey) {
             const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
@@ -1447,6 +1513,7 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         }
         if (complete) FWriteTable = info.Name;
         else {
+            FReadOnlyReason = "The query does not select every column of the primary key of table '" + info.Name + "'.";
             FIdentityNames.clear();
             FIdentityFields.clear();
         }

@@ -48,6 +48,10 @@ public:
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
     bool GetCanModify() const override;
+    // Why records cannot be written ("" when they can): the ReadOnly
+    // setting, a read-only database, or a source whose rows cannot be told
+    // apart safely.
+    std::string GetReadOnlyReason() const;
 
     // With Sequenced on, records have numbers (RecNo) and the dataset
     // reports IsSequenced; numbers follow moves incrementally and cost a
@@ -183,7 +187,8 @@ protected:
     std::string FWriteTable;          // the table written to; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
-    bool FRowidIdentity = false;      // identity is the rowid (no primary key)
+    bool FRowidIdentity = false;      // identity ends with the rowid (no key that is never NULL)
+    std::string FReadOnlyReason;      // why the source cannot be written ("" when it can)
     std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
 
 private:
@@ -205,6 +210,16 @@ private:
     // first; returns how many.
     int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
     bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
+    // Reads the row that condition selects (with the dataset's conditions
+    // too when withWhere); false when there is none.
+    bool FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere);
+    // Appends the condition that selects the written table's row of
+    // identity (values of FIdentityNames; NULL matched by IS).
+    void IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
+    // The identity of the row with this rowid now; empty when it is gone.
+    TSQLiteKey IdentityOfRowid(std::int64_t rowid);
+    // Whether the written table holds the row of identity.
+    bool WrittenRowExists(const TSQLiteKey& identity);
     TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
     int FindCached(const TBookmark& origin) const;

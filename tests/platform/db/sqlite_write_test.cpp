@@ -215,5 +215,177 @@ TEST_F(SQLiteWriteTest, WritesInsideTheApplicationsTransactionStayInIt) {
     EXPECT_EQ(Committed("SELECT qty FROM items WHERE id = 1").AsInteger(), 5);
 }
 
+// --- keys that can hold NULL
+
+// The labels of the table's rows in dataset order.
+std::vector<std::string> Labels(TDataSet& ds) {
+    std::vector<std::string> labels;
+    for (ds.First(); !ds.GetEOF(); ds.Next()) labels.push_back(ds.FieldByName("label")->GetAsString());
+    return labels;
+}
+
+TEST_F(SQLiteWriteTest, RowsWhoseKeyIsNullAreWrittenOneAtATime) {
+    // A TEXT PRIMARY KEY of a rowid table accepts several NULLs.
+    Connection.ExecSQL(
+        "CREATE TABLE tags(code TEXT PRIMARY KEY, label TEXT);"
+        "INSERT INTO tags VALUES (NULL, 'x'), ('b', 'w'), (NULL, 'y'), ('a', 'z');");
+    auto t = OpenTable("tags");
+    // Every row once, in key order (NULLs first), both ways.
+    EXPECT_EQ(Labels(*t), (std::vector<std::string>{"x", "y", "z", "w"}));
+    std::vector<std::string> backward;
+    for (t->Last(); !t->GetBOF(); t->Prior()) backward.insert(backward.begin(), t->FieldByName("label")->GetAsString());
+    EXPECT_EQ(backward, (std::vector<std::string>{"x", "y", "z", "w"}));
+
+    ASSERT_TRUE(t->Locate("label", TVariant("x"), {}));
+    t->Edit();
+    t->FieldByName("label")->SetAsString("x2");
+    t->Post();
+    EXPECT_EQ(Connection.QueryValue("SELECT group_concat(label, ',') FROM (SELECT label FROM tags ORDER BY label)")
+                  .AsString(),
+              "w,x2,y,z");
+    ASSERT_TRUE(t->Locate("label", TVariant("y"), {}));
+    t->Delete();
+    EXPECT_EQ(Connection.QueryValue("SELECT group_concat(label, ',') FROM (SELECT label FROM tags ORDER BY label)")
+                  .AsString(),
+              "w,x2,z");
+    // A new row with a NULL key is found again by its rowid.
+    t->Append();
+    t->FieldByName("label")->SetAsString("v");
+    t->Post();
+    EXPECT_EQ(t->FieldByName("label")->GetAsString(), "v");
+    EXPECT_TRUE(t->FieldByName("code")->IsNull());
+    t->Edit();
+    t->FieldByName("label")->SetAsString("v2");
+    t->Post();
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM tags WHERE code IS NULL").AsInteger(), 2);
+    EXPECT_EQ(Labels(*t), (std::vector<std::string>{"x2", "v2", "z", "w"}));
+}
+
+TEST_F(SQLiteWriteTest, ARowWhoseRowidMovedIsNotMistakenForAnother) {
+    // VACUUM may renumber the rowids of a table without an INTEGER PRIMARY
+    // KEY: the key's values guard the rowid.
+    Connection.ExecSQL(
+        "CREATE TABLE tags(code TEXT PRIMARY KEY, label TEXT);"
+        "INSERT INTO tags VALUES ('a', 'first'), ('b', 'second');");
+    auto t = OpenTable("tags");
+    ASSERT_EQ(t->FieldByName("code")->GetAsString(), "a");
+    auto other = Other();
+    other->ExecSQL("DELETE FROM tags WHERE code = 'a'; UPDATE tags SET rowid = 1 WHERE code = 'b'");
+    t->Edit();
+    t->FieldByName("label")->SetAsString("mine");
+    EXPECT_THROW(t->Post(), EDatabaseError);
+    EXPECT_EQ(Connection.QueryValue("SELECT label FROM tags WHERE code = 'b'").AsString(), "second");
+    t->Cancel();
+}
+
+TEST_F(SQLiteWriteTest, ATableWhoseRowsCannotBeToldApartIsReadOnlyAndSaysWhy) {
+    // Every name of the rowid is a column, and the key can hold NULL.
+    Connection.ExecSQL(
+        "CREATE TABLE odd(rowid TEXT, _rowid_ TEXT, oid TEXT PRIMARY KEY, label TEXT);"
+        "INSERT INTO odd VALUES ('1', '1', NULL, 'x'), ('2', '2', NULL, 'y');");
+    auto t = OpenTable("odd");
+    EXPECT_FALSE(t->GetCanModify());
+    EXPECT_NE(t->GetReadOnlyReason().find("NULL"), std::string::npos) << t->GetReadOnlyReason();
+    EXPECT_THROW(t->Edit(), EDatabaseError);
+    EXPECT_EQ(Labels(*t), (std::vector<std::string>{"x", "y"}));
+
+    Connection.ExecSQL("CREATE TABLE fine(code TEXT PRIMARY KEY, label TEXT)");
+    auto f = OpenTable("fine");
+    EXPECT_TRUE(f->GetCanModify());
+    EXPECT_EQ(f->GetReadOnlyReason(), "");
+}
+
+TEST_F(SQLiteWriteTest, AQueryWritesBackOnlyByAKeyThatCannotBeNull) {
+    Connection.ExecSQL(
+        "CREATE TABLE loose(code TEXT PRIMARY KEY, label TEXT);"
+        "INSERT INTO loose VALUES (NULL, 'x'), (NULL, 'y');"
+        "CREATE TABLE strict(code TEXT NOT NULL PRIMARY KEY, label TEXT);"
+        "INSERT INTO strict VALUES ('a', 'x'), ('b', 'y');");
+    TSQLiteQuery q(nullptr);
+    q.SetConnection(&Connection);
+    q.SetSQL("SELECT code, label FROM loose");
+    q.Open();
+    EXPECT_FALSE(q.GetCanModify());
+    EXPECT_NE(q.GetReadOnlyReason().find("NULL"), std::string::npos) << q.GetReadOnlyReason();
+    q.Close();
+    q.SetSQL("SELECT code, label FROM strict");
+    q.Open();
+    ASSERT_TRUE(q.GetCanModify());
+    q.Next();
+    q.Edit();
+    q.FieldByName("label")->SetAsString("y2");
+    q.Post();
+    EXPECT_EQ(Connection.QueryValue("SELECT group_concat(label, ',') FROM (SELECT label FROM strict ORDER BY code)")
+                  .AsString(),
+              "x,y2");
+}
+
+// A write the database accepted without changing the record (a trigger
+// ignoring it) or that found no record is never reported as done.
+struct TIgnoredCase {
+    const char* name;
+    const char* trigger;  // "" = none; the record was deleted by another user instead
+    TWriteKind kind;
+    bool succeeds;
+};
+
+class SQLiteIgnoredWrite : public SQLiteWriteTest, public testing::WithParamInterface<TIgnoredCase> {};
+
+TEST_P(SQLiteIgnoredWrite, OnlyAWriteThatChangedOneRowSucceeds) {
+    const TIgnoredCase& c = GetParam();
+    Connection.ExecSQL(
+        "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT);"
+        "INSERT INTO items VALUES (1, 'a'), (2, 'b');");
+    if (*c.trigger) Connection.ExecSQL(c.trigger);
+    auto t = OpenTable("items");
+    if (!*c.trigger) Other()->ExecSQL("DELETE FROM items WHERE id = 1");
+    const std::int64_t before = Connection.QueryValue("SELECT count(*) FROM items").AsInt64();
+    auto write = [&] {
+        switch (c.kind) {
+        case wkEdit:
+            t->Edit();
+            t->FieldByName("name")->SetAsString("changed");
+            t->Post();
+            break;
+        case wkInsert:
+            t->Append();
+            t->FieldByName("name")->SetAsString("new");
+            t->Post();
+            break;
+        case wkDelete: t->Delete(); break;
+        }
+    };
+    if (c.succeeds) {
+        write();
+        EXPECT_EQ(t->GetState(), dsBrowse);
+        return;
+    }
+    EXPECT_THROW(write(), EDatabaseError);
+    EXPECT_FALSE(Connection.InTransaction());
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM items").AsInt64(), before);
+    if (c.kind == wkDelete) {
+        EXPECT_EQ(t->GetState(), dsBrowse);
+        EXPECT_EQ(t->FieldByName("id")->GetAsInteger(), 1);
+    } else {
+        EXPECT_NE(t->GetState(), dsBrowse);
+        EXPECT_EQ(t->FieldByName("name")->GetAsString(), c.kind == wkEdit ? "changed" : "new");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SQLiteIgnoredWrite,
+    testing::Values(
+        TIgnoredCase{"IgnoredUpdate",
+                     "CREATE TRIGGER keep BEFORE UPDATE ON items BEGIN SELECT RAISE(IGNORE); END", wkEdit, false},
+        TIgnoredCase{"IgnoredInsert",
+                     "CREATE TRIGGER keep BEFORE INSERT ON items BEGIN SELECT RAISE(IGNORE); END", wkInsert, false},
+        TIgnoredCase{"IgnoredDelete",
+                     "CREATE TRIGGER keep BEFORE DELETE ON items BEGIN SELECT RAISE(IGNORE); END", wkDelete, false},
+        TIgnoredCase{"UpdateOfADeletedRecord", "", wkEdit, false},
+        // Deleting a record another user deleted already: it is gone as
+        // asked.
+        TIgnoredCase{"DeleteOfADeletedRecord", "", wkDelete, true}),
+    [](const testing::TestParamInfo<TIgnoredCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vx
