@@ -6,6 +6,7 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/sqlite_filter.h"
+#include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
 
 namespace vx {
@@ -48,6 +49,8 @@ TSQLiteConnection::~TSQLiteConnection() {
         client->ConnectionDestroyed();
     FClients.clear();
     FStatements.clear();
+    FSchemaVersion.Finalize();
+    FDataVersion.Finalize();
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -112,6 +115,8 @@ void TSQLiteConnection::Close() {
     for (ISQLiteConnectionClient* client : std::vector<ISQLiteConnectionClient*>(FClients))
         client->ConnectionClosing();
     FStatements.clear();
+    FSchemaVersion.Finalize();
+    FDataVersion.Finalize();
     FCatalogue.clear();
     FCatalogueVersion = -1;
     sqlite3_close_v2(FDb);
@@ -227,6 +232,23 @@ std::int64_t TSQLiteConnection::GetFullScanSteps() const {
     for (const auto& [sql, stmt] : FStatements)
         steps += sqlite3_stmt_status(stmt->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     return steps;
+}
+
+TSQLiteVersions TSQLiteConnection::Versions() {
+    sqlite3* db = Handle();
+    if (!FSchemaVersion.Prepared()) FSchemaVersion.Prepare(db, "PRAGMA main.schema_version");
+    if (!FDataVersion.Prepared()) FDataVersion.Prepare(db, "PRAGMA main.data_version");
+    TFinally reset([&] {
+        FDataVersion.Reset();
+        FSchemaVersion.Reset();
+    });
+    // The schema version's statement opens a read transaction when none is
+    // open and holds it while the data version is read.
+    TSQLiteVersions v;
+    if (FSchemaVersion.Step()) v.Schema = FSchemaVersion.ColumnInt64(0);
+    if (FDataVersion.Step()) v.Data = FDataVersion.ColumnInt64(0);
+    v.Changes = sqlite3_total_changes64(db);
+    return v;
 }
 
 std::int64_t TSQLiteConnection::ExecSQL(std::string_view sql, const std::vector<TVariant>& params) {

@@ -79,6 +79,17 @@ struct TSQLiteTableInfo {
     std::vector<std::string> RowIdentity() const;
 };
 
+// What tells a reader that the database changed: SQLite's data version
+// (moves with every commit of another connection), the schema version, and
+// the rows this connection changed in all.
+struct TSQLiteVersions {
+    std::int64_t Data = -1;
+    std::int64_t Schema = -1;
+    std::int64_t Changes = -1;
+    bool Known() const { return Data >= 0; }
+    friend bool operator==(const TSQLiteVersions&, const TSQLiteVersions&) = default;
+};
+
 using TSQLiteNotifyEvent = TEvent<void(TObject* sender)>;
 
 class TSQLiteConnection : public TComponent {
@@ -160,6 +171,11 @@ public:
     // an index, never scan).
     std::int64_t GetFullScanSteps() const;
 
+    // The database's versions now. Cheap while a statement of this
+    // connection has a row (they are read in its transaction); otherwise
+    // they cost one short read transaction.
+    TSQLiteVersions Versions();
+
     // The open database handle; raises EDatabaseError when not connected.
     sqlite3* Handle() const;
 
@@ -185,6 +201,8 @@ private:
     int FBusyTimeout = 5000;
     std::vector<ISQLiteConnectionClient*> FClients;
     std::map<std::string, std::unique_ptr<TSQLiteStatement>> FStatements;
+    // Kept apart from FStatements: Versions runs while their statements do.
+    TSQLiteStatement FSchemaVersion, FDataVersion;
     std::map<std::string, TSQLiteTableInfo> FCatalogue;  // by upper-case name
     std::int64_t FCatalogueVersion = -1;                 // the schema version it holds
 };

@@ -19,6 +19,12 @@ namespace {
 // not hold (a calculated or lookup field): the engine then filters.
 struct TNotTranslatable {};
 
+// Raised by a read that found the schema changed since the source was
+// prepared; the request is run again on the source prepared anew.
+struct TSchemaChanged : EDatabaseError {
+    TSchemaChanged() : EDatabaseError("The database's schema changed while the records were read.") {}
+};
+
 bool Contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
 // The declared length "(n)" of a type such as VARCHAR(40); 0 when none.
@@ -163,6 +169,53 @@ void TSQLiteDataSet::InvalidateCache() {
     FCacheAtStart = FCacheAtEnd = false;
     FCacheHint = -1;
     FRecordCount = -1;
+    FStamp = TSQLiteVersions();
+}
+
+bool TSQLiteDataSet::NoteVersions() {
+    if (FWriting) return false;
+    const TSQLiteVersions now = Connection().Versions();
+    if (FSourceSchema < 0) FSourceSchema = now.Schema;
+    else if (now.Schema != FSourceSchema) throw TSchemaChanged();
+    if (now == FStamp) return false;
+    const bool changed = FStamp.Known();
+    FStamp = now;
+    if (changed) FRecordCount = -1;
+    return changed;
+}
+
+void TSQLiteDataSet::CheckCacheCurrent() {
+    if (FCache.empty() && FRecordCount < 0) return;
+    if (NoteVersions()) InvalidateCache();
+}
+
+void TSQLiteDataSet::Revalidate() {
+    const std::string order = FKeyset.OrderBy(false);
+    const bool keysetMode = FKeysetMode;
+    InvalidateCache();
+    FSourceSchema = -1;
+    FRevalidating = true;
+    TFinally done([&] { FRevalidating = false; });
+    PrepareSource(false);
+    BuildWhere();
+    // Bookmarks of another order are found again by their identity.
+    if (FKeysetMode != keysetMode || FKeyset.OrderBy(false) != order) ++FGeneration;
+}
+
+template <class TRequest>
+auto TSQLiteDataSet::Current(TRequest&& request) {
+    try {
+        return request();
+    } catch (const TSchemaChanged&) {
+    } catch (const ESQLiteError& e) {
+        // A statement the changed schema refuses ("no such column"): the
+        // source prepared anew names what went.
+        if (e.ResultCode() != SQLITE_ERROR) throw;
+        Revalidate();
+        throw;
+    }
+    Revalidate();
+    return request();
 }
 
 void TSQLiteDataSet::OrderChanged() {
@@ -183,6 +236,7 @@ void TSQLiteDataSet::InternalOpen() {
     FDefTypes.clear();
     for (const auto& def : GetFieldDefs()) FDefTypes.push_back(def->GetDataType());
     InvalidateCache();
+    FSourceSchema = -1;
     FReadStatements = 0;
     FRowsRead = 0;
     BuildWhere();
@@ -497,12 +551,16 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
     TFinally reset([&] { stmt.Reset(); });
     if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
     int got = 0;
+    FPageStale = false;
     while (got < limit && stmt.Step()) {
+        // The versions, in the page's own read transaction.
+        if (got == 0) FPageStale = NoteVersions();
         std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
         if (!row) row = std::make_unique<TRow>();
         ReadRow(stmt, firstPosition + got, *row);
         ++got;
     }
+    if (got == 0) FPageStale = NoteVersions();
     if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
     FRowsRead += got;
     return got;
@@ -510,7 +568,9 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
 
 bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
     if (!FKeysetMode) {
-        if (FetchPage(&identity, true, true, 1) == 0) return false;
+        const int got = FetchPage(&identity, true, true, 1);
+        if (FPageStale) InvalidateCache();
+        if (got == 0) return false;
         std::swap(row, *FPage[0]);
         return true;
     }
@@ -531,7 +591,9 @@ bool TSQLiteDataSet::FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     ReadRow(stmt, 0, row);
     ++FRowsRead;
     return true;
@@ -553,7 +615,9 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
         sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    return stmt.Step() ? stmt.ColumnInt64(0) : 0;
+    const bool counted = stmt.Step();
+    if (self->NoteVersions()) self->InvalidateCache();
+    return counted ? stmt.ColumnInt64(0) : 0;
 }
 
 // --- the page cache
@@ -633,6 +697,17 @@ void TSQLiteDataSet::StoreRows(int count, bool forward, bool fromEdge, bool reac
 int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                                        TRecordBuffer* const* buffers) {
     if (count <= 0) return 0;
+    return Current([&] {
+        // First and Last ask whether the cached rows are still current; a
+        // request that continues from a record takes them as they are, and
+        // each page read notices a change.
+        if (origin.empty()) CheckCacheCurrent();
+        return ServeRecords(origin, direction, count, buffers);
+    });
+}
+
+int TSQLiteDataSet::ServeRecords(const TBookmark& origin, TGetDirection direction, int count,
+                                 TRecordBuffer* const* buffers) {
     const bool forward = direction == gdForward;
     // One page per statement; at most half the cache, so a page never
     // pushes out the row it continues from.
@@ -696,6 +771,13 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         const int got = FetchPage(&edge, forward, false, pageLimit);
         const bool reachedEnd = got < pageLimit;
         const bool none = got == 0;
+        if (FPageStale) {
+            // The database changed since the cached rows were read: only
+            // the page is current.
+            FCache.clear();
+            FCacheAtStart = FCacheAtEnd = false;
+            index = forward ? -1 : 0;
+        }
         FCacheHint = index;  // StoreRows keeps the hint on the same row
         StoreRows(got, forward, false, reachedEnd);
         index = FCacheHint;
@@ -716,7 +798,7 @@ int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
     StoreRows(got, forward, false, got < limit);
     // The record keeps its number, and its neighbours follow from it.
     const std::size_t nearest = forward ? 0 : FCache.size() - 1;
-    if (recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
+    if (!FPageStale && recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
         for (std::size_t i = 0; i < FCache.size(); ++i)
             FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - static_cast<std::int64_t>(nearest);
     }
@@ -724,24 +806,35 @@ int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
 }
 
 bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
-    TSQLiteKey key;
-    if (!KeyOf(bookmark, key)) return false;
-    TRow row;
-    if (FKeysetMode) {
-        if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
-    } else if (!FetchByIdentity(key, row, true)) {
-        return false;
-    }
-    Fill(row, buffer);
-    // Keep the cached copy in step with the database.
-    int cached = FindCached(row.Bookmark);
-    if (cached >= 0) {
-        TRow& copy = FCache[static_cast<std::size_t>(cached)];
-        std::int64_t recNo = copy.RecNo;
-        std::swap(copy, row);
-        copy.RecNo = recNo;
-    }
-    return true;
+    return Current([&] {
+        TSQLiteKey key;
+        if (!KeyOf(bookmark, key)) return false;
+        TRow row;
+        if (FKeysetMode) {
+            if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
+        } else if (!FetchByIdentity(key, row, true)) {
+            return false;
+        }
+        Fill(row, buffer);
+        // Keep the cached copy in step with the database.
+        int cached = FindCached(row.Bookmark);
+        if (cached >= 0) {
+            TRow& copy = FCache[static_cast<std::size_t>(cached)];
+            std::int64_t recNo = copy.RecNo;
+            std::swap(copy, row);
+            copy.RecNo = recNo;
+        }
+        return true;
+    });
+}
+
+int TSQLiteDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& target) {
+    // A long move asks first, so that it walks the rows there are now.
+    Current([&] {
+        CheckCacheCurrent();
+        return 0;
+    });
+    return TDataSet::InternalSkip(origin, distance, target);
 }
 
 int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
@@ -754,60 +847,72 @@ int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark
 // --- record numbers and the count
 
 int TSQLiteDataSet::InternalGetRecordCount() const {
-    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
-    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+        return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    });
 }
 
 int TSQLiteDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
     if (!FSequenced || record.Bookmark.empty()) return -1;
-    int cached = FindCached(record.Bookmark);
-    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
-        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
     auto* self = const_cast<TSQLiteDataSet*>(this);
-    TSQLiteKey key;
-    if (!self->KeyOf(record.Bookmark, key)) return -1;
-    std::int64_t recNo;
-    if (!FKeysetMode) {
-        recNo = key[0].Int;
-    } else {
-        // A jump: count the records before this one once, then number the
-        // cached neighbours from it.
-        TSQLiteBuilder before;
-        FKeyset.Condition(before, key, false, false);
-        recNo = CountWhere(&before) + 1;
-    }
-    if (cached >= 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
-    }
-    return static_cast<int>(recNo);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        int cached = FindCached(record.Bookmark);
+        if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+            return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+        TSQLiteKey key;
+        if (!self->KeyOf(record.Bookmark, key)) return -1;
+        std::int64_t recNo;
+        if (!FKeysetMode) {
+            recNo = key[0].Int;
+        } else {
+            // A jump: count the records before this one once, then number the
+            // cached neighbours from it.
+            TSQLiteBuilder before;
+            FKeyset.Condition(before, key, false, false);
+            recNo = CountWhere(&before) + 1;
+        }
+        // The reads may have found the cache stale and dropped it.
+        cached = FindCached(record.Bookmark);
+        if (cached >= 0) {
+            for (std::size_t i = 0; i < FCache.size(); ++i)
+                self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+        }
+        return static_cast<int>(recNo);
+    });
 }
 
 bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     if (recNo < 1) return false;
-    if (!FCache.empty() && FCache.front().RecNo > 0) {
-        std::int64_t i = recNo - FCache.front().RecNo;
-        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
-            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+    return Current([&] {
+        CheckCacheCurrent();
+        if (!FCache.empty() && FCache.front().RecNo > 0) {
+            std::int64_t i = recNo - FCache.front().RecNo;
+            if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+                bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+                return true;
+            }
+        }
+        if (!FKeysetMode) {
+            TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
+            TRow row;
+            if (!FetchByIdentity(key, row, true)) return false;
+            bookmark = row.Bookmark;
             return true;
         }
-    }
-    if (!FKeysetMode) {
-        TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
-        TRow row;
-        if (!FetchByIdentity(key, row, true)) return false;
-        bookmark = row.Bookmark;
-        return true;
-    }
-    TSQLiteBuilder sql;
-    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
-    if (!FWhere.Empty()) {
-        sql << " WHERE ";
-        sql.Append(FWhere);
-    }
-    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
-    sql.Param(TSQLiteValue::FromInt(recNo - 1));
-    return FirstKey(sql, bookmark);
+        TSQLiteBuilder sql;
+        sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
+        if (!FWhere.Empty()) {
+            sql << " WHERE ";
+            sql.Append(FWhere);
+        }
+        sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
+        sql.Param(TSQLiteValue::FromInt(recNo - 1));
+        return FirstKey(sql, bookmark);
+    });
 }
 
 bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
@@ -815,7 +920,9 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     TSQLiteKey key;
     for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
     bookmark = MakeBookmark(key);
@@ -826,47 +933,49 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
 
 bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                                     TLocateOptions options, TBookmark& found) {
-    bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
-    for (TField* field : fields) {
-        int def = field->GetFieldNo() - 1;
-        if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-            direct = false;
-    }
-    // Searches the engine must check record by record.
-    if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
+    return Current([&] {
+        bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
+        for (TField* field : fields) {
+            int def = field->GetFieldNo() - 1;
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+                direct = false;
+        }
+        // Searches the engine must check record by record.
+        if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
 
-    TSQLiteBuilder sql;
-    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
-    if (!FWhere.Empty()) {
-        sql.Append(FWhere);
-        sql << " AND ";
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) sql << " AND ";
-        TField* field = fields[i];
-        std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
-        TFieldType type = field->GetDataType();
-        bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
-        if (values[i].IsClear()) {
-            sql << column << " IS NULL";
-            continue;
+        TSQLiteBuilder sql;
+        sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
+        if (!FWhere.Empty()) {
+            sql.Append(FWhere);
+            sql << " AND ";
         }
-        TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
-        const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
-        if (text && options.Contains(loPartialKey)) {
-            sql << "substr(" << column << ", 1, length(";
-            sql.Param(value);
-            sql << ")) = ";
-            sql.Param(value);
-            sql << collate;
-        } else {
-            sql << column << " = ";
-            sql.Param(value);
-            sql << collate;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) sql << " AND ";
+            TField* field = fields[i];
+            std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
+            TFieldType type = field->GetDataType();
+            bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
+            if (values[i].IsClear()) {
+                sql << column << " IS NULL";
+                continue;
+            }
+            TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
+            const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
+            if (text && options.Contains(loPartialKey)) {
+                sql << "substr(" << column << ", 1, length(";
+                sql.Param(value);
+                sql << ")) = ";
+                sql.Param(value);
+                sql << collate;
+            } else {
+                sql << column << " = ";
+                sql.Param(value);
+                sql << collate;
+            }
         }
-    }
-    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
-    return FirstKey(sql, found);
+        sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
+        return FirstKey(sql, found);
+    });
 }
 
 // --- writing
@@ -991,6 +1100,8 @@ static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
 
 void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
     if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
     Connection().WriteAtomically([&] { WriteRecord(record, original); });
     if (FRecordCount >= 0) {
         // The count covers the records the conditions accept: a new record
@@ -1141,6 +1252,8 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
     TSQLiteBuilder sql;
     sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
     IdentityWhere(sql, identity);
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
     bool deleted = false;
     Connection().WriteAtomically([&] {
         TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
@@ -1483,6 +1596,18 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         BindParams(stmt, nullptr);
         DefsFromStatement(stmt, infos);
         if (fillDefs) return;
+    }
+    if (FRevalidating) {
+        // The schema changed while open: the fields must still be the
+        // query's columns.
+        const TFieldDefs& defs = GetFieldDefs();
+        bool same = stmt.ColumnCount() == defs.GetCount();
+        for (int i = 0; same && i < defs.GetCount(); ++i) {
+            const std::string& name = defs[i]->GetName();
+            const std::string column = stmt.ColumnName(i);
+            same = SameText(name, column) || StartsText(column + "_", name);
+        }
+        if (!same) throw EDatabaseError("The query's columns changed since it was opened; open it again.");
     }
 
     FColumns.clear();
