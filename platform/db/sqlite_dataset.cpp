@@ -1130,6 +1130,13 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
         if (original ? !SameFieldValue(value, original->Values[static_cast<std::size_t>(i)]) : !value.Null)
             written.push_back(i);
     }
+    // SQLite would store a NaN as NULL without a word.
+    for (int i : written) {
+        const TFieldValue& value = record.Values[static_cast<std::size_t>(i)];
+        if (StoredValue(i, value).Type == svtFloat && std::isnan(value.Float))
+            throw EDatabaseError("Field '" + GetFieldDefs()[i]->GetName() +
+                                 "' holds NaN (not a number), which the database cannot store.");
+    }
     std::string table = QuoteIdentifier(FWriteTable);
 
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {

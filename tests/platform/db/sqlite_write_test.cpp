@@ -387,5 +387,78 @@ INSTANTIATE_TEST_SUITE_P(
         TIgnoredCase{"DeleteOfADeletedRecord", "", wkDelete, true}),
     [](const testing::TestParamInfo<TIgnoredCase>& info) { return std::string(info.param.name); });
 
+// --- values SQLite cannot store
+
+TEST_F(SQLiteWriteTest, ANaNIsRefusedAndTheEditKept) {
+    Connection.ExecSQL("CREATE TABLE m(id INTEGER PRIMARY KEY, v REAL); INSERT INTO m VALUES (1, 2.5)");
+    auto t = OpenTable("m");
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (TDataSetState state : {dsEdit, dsInsert}) {
+        SCOPED_TRACE(state);
+        if (state == dsEdit) t->Edit();
+        else t->Append();
+        t->FieldByName("v")->SetAsFloat(nan);
+        try {
+            t->Post();
+            FAIL() << "a NaN must be refused";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find("'v'"), std::string::npos) << e.Message();
+            EXPECT_NE(e.Message().find("NaN"), std::string::npos) << e.Message();
+        }
+        EXPECT_EQ(t->GetState(), state);
+        EXPECT_FALSE(t->FieldByName("v")->IsNull());
+        EXPECT_TRUE(std::isnan(t->FieldByName("v")->GetAsFloat()));
+        EXPECT_FALSE(Connection.InTransaction());
+        t->Cancel();
+    }
+    EXPECT_EQ(Connection.QueryValue("SELECT group_concat(v) FROM m").AsString(), "2.5");
+    // Bound as a parameter, it is refused too rather than stored as NULL.
+    EXPECT_THROW(Connection.ExecSQL("INSERT INTO m(v) VALUES (?1)", {TVariant(nan)}), EDatabaseError);
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM m").AsInteger(), 1);
+}
+
+TEST_F(SQLiteWriteTest, InfinitiesAndHugeValuesRoundTrip) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> values{inf, -inf, 1e300, -1e300, 5e-324};
+    Connection.ExecSQL("CREATE TABLE m(id INTEGER PRIMARY KEY, v REAL, note TEXT)");
+    {
+        auto t = OpenTable("m");
+        for (double v : values) {
+            t->Append();
+            t->FieldByName("v")->SetAsFloat(v);
+            t->Post();
+            EXPECT_EQ(t->FieldByName("v")->GetAsFloat(), v);
+        }
+    }
+    // A file written elsewhere: 1e999 is SQLite's infinity.
+    Connection.ExecSQL("INSERT INTO m(v) VALUES (1e999)");
+    TSQLiteStatement stored = Connection.Prepare("SELECT v, typeof(v) FROM m ORDER BY id");
+    std::vector<double> read;
+    while (stored.Step()) {
+        EXPECT_EQ(stored.ColumnText(1), "real");
+        read.push_back(stored.ColumnDouble(0));
+    }
+    std::vector<double> expected = values;
+    expected.push_back(inf);
+    EXPECT_EQ(read, expected);
+
+    // Ordered by the value (the values are in the bookmarks): browsed,
+    // edited and deleted.
+    auto t = OpenTable("m", "v");
+    std::vector<double> ordered;
+    for (t->First(); !t->GetEOF(); t->Next()) ordered.push_back(t->FieldByName("v")->GetAsFloat());
+    EXPECT_EQ(ordered, (std::vector<double>{-inf, -1e300, 5e-324, 1e300, inf, inf}));
+    t->Last();
+    t->Edit();
+    t->FieldByName("note")->SetAsString("infinite");
+    t->Post();
+    EXPECT_EQ(Connection.QueryValue("SELECT note FROM m WHERE id = 6").AsString(), "infinite");
+    t->Delete();
+    t->First();
+    t->Delete();
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM m").AsInteger(), 4);
+    EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM m WHERE v = -1e999 OR id = 6").AsInteger(), 0);
+}
+
 }  // namespace
 }  // namespace vx
