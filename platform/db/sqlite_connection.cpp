@@ -136,6 +136,11 @@ void TSQLiteConnection::SetReadOnly(bool value) {
     ReopenIfConnected();
 }
 
+bool TSQLiteConnection::IsDatabaseReadOnly() const {
+    if (FReadOnly) return true;
+    return FDb && sqlite3_db_readonly(FDb, "main") == 1;
+}
+
 void TSQLiteConnection::SetBusyTimeout(int milliseconds) {
     FBusyTimeout = std::max(0, milliseconds);
     if (FDb) sqlite3_busy_timeout(FDb, FBusyTimeout);

@@ -112,6 +112,10 @@ public:
     // connection is reopened).
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // True when the open database cannot be written: opened ReadOnly, or a
+    // file SQLite could open for reading only (one without write permission
+    // for this process, or on a read-only medium).
+    bool IsDatabaseReadOnly() const;
 
     // How long a statement waits for another connection's lock before it
     // fails with "database is locked"; milliseconds, default 5000.

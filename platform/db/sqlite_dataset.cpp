@@ -129,6 +129,7 @@ std::string TSQLiteDataSet::GetReadOnlyReason() const {
     if (FReadOnly) return "The dataset is set read-only.";
     if (!FConnection) return "The dataset has no connection.";
     if (FConnection->GetReadOnly()) return "The database is open read-only.";
+    if (FConnection->IsDatabaseReadOnly()) return "The database file is read-only.";
     if (!FReadOnlyReason.empty()) return FReadOnlyReason;
     if (FWriteTable.empty() || FIdentityNames.empty()) return "The dataset's rows cannot be written back.";
     return "";

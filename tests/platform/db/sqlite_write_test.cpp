@@ -460,5 +460,44 @@ TEST_F(SQLiteWriteTest, InfinitiesAndHugeValuesRoundTrip) {
     EXPECT_EQ(Connection.QueryValue("SELECT count(*) FROM m WHERE v = -1e999 OR id = 6").AsInteger(), 0);
 }
 
+// --- read-only databases
+
+TEST_F(SQLiteWriteTest, AFileTheProcessCannotWriteCannotBeModified) {
+    Connection.ExecSQL("CREATE TABLE t(id INTEGER PRIMARY KEY, v TEXT); INSERT INTO t VALUES (1, 'a')");
+    Connection.Close();
+    ASSERT_EQ(chmod(File.Path().c_str(), 0444), 0);
+    const std::string path = File.Path();
+    auto refusesWrites = [path] {
+        TSQLiteConnection c(nullptr);
+        c.SetDatabaseName(path);
+        c.Open();  // SQLite opens the file for reading only
+        TSQLiteTable t(nullptr);
+        t.SetConnection(&c);
+        t.SetTableName("t");
+        t.Open();
+        bool refused = !c.GetReadOnly() && c.IsDatabaseReadOnly() && !t.GetCanModify() &&
+                       t.GetReadOnlyReason().find("read-only") != std::string::npos &&
+                       t.FieldByName("v")->GetAsString() == "a";
+        try {
+            t.Edit();
+            refused = false;
+        } catch (const EDatabaseError&) {
+        }
+        return refused;
+    };
+    if (geteuid() != 0) {
+        EXPECT_TRUE(refusesWrites());
+        return;
+    }
+    // Root may write any file: a child process that gives up root looks.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(2);
+            std::_Exit(refusesWrites() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 }  // namespace
 }  // namespace vx
