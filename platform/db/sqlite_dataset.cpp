@@ -19,6 +19,12 @@ namespace {
 // not hold (a calculated or lookup field): the engine then filters.
 struct TNotTranslatable {};
 
+// Raised by a read that found the schema changed since the source was
+// prepared; the request is run again on the source prepared anew.
+struct TSchemaChanged : EDatabaseError {
+    TSchemaChanged() : EDatabaseError("The database's schema changed while the records were read.") {}
+};
+
 bool Contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
 // The declared length "(n)" of a type such as VARCHAR(40); 0 when none.
@@ -117,9 +123,16 @@ void TSQLiteDataSet::ConnectionDestroyed() {
 
 void TSQLiteDataSet::SetReadOnly(bool value) { FReadOnly = value; }
 
-bool TSQLiteDataSet::GetCanModify() const {
-    return !FReadOnly && !FWriteTable.empty() && FConnection && !FConnection->GetReadOnly() &&
-           !FIdentityNames.empty();
+bool TSQLiteDataSet::GetCanModify() const { return GetReadOnlyReason().empty(); }
+
+std::string TSQLiteDataSet::GetReadOnlyReason() const {
+    if (FReadOnly) return "The dataset is set read-only.";
+    if (!FConnection) return "The dataset has no connection.";
+    if (FConnection->GetReadOnly()) return "The database is open read-only.";
+    if (FConnection->IsDatabaseReadOnly()) return "The database file is read-only.";
+    if (!FReadOnlyReason.empty()) return FReadOnlyReason;
+    if (FWriteTable.empty() || FIdentityNames.empty()) return "The dataset's rows cannot be written back.";
+    return "";
 }
 
 void TSQLiteDataSet::SetSequenced(bool value) {
@@ -157,6 +170,53 @@ void TSQLiteDataSet::InvalidateCache() {
     FCacheAtStart = FCacheAtEnd = false;
     FCacheHint = -1;
     FRecordCount = -1;
+    FStamp = TSQLiteVersions();
+}
+
+bool TSQLiteDataSet::NoteVersions() {
+    if (FWriting) return false;
+    const TSQLiteVersions now = Connection().Versions();
+    if (FSourceSchema < 0) FSourceSchema = now.Schema;
+    else if (now.Schema != FSourceSchema) throw TSchemaChanged();
+    if (now == FStamp) return false;
+    const bool changed = FStamp.Known();
+    FStamp = now;
+    if (changed) FRecordCount = -1;
+    return changed;
+}
+
+void TSQLiteDataSet::CheckCacheCurrent() {
+    if (FCache.empty() && FRecordCount < 0) return;
+    if (NoteVersions()) InvalidateCache();
+}
+
+void TSQLiteDataSet::Revalidate() {
+    const std::string order = FKeyset.OrderBy(false);
+    const bool keysetMode = FKeysetMode;
+    InvalidateCache();
+    FSourceSchema = -1;
+    FRevalidating = true;
+    TFinally done([&] { FRevalidating = false; });
+    PrepareSource(false);
+    BuildWhere();
+    // Bookmarks of another order are found again by their identity.
+    if (FKeysetMode != keysetMode || FKeyset.OrderBy(false) != order) ++FGeneration;
+}
+
+template <class TRequest>
+auto TSQLiteDataSet::Current(TRequest&& request) {
+    try {
+        return request();
+    } catch (const TSchemaChanged&) {
+    } catch (const ESQLiteError& e) {
+        // A statement the changed schema refuses ("no such column"): the
+        // source prepared anew names what went.
+        if (e.ResultCode() != SQLITE_ERROR) throw;
+        Revalidate();
+        throw;
+    }
+    Revalidate();
+    return request();
 }
 
 void TSQLiteDataSet::OrderChanged() {
@@ -177,6 +237,7 @@ void TSQLiteDataSet::InternalOpen() {
     FDefTypes.clear();
     for (const auto& def : GetFieldDefs()) FDefTypes.push_back(def->GetDataType());
     InvalidateCache();
+    FSourceSchema = -1;
     FReadStatements = 0;
     FRowsRead = 0;
     BuildWhere();
@@ -491,12 +552,16 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
     TFinally reset([&] { stmt.Reset(); });
     if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
     int got = 0;
+    FPageStale = false;
     while (got < limit && stmt.Step()) {
+        // The versions, in the page's own read transaction.
+        if (got == 0) FPageStale = NoteVersions();
         std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
         if (!row) row = std::make_unique<TRow>();
         ReadRow(stmt, firstPosition + got, *row);
         ++got;
     }
+    if (got == 0) FPageStale = NoteVersions();
     if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
     FRowsRead += got;
     return got;
@@ -504,22 +569,32 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
 
 bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
     if (!FKeysetMode) {
-        if (FetchPage(&identity, true, true, 1) == 0) return false;
+        const int got = FetchPage(&identity, true, true, 1);
+        if (FPageStale) InvalidateCache();
+        if (got == 0) return false;
         std::swap(row, *FPage[0]);
         return true;
     }
+    TSQLiteBuilder condition;
+    IdentityCondition(condition, identity);
+    return FetchWhere(condition, row, withWhere);
+}
+
+bool TSQLiteDataSet::FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere) {
     TSQLiteBuilder sql;
     sql << "SELECT " << FSelectList << " " << FFrom << " WHERE ";
     if (withWhere && !FWhere.Empty()) {
         sql.Append(FWhere);
         sql << " AND ";
     }
-    IdentityCondition(sql, identity);
+    sql.Append(condition);
     TSQLiteStatement& stmt = Statement(sql.SQL());
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     ReadRow(stmt, 0, row);
     ++FRowsRead;
     return true;
@@ -541,7 +616,9 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
         sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    return stmt.Step() ? stmt.ColumnInt64(0) : 0;
+    const bool counted = stmt.Step();
+    if (self->NoteVersions()) self->InvalidateCache();
+    return counted ? stmt.ColumnInt64(0) : 0;
 }
 
 // --- the page cache
@@ -621,6 +698,17 @@ void TSQLiteDataSet::StoreRows(int count, bool forward, bool fromEdge, bool reac
 int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                                        TRecordBuffer* const* buffers) {
     if (count <= 0) return 0;
+    return Current([&] {
+        // First and Last ask whether the cached rows are still current; a
+        // request that continues from a record takes them as they are, and
+        // each page read notices a change.
+        if (origin.empty()) CheckCacheCurrent();
+        return ServeRecords(origin, direction, count, buffers);
+    });
+}
+
+int TSQLiteDataSet::ServeRecords(const TBookmark& origin, TGetDirection direction, int count,
+                                 TRecordBuffer* const* buffers) {
     const bool forward = direction == gdForward;
     // One page per statement; at most half the cache, so a page never
     // pushes out the row it continues from.
@@ -684,6 +772,13 @@ int TSQLiteDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         const int got = FetchPage(&edge, forward, false, pageLimit);
         const bool reachedEnd = got < pageLimit;
         const bool none = got == 0;
+        if (FPageStale) {
+            // The database changed since the cached rows were read: only
+            // the page is current.
+            FCache.clear();
+            FCacheAtStart = FCacheAtEnd = false;
+            index = forward ? -1 : 0;
+        }
         FCacheHint = index;  // StoreRows keeps the hint on the same row
         StoreRows(got, forward, false, reachedEnd);
         index = FCacheHint;
@@ -704,7 +799,7 @@ int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
     StoreRows(got, forward, false, got < limit);
     // The record keeps its number, and its neighbours follow from it.
     const std::size_t nearest = forward ? 0 : FCache.size() - 1;
-    if (recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
+    if (!FPageStale && recNo > 0 && got > 0 && FKeyset.Compare(FCache[nearest].Key, key) == 0) {
         for (std::size_t i = 0; i < FCache.size(); ++i)
             FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - static_cast<std::int64_t>(nearest);
     }
@@ -712,24 +807,35 @@ int TSQLiteDataSet::Reread(std::size_t at, bool forward, int limit) {
 }
 
 bool TSQLiteDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
-    TSQLiteKey key;
-    if (!KeyOf(bookmark, key)) return false;
-    TRow row;
-    if (FKeysetMode) {
-        if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
-    } else if (!FetchByIdentity(key, row, true)) {
-        return false;
-    }
-    Fill(row, buffer);
-    // Keep the cached copy in step with the database.
-    int cached = FindCached(row.Bookmark);
-    if (cached >= 0) {
-        TRow& copy = FCache[static_cast<std::size_t>(cached)];
-        std::int64_t recNo = copy.RecNo;
-        std::swap(copy, row);
-        copy.RecNo = recNo;
-    }
-    return true;
+    return Current([&] {
+        TSQLiteKey key;
+        if (!KeyOf(bookmark, key)) return false;
+        TRow row;
+        if (FKeysetMode) {
+            if (!FetchByIdentity(IdentityOf(key), row, true)) return false;
+        } else if (!FetchByIdentity(key, row, true)) {
+            return false;
+        }
+        Fill(row, buffer);
+        // Keep the cached copy in step with the database.
+        int cached = FindCached(row.Bookmark);
+        if (cached >= 0) {
+            TRow& copy = FCache[static_cast<std::size_t>(cached)];
+            std::int64_t recNo = copy.RecNo;
+            std::swap(copy, row);
+            copy.RecNo = recNo;
+        }
+        return true;
+    });
+}
+
+int TSQLiteDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& target) {
+    // A long move asks first, so that it walks the rows there are now.
+    Current([&] {
+        CheckCacheCurrent();
+        return 0;
+    });
+    return TDataSet::InternalSkip(origin, distance, target);
 }
 
 int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
@@ -742,60 +848,72 @@ int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark
 // --- record numbers and the count
 
 int TSQLiteDataSet::InternalGetRecordCount() const {
-    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
-    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+        return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    });
 }
 
 int TSQLiteDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
     if (!FSequenced || record.Bookmark.empty()) return -1;
-    int cached = FindCached(record.Bookmark);
-    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
-        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
     auto* self = const_cast<TSQLiteDataSet*>(this);
-    TSQLiteKey key;
-    if (!self->KeyOf(record.Bookmark, key)) return -1;
-    std::int64_t recNo;
-    if (!FKeysetMode) {
-        recNo = key[0].Int;
-    } else {
-        // A jump: count the records before this one once, then number the
-        // cached neighbours from it.
-        TSQLiteBuilder before;
-        FKeyset.Condition(before, key, false, false);
-        recNo = CountWhere(&before) + 1;
-    }
-    if (cached >= 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
-    }
-    return static_cast<int>(recNo);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        int cached = FindCached(record.Bookmark);
+        if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+            return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+        TSQLiteKey key;
+        if (!self->KeyOf(record.Bookmark, key)) return -1;
+        std::int64_t recNo;
+        if (!FKeysetMode) {
+            recNo = key[0].Int;
+        } else {
+            // A jump: count the records before this one once, then number the
+            // cached neighbours from it.
+            TSQLiteBuilder before;
+            FKeyset.Condition(before, key, false, false);
+            recNo = CountWhere(&before) + 1;
+        }
+        // The reads may have found the cache stale and dropped it.
+        cached = FindCached(record.Bookmark);
+        if (cached >= 0) {
+            for (std::size_t i = 0; i < FCache.size(); ++i)
+                self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+        }
+        return static_cast<int>(recNo);
+    });
 }
 
 bool TSQLiteDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     if (recNo < 1) return false;
-    if (!FCache.empty() && FCache.front().RecNo > 0) {
-        std::int64_t i = recNo - FCache.front().RecNo;
-        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
-            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+    return Current([&] {
+        CheckCacheCurrent();
+        if (!FCache.empty() && FCache.front().RecNo > 0) {
+            std::int64_t i = recNo - FCache.front().RecNo;
+            if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+                bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+                return true;
+            }
+        }
+        if (!FKeysetMode) {
+            TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
+            TRow row;
+            if (!FetchByIdentity(key, row, true)) return false;
+            bookmark = row.Bookmark;
             return true;
         }
-    }
-    if (!FKeysetMode) {
-        TSQLiteKey key{TSQLiteValue::FromInt(recNo)};
-        TRow row;
-        if (!FetchByIdentity(key, row, true)) return false;
-        bookmark = row.Bookmark;
-        return true;
-    }
-    TSQLiteBuilder sql;
-    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
-    if (!FWhere.Empty()) {
-        sql << " WHERE ";
-        sql.Append(FWhere);
-    }
-    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
-    sql.Param(TSQLiteValue::FromInt(recNo - 1));
-    return FirstKey(sql, bookmark);
+        TSQLiteBuilder sql;
+        sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
+        if (!FWhere.Empty()) {
+            sql << " WHERE ";
+            sql.Append(FWhere);
+        }
+        sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1 OFFSET ";
+        sql.Param(TSQLiteValue::FromInt(recNo - 1));
+        return FirstKey(sql, bookmark);
+    });
 }
 
 bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
@@ -803,7 +921,9 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     TSQLiteKey key;
     for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
     bookmark = MakeBookmark(key);
@@ -814,47 +934,49 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
 
 bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                                     TLocateOptions options, TBookmark& found) {
-    bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
-    for (TField* field : fields) {
-        int def = field->GetFieldNo() - 1;
-        if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-            direct = false;
-    }
-    // Searches the engine must check record by record.
-    if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
+    return Current([&] {
+        bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
+        for (TField* field : fields) {
+            int def = field->GetFieldNo() - 1;
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+                direct = false;
+        }
+        // Searches the engine must check record by record.
+        if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
 
-    TSQLiteBuilder sql;
-    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
-    if (!FWhere.Empty()) {
-        sql.Append(FWhere);
-        sql << " AND ";
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) sql << " AND ";
-        TField* field = fields[i];
-        std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
-        TFieldType type = field->GetDataType();
-        bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
-        if (values[i].IsClear()) {
-            sql << column << " IS NULL";
-            continue;
+        TSQLiteBuilder sql;
+        sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
+        if (!FWhere.Empty()) {
+            sql.Append(FWhere);
+            sql << " AND ";
         }
-        TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
-        const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
-        if (text && options.Contains(loPartialKey)) {
-            sql << "substr(" << column << ", 1, length(";
-            sql.Param(value);
-            sql << ")) = ";
-            sql.Param(value);
-            sql << collate;
-        } else {
-            sql << column << " = ";
-            sql.Param(value);
-            sql << collate;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) sql << " AND ";
+            TField* field = fields[i];
+            std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
+            TFieldType type = field->GetDataType();
+            bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
+            if (values[i].IsClear()) {
+                sql << column << " IS NULL";
+                continue;
+            }
+            TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
+            const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
+            if (text && options.Contains(loPartialKey)) {
+                sql << "substr(" << column << ", 1, length(";
+                sql.Param(value);
+                sql << ")) = ";
+                sql.Param(value);
+                sql << collate;
+            } else {
+                sql << column << " = ";
+                sql.Param(value);
+                sql << collate;
+            }
         }
-    }
-    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
-    return FirstKey(sql, found);
+        sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
+        return FirstKey(sql, found);
+    });
 }
 
 // --- writing
@@ -904,6 +1026,45 @@ TSQLiteKey TSQLiteDataSet::IdentityFromValues(const TRecordBuffer& record) const
     return identity;
 }
 
+void TSQLiteDataSet::IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const {
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+        if (k > 0) sql << " AND ";
+        sql << QuoteIdentifier(FIdentityNames[k]);
+        if (identity.at(k).IsNull()) sql << " IS NULL";
+        else {
+            sql << " = ";
+            sql.Param(identity[k]);
+        }
+    }
+}
+
+bool TSQLiteDataSet::WrittenRowExists(const TSQLiteKey& identity) {
+    TSQLiteBuilder sql;
+    sql << "SELECT 1 FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
+    IdentityWhere(sql, identity);
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    return stmt.Step();
+}
+
+TSQLiteKey TSQLiteDataSet::IdentityOfRowid(std::int64_t rowid) {
+    TSQLiteBuilder sql;
+    sql << "SELECT ";
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        sql << (k ? ", " : "") << QuoteIdentifier(FIdentityNames[k]);
+    sql << " FROM " << QuoteIdentifier(FWriteTable) << " WHERE " << QuoteIdentifier(FIdentityNames.back()) << " = ";
+    sql.Param(TSQLiteValue::FromInt(rowid));
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    TSQLiteKey identity;
+    if (!stmt.Step()) return identity;
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        identity.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
+    return identity;
+}
+
 void TSQLiteDataSet::InternalInitRecord(TRecordBuffer& record) {
     TDataSet::InternalInitRecord(record);
     if (!HasMasterRange()) return;
@@ -938,23 +1099,11 @@ static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
     return a.Int == b.Int && a.Str == b.Str;
 }
 
-void TSQLiteDataSet::Savepoint(const char* action) { Connection().ExecSQL(action); }
-
 void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
-    Savepoint("SAVEPOINT vx_post");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_post");
-            Savepoint("RELEASE vx_post");
-        } catch (...) {
-        }
-    });
-    WriteRecord(record, original);
-    Savepoint("RELEASE vx_post");
-    released = true;
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
+    Connection().WriteAtomically([&] { WriteRecord(record, original); });
     if (FRecordCount >= 0) {
         // The count covers the records the conditions accept: a new record
         // may fall outside them, an edited one may leave them.
@@ -982,19 +1131,15 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
         if (original ? !SameFieldValue(value, original->Values[static_cast<std::size_t>(i)]) : !value.Null)
             written.push_back(i);
     }
+    // SQLite would store a NaN as NULL without a word.
+    for (int i : written) {
+        const TFieldValue& value = record.Values[static_cast<std::size_t>(i)];
+        if (StoredValue(i, value).Type == svtFloat && std::isnan(value.Float))
+            throw EDatabaseError("Field '" + GetFieldDefs()[i]->GetName() +
+                                 "' holds NaN (not a number), which the database cannot store.");
+    }
     std::string table = QuoteIdentifier(FWriteTable);
 
-    auto appendIdentityWhere = [&](TSQLiteBuilder& sql, const TSQLiteKey& identity) {
-        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-            if (k > 0) sql << " AND ";
-            sql << QuoteIdentifier(FIdentityNames[k]);
-            if (identity[k].IsNull()) sql << " IS NULL";
-            else {
-                sql << " = ";
-                sql.Param(identity[k]);
-            }
-        }
-    };
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
         TSQLiteStatement stmt(connection.Handle(), text);
         for (std::size_t n = 0; n < written.size(); ++n)
@@ -1022,6 +1167,8 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += " (" + names + ") VALUES (" + marks + ")";
         }
         run(sql, 0, nullptr);
+        if (connection.ChangesCount() != 1)
+            throw EDatabaseError("The database did not insert the record (a trigger or rule ignored the insert).");
     } else if (!written.empty()) {
         TSQLiteKey identity;
         if (FKeysetMode && !original->Bookmark.empty()) {
@@ -1036,10 +1183,17 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column) + " = ?";
         }
         TSQLiteBuilder where;
-        appendIdentityWhere(where, identity);
+        IdentityWhere(where, identity);
         run(sql + " WHERE " + where.SQL(), static_cast<int>(written.size()) + 1, &where);
-        if (connection.ChangesCount() == 0)
+        const std::int64_t changes = connection.ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The update would have changed " + std::to_string(changes) +
+                                 " records instead of one; nothing was changed.");
+        if (changes == 0) {
+            if (WrittenRowExists(identity))
+                throw EDatabaseError("The database did not update the record (a trigger or rule ignored the update).");
             throw EDatabaseError("The record was deleted by another user; it cannot be updated");
+        }
     }
 
     // Read the record back: the key the database gave it, defaults, and the
@@ -1048,17 +1202,20 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     bool found = false;
     if (FKeysetMode) {
         TSQLiteKey identity;
-        if (FRowidIdentity && original) {
-            identity = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)));
-        } else if (!original && (FRowidIdentity || (FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
-                                                    record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null))) {
-            // A key the database generated: the rowid (or the INTEGER
-            // PRIMARY KEY that is the rowid).
+        if (FRowidIdentity) {
+            // The rowid stays; the key's values guarding it may have changed.
+            std::int64_t rowid = connection.LastInsertRowId();
+            if (original) rowid = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1))).back().Int;
+            identity = IdentityOfRowid(rowid);
+        } else if (!original && FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
+                   record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null) {
+            // A key the database generated: the INTEGER PRIMARY KEY that is
+            // the rowid.
             identity.push_back(TSQLiteValue::FromInt(connection.LastInsertRowId()));
         } else {
             identity = IdentityFromValues(record);
         }
-        found = FetchByIdentity(identity, row, false);
+        found = !identity.empty() && FetchByIdentity(identity, row, false);
     }
     if (found) {
         Fill(row, record);
@@ -1093,7 +1250,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
 }
 
 void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
     TSQLiteKey identity;
     if (FKeysetMode) {
         identity = IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)));
@@ -1102,28 +1259,24 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
     }
     TSQLiteBuilder sql;
     sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
-    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-        if (k > 0) sql << " AND ";
-        sql << QuoteIdentifier(FIdentityNames[k]) << " = ";
-        sql.Param(identity.at(k));
-    }
-    Savepoint("SAVEPOINT vx_delete");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_delete");
-            Savepoint("RELEASE vx_delete");
-        } catch (...) {
-        }
+    IdentityWhere(sql, identity);
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
+    bool deleted = false;
+    Connection().WriteAtomically([&] {
+        TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
+        sql.BindTo(stmt);
+        stmt.Execute();
+        const std::int64_t changes = Connection().ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The delete would have removed " + std::to_string(changes) +
+                                 " records instead of one; nothing was deleted.");
+        // A record another user deleted already is gone, as asked; one the
+        // database kept (a trigger ignoring the delete) is not.
+        if (changes == 0 && WrittenRowExists(identity))
+            throw EDatabaseError("The database did not delete the record (a trigger or rule ignored the delete).");
+        deleted = changes == 1;
     });
-    TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
-    sql.BindTo(stmt);
-    stmt.Execute();
-    // A record another user deleted already is gone either way.
-    bool deleted = Connection().ChangesCount() > 0;
-    Savepoint("RELEASE vx_delete");
-    released = true;
     std::int64_t count = FRecordCount;
     InvalidateCache();
     FRecordCount = count >= 0 && deleted ? count - 1 : -1;
@@ -1258,14 +1411,20 @@ void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& 
             throw EDatabaseError("Field '" + item + "' not found in table '" + info.Name + "'");
         keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], descending));
     }
-    // The identity makes the order total.
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(k)], false));
-    } else if (info.HasRowid()) {
-        TSQLiteOrderColumn rowid;
-        rowid.Name = info.RowidName;
-        rowid.NotNull = true;
-        keyset.Add(rowid);
+    // The identity makes the order total; without one, the key orders.
+    std::vector<std::string> identity = info.RowIdentity();
+    if (identity.empty())
+        for (int k : info.PrimaryKey) identity.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
+    for (const std::string& name : identity) {
+        int index = info.FindColumn(name);
+        if (index >= 0) {
+            keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], false));
+        } else {
+            TSQLiteOrderColumn rowid;
+            rowid.Name = name;
+            rowid.NotNull = true;
+            keyset.Add(rowid);
+        }
     }
 }
 
@@ -1303,15 +1462,15 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     }
     FIdentityNames.clear();
     FIdentityFields.clear();
-    FRowidIdentity = false;
     FQueryParams.clear();
     FFixedWhere = TSQLiteBuilder();
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) FIdentityNames.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
-    } else if (info.HasRowid()) {
-        FIdentityNames.push_back(info.RowidName);
-        FRowidIdentity = true;
-    }
+    FIdentityNames = info.RowIdentity();
+    FRowidIdentity = !FIdentityNames.empty() && FIdentityNames.back() == info.RowidName;
+    FReadOnlyReason.clear();
+    if (info.IsView) FReadOnlyReason = "'" + info.Name + "' is a view.";
+    else if (FIdentityNames.empty())
+        FReadOnlyReason = "The rows of table '" + info.Name +
+                          "' cannot be told apart: its primary key can hold NULL and no rowid name reaches its rows.";
     for (const std::string& name : FIdentityNames) {
         int field = -1;
         for (std::size_t i = 0; i < FColumns.size(); ++i)
@@ -1446,6 +1605,18 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         DefsFromStatement(stmt, infos);
         if (fillDefs) return;
     }
+    if (FRevalidating) {
+        // The schema changed while open: the fields must still be the
+        // query's columns.
+        const TFieldDefs& defs = GetFieldDefs();
+        bool same = stmt.ColumnCount() == defs.GetCount();
+        for (int i = 0; same && i < defs.GetCount(); ++i) {
+            const std::string& name = defs[i]->GetName();
+            const std::string column = stmt.ColumnName(i);
+            same = SameText(name, column) || StartsText(column + "_", name);
+        }
+        if (!same) throw EDatabaseError("The query's columns changed since it was opened; open it again.");
+    }
 
     FColumns.clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
@@ -1457,7 +1628,12 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FIdentityFields.clear();
     FWriteTable.clear();
     FRowidIdentity = false;
-    if (haveInfo && !info.IsView && !info.PrimaryKey.empty()) {
+    FReadOnlyReason.clear();
+    if (!haveInfo || info.IsView || info.PrimaryKey.empty())
+        FReadOnlyReason = "The query does not select from one table with a primary key.";
+    else if (!info.KeyNeverNull())
+        FReadOnlyReason = "The primary key of table '" + info.Name + "' can hold NULL, so it cannot tell the rows apart.";
+    if (FReadOnlyReason.empty()) {
         bool complete = true;
         for (int k : info.PrimaryKey) {
             const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
@@ -1470,6 +1646,7 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         }
         if (complete) FWriteTable = info.Name;
         else {
+            FReadOnlyReason = "The query does not select every column of the primary key of table '" + info.Name + "'.";
             FIdentityNames.clear();
             FIdentityFields.clear();
         }

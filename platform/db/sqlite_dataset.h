@@ -48,6 +48,10 @@ public:
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
     bool GetCanModify() const override;
+    // Why records cannot be written ("" when they can): the ReadOnly
+    // setting, a read-only database, or a source whose rows cannot be told
+    // apart safely.
+    std::string GetReadOnlyReason() const;
 
     // With Sequenced on, records have numbers (RecNo) and the dataset
     // reports IsSequenced; numbers follow moves incrementally and cost a
@@ -140,6 +144,7 @@ protected:
                            TRecordBuffer* const* buffers) override;
     bool InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) override;
     int InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const override;
+    int InternalSkip(const TBookmark& origin, int distance, TBookmark& target) override;
     // A new record under a master starts with the master's values.
     void InternalInitRecord(TRecordBuffer& record) override;
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
@@ -183,11 +188,28 @@ protected:
     std::string FWriteTable;          // the table written to; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
-    bool FRowidIdentity = false;      // identity is the rowid (no primary key)
+    bool FRowidIdentity = false;      // identity ends with the rowid (no key that is never NULL)
+    std::string FReadOnlyReason;      // why the source cannot be written ("" when it can)
     std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
+    bool FRevalidating = false;       // PrepareSource runs again after the schema changed
 
 private:
     void BuildWhere();
+    // Compares the database's versions with those the cached rows were
+    // read under (cheap while a statement has a row); a change of the data
+    // forgets the count and returns true, one of the schema raises
+    // TSchemaChanged. Takes the versions as the cache's when it had none.
+    bool NoteVersions();
+    // A request the cache alone would answer asks first: the cached rows
+    // and count go when the database changed since they were read.
+    void CheckCacheCurrent();
+    // The schema changed: the source is prepared again (raising a clear
+    // error when the table or a field's column went), the cache forgotten.
+    void Revalidate();
+    // Runs a request of the engine, again after revalidating when the
+    // schema changed under it.
+    template <class TRequest>
+    auto Current(TRequest&& request);
     TSQLiteStatement& Statement(const std::string& sql);
     // Reads the statement's current row into row, reusing its storage.
     void ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow& row) const;
@@ -205,12 +227,24 @@ private:
     // first; returns how many.
     int FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit);
     bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere);
+    // Reads the row that condition selects (with the dataset's conditions
+    // too when withWhere); false when there is none.
+    bool FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere);
+    // Appends the condition that selects the written table's row of
+    // identity (values of FIdentityNames; NULL matched by IS).
+    void IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
+    // The identity of the row with this rowid now; empty when it is gone.
+    TSQLiteKey IdentityOfRowid(std::int64_t rowid);
+    // Whether the written table holds the row of identity.
+    bool WrittenRowExists(const TSQLiteKey& identity);
     TSQLiteKey IdentityOf(const TSQLiteKey& key) const;
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
     int FindCached(const TBookmark& origin) const;
     // Moves the first count rows of FPage into the cache, after its back
     // (forward) or before its front, dropping rows at the other end.
     void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
+    // InternalGetRecords once the cache is known current.
+    int ServeRecords(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
     // Reads the cached row at and the rows beyond it again in place of the
     // cache; returns the index the serving continues from.
     int Reread(std::size_t at, bool forward, int limit);
@@ -220,7 +254,6 @@ private:
     bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
     void Fill(const TRow& row, TRecordBuffer& buffer) const;
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
-    void Savepoint(const char* action);
 
     TSQLiteConnection* FConnection = nullptr;
     bool FReadOnly = false;
@@ -238,6 +271,10 @@ private:
     bool FCacheAtEnd = false;         // FCache.back() is the last row
     mutable int FCacheHint = -1;      // index of the last row served
     mutable std::int64_t FRecordCount = -1;
+    TSQLiteVersions FStamp;           // the versions the cached rows and count were read under
+    std::int64_t FSourceSchema = -1;  // the schema version the source was prepared for
+    bool FPageStale = false;          // the last FetchPage found the database changed
+    bool FWriting = false;            // inside a post or delete: our own changes
 
     int FRun = 0;                     // pages read in a row in one direction
     bool FRunForward = true;
