@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/db/datasource.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -1163,25 +1164,8 @@ void TMemDataSet::LoadFromCSVFile(const std::string& fileName) {
 }
 
 void TMemDataSet::SaveToCSVFile(const std::string& fileName) {
-    std::string text = SaveToCSVText();
-    std::string temporary = fileName + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) DatabaseError("Cannot write file '" + fileName + "'");
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            DatabaseError("Cannot write file '" + fileName + "'");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, fileName, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        DatabaseError("Cannot write file '" + fileName + "'");
-    }
+    if (const int error = SaveFileSafely(fileName, SaveToCSVText()))
+        DatabaseError("Cannot write file '" + fileName + "': " + std::strerror(error));
 }
 
 VX_PUBLISHED(TMemDataSet, TDataSet) {
