@@ -1155,6 +1155,10 @@ std::string TMemDataSet::SaveToCSVText() {
 }
 
 void TMemDataSet::LoadFromCSVFile(const std::string& fileName) {
+    // A folder opens as a stream that reads nothing: say what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fileName, ignored))
+        DatabaseError("Cannot load CSV from '" + fileName + "': it is a folder, not a file");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) DatabaseError("Cannot open file '" + fileName + "'");
     std::ostringstream text;

@@ -314,6 +314,18 @@ TEST(CSV, FilesAreReplacedOnlyWhenWrittenCompletely) {
     std::filesystem::remove(path);
 }
 
+TEST(CSV, AFolderIsRefusedAsAFolder) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    TMemDataSet data;
+    try {
+        data.LoadFromCSVFile(folder);
+        FAIL() << "a folder loaded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Cannot load CSV from '" + folder + "': it is a folder, not a file");
+    }
+    EXPECT_FALSE(data.GetActive());
+}
+
 // Records whose texts change length from one record to the next (empty,
 // short, 8 to 16 bytes, longer) and whose values are sometimes null, so the
 // record buffers the engine reuses while scanning must take every value
