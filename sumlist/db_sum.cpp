@@ -14,6 +14,7 @@ void TDBSum::Assign(const TPersistent* source) {
         SetFieldName(sum->FFieldName);
         FOldValue = sum->FOldValue;
         FSumValue = sum->FSumValue;
+        FOutOfRange = sum->FOutOfRange;
         return;
     }
     TCollectionItem::Assign(source);

@@ -11,6 +11,12 @@
 // or when the items change, and are then kept up to date step by step as
 // records are inserted, edited, posted and deleted.
 //
+// A sum never makes a dataset event fail: a record value no raw value can
+// hold (NaN, an infinity, 1e300) or a total that leaves the range marks the
+// item out of range (TDBSum::IsOutOfRange), the post or delete goes through
+// and every other item is still updated. The mark stays until a full
+// recalculation finds a sum that fits.
+//
 // On request (VirtualRecords) it also keeps the bookmarks of all records in
 // dataset order, so that it can number the records of a dataset that cannot
 // do so itself (IsSequenced, RecordCount, GetRecNo, SetRecNo).

@@ -1,8 +1,10 @@
 #include "platform/inifiles/inifiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +16,27 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Makes every write past limit bytes fail with EFBIG while it lives, as a
+// full disk would.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit) {
+        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &FOld);
+        rlimit lower = FOld;
+        lower.rlim_cur = limit;
+        ::setrlimit(RLIMIT_FSIZE, &lower);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &FOld);
+        std::signal(SIGXFSZ, FOldHandler);
+    }
+
+private:
+    rlimit FOld {};
+    void (*FOldHandler)(int) = nullptr;
+};
 
 class IniFiles : public testing::Test {
 protected:
@@ -163,17 +186,35 @@ TEST_F(IniFiles, ChangesByAnotherObjectAreSeenAndKept) {
 }
 
 TEST_F(IniFiles, AFailedSaveKeepsTheOldFileAndThePendingChange) {
-    // A name so long that the temporary file beside it cannot be made.
-    const std::string path = (FDir / (std::string(248, 'n') + ".ini")).string();
-    { std::ofstream(path) << "[A]\nx=1\n"; }
-    TIniFile ini(path);
-    EXPECT_THROW(ini.WriteString("A", "x", "2"), EFCreateError);
-    std::ifstream in(path);
-    std::stringstream kept;
-    kept << in.rdbuf();
-    EXPECT_EQ(kept.str(), "[A]\nx=1\n");
-    EXPECT_EQ(ini.ReadString("A", "x", ""), "2");  // still pending, not lost
-    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    Put("[A]\nx=1\n");
+    TIniFile ini(FPath);
+    {
+        FileSizeLimit full(4);
+        EXPECT_THROW(ini.WriteString("A", "x", "2"), EWriteError);
+        EXPECT_EQ(Contents(), "[A]\nx=1\n");
+        EXPECT_EQ(ini.ReadString("A", "x", ""), "2");  // still pending, not lost
+        EXPECT_THROW(ini.UpdateFile(), EWriteError);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);  // no temporary left
+    ini.UpdateFile();
+    EXPECT_EQ(Contents(), "[A]\nx=2\n");
+}
+
+TEST_F(IniFiles, ASaveKeepsThePermissionsTheLinkAndAUsersTemporaryNamedFile) {
+    Put("[A]\nx=1\n");
+    ::chmod(FPath.c_str(), 0600);
+    { std::ofstream(FPath + ".tmp") << "mine"; }
+    const fs::path link = FDir / "link.ini";
+    fs::create_symlink("settings.ini", link);
+    TIniFile ini(link.string());
+    ini.WriteString("A", "x", "2");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(), "[A]\nx=2\n");
+    EXPECT_EQ(fs::status(FPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream mine(FPath + ".tmp");
+    std::string kept;
+    std::getline(mine, kept);
+    EXPECT_EQ(kept, "mine");
 }
 
 class RegIniFiles : public IniFiles {
