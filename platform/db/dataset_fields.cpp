@@ -20,9 +20,12 @@ void TDataSet::CreateFields() {
 void TDataSet::DestroyDefaultFields() {
     if (!FDefaultFields) return;
     FDefaultFields = false;
+    // The default fields go together, so they leave the dataset's lists at
+    // once rather than one by one (thousands of CSV columns).
     std::vector<TField*> fields = FFields->FList;
-    for (TField* field : fields) delete field;
     FFields->Clear();
+    ReleaseComponents({fields.begin(), fields.end()});
+    for (auto it = fields.rbegin(); it != fields.rend(); ++it) delete *it;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "platform/db/fields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -183,7 +184,7 @@ TFieldValue StrValue(const std::string& v) {
 
 }  // namespace
 
-TField::TField(TComponent* owner) : TComponent(owner) {}
+TField::TField(TComponent* owner) : TComponent(owner, TIgnoresInserts{}) {}
 
 TField::~TField() {
     if (FDataSet) FDataSet->GetFields().Remove(this);
@@ -1034,7 +1035,10 @@ void TFields::Add(TField* field) {
 }
 
 void TFields::Remove(TField* field) {
-    FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end());
+    // A field is listed once; fields go newest first as a rule.
+    const auto it = std::find(FList.rbegin(), FList.rend(), field);
+    if (it == FList.rend()) return;
+    FList.erase(std::next(it).base());
     FIndexValid = false;
 }
 
