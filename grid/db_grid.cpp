@@ -482,6 +482,13 @@ void TCustomDBGridVX::Loaded() {
     PostDeferredLayout();
 }
 
+void TCustomDBGridVX::LoadFailed() {
+    TCustomGrid::LoadFailed();
+    // The last pass may know columns the read replaced; no Loaded will
+    // lay the grid out, so it is laid out here.
+    LayoutChanged();
+}
+
 void TCustomDBGridVX::CreateWnd() {
     BeginUpdate();
     {

@@ -203,6 +203,8 @@ public:
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
+    // After a failed form read: lays the grid out for the columns it holds.
+    void LoadFailed() override;
     void Notification(TComponent* component, TOperation operation) override;
     void DefaultHandler(TMessage& message) override;
 
