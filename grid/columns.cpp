@@ -331,7 +331,9 @@ int TColumnVX::DefaultWidth() const {
     canvas->SetFont(GetFont());
     TEXTMETRIC tm;
     GetTextMetrics(canvas->GetHandle(), tm);
-    return (canvas->TextWidth("0") - tm.tmOverhang) * field->GetDisplayWidth() + tm.tmOverhang + 4;
+    // A field may be displayed wider than any cell can be.
+    return ClampCellExtent(std::int64_t{canvas->TextWidth("0") - tm.tmOverhang} * field->GetDisplayWidth() +
+                           tm.tmOverhang + 4);
 }
 
 bool TColumnVX::DefaultWordWrap() const {
@@ -473,6 +475,7 @@ int TColumnVX::GetWidth() const {
 }
 
 void TColumnVX::SetWidth(int value) {
+    CheckGridValue("Width", value, -MaxGridCellExtent, MaxGridCellExtent);
     if (FAssignedValues.Contains(cvWidth) || value != DefaultWidth()) {
         FWidth = value;
         FAssignedValues += cvWidth;
@@ -584,11 +587,13 @@ void TColumnVX::SetNotInKeyListIndex(int value) {
 }
 
 void TColumnVX::SetMinWidth(int value) {
+    CheckGridValue("MinWidth", value, -MaxGridCellExtent, MaxGridCellExtent);
     FMinWidth = value;
     if (value > 0 && GetWidth() < value) SetWidth(value);
 }
 
 void TColumnVX::SetMaxWidth(int value) {
+    CheckGridValue("MaxWidth", value, -MaxGridCellExtent, MaxGridCellExtent);
     FMaxWidth = value;
     if (value > 0 && GetWidth() > value) SetWidth(value);
 }

@@ -4,6 +4,8 @@
 
 #include "grid/db_grid.h"
 
+#include <algorithm>
+
 #include "grid/text_output.h"
 #include "platform/controls/menus.h"
 #include "platform/grids/inplace_edit.h"
@@ -51,6 +53,10 @@ int TDBGridVisibleColumnsVx::IndexOf(const TColumnVX* column) const {
     for (std::size_t i = 0; i < FItems.size(); ++i)
         if (FItems[i] == column) return static_cast<int>(i);
     return -1;
+}
+
+void TDBGridVisibleColumnsVx::Remove(const TColumnVX* column) {
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), column), FItems.end());
 }
 
 // ---------------------------------------------------------------- creation
@@ -115,6 +121,12 @@ TDBGridColumnsVX* TCustomDBGridVX::CreateColumns() {
 }
 
 void TCustomDBGridVX::SetColumns(TDBGridColumnsVX* value) { FColumns->Assign(value); }
+
+void TCustomDBGridVX::ForgetColumn(const TColumnVX* column) {
+    FVisibleColumns.Remove(column);
+    for (THeadTreeLeaf& leaf : FLeafColumns)
+        if (leaf.Column == column) leaf = THeadTreeLeaf{};
+}
 
 // ---------------------------------------------------------------- options
 
@@ -468,6 +480,13 @@ void TCustomDBGridVX::Loaded() {
     if (GetDataSource()) SumListLoaded();
     LayoutChanged();
     PostDeferredLayout();
+}
+
+void TCustomDBGridVX::LoadFailed() {
+    TCustomGrid::LoadFailed();
+    // The last pass may know columns the read replaced; no Loaded will
+    // lay the grid out, so it is laid out here.
+    LayoutChanged();
 }
 
 void TCustomDBGridVX::CreateWnd() {

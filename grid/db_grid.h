@@ -44,6 +44,7 @@ public:
     TColumnVX* GetColumn(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
     void SetColumn(int index, TColumnVX* value) { FItems.at(static_cast<std::size_t>(index)) = value; }
     void Add(TColumnVX* column) { FItems.push_back(column); }
+    void Remove(const TColumnVX* column);
     void Clear() { FItems.clear(); }
     int IndexOf(const TColumnVX* column) const;
     auto begin() const { return FItems.begin(); }
@@ -202,6 +203,8 @@ public:
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
+    // After a failed form read: lays the grid out for the columns it holds.
+    void LoadFailed() override;
     void Notification(TComponent* component, TOperation operation) override;
     void DefaultHandler(TMessage& message) override;
 
@@ -347,6 +350,9 @@ protected:
     bool FTitleBtnDown = false;
 
 private:
+    // Drops every reference the last layout pass kept to a column that
+    // leaves the collection.
+    void ForgetColumn(const TColumnVX* column);
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);

@@ -2,6 +2,8 @@
 // the footer spacer, the current row, and what is repainted when the
 // dataset changes, scrolls, changes a record or its editing state.
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "grid/db_grid.h"
@@ -60,8 +62,8 @@ void TCustomDBGridVX::UpdateRowCount() {
             if (F > 0) {
                 const int spare = GetClientHeight() - GetGridHeight();
                 SetRowCount(GetRowCount() + F + 1);
-                const int footers = (W + D) * F;
-                SetRowHeights(Q, spare > footers + 1 ? spare - footers - 1 : 0);
+                const std::int64_t footers = (std::int64_t{W} + D) * F;
+                SetRowHeights(Q, spare > footers + 1 ? ClampCellExtent(spare - footers - 1) : 0);
             }
         }
         return;
@@ -74,11 +76,12 @@ void TCustomDBGridVX::UpdateRowCount() {
     if (FOptions.Contains(dgRowSelect)) SetTopRow(GetFixedRows());
 
     if (F > 0) {
-        const int footers = (W + D) * F;
+        // Footer rows of tall rows may need more than 32 bits.
+        const std::int64_t footers = (std::int64_t{W} + D) * F;
         const int spare = GetClientHeight() - GetGridHeight();
         if (footers < spare) {
             SetRowCount(GetRowCount() + F + 1);
-            SetRowHeights(GetRowCount() - F - 1, spare - footers - 1);
+            SetRowHeights(GetRowCount() - F - 1, ClampCellExtent(spare - footers - 1));
         } else if (spare <= D) {
             if (spare == 0 || spare == -1) {
                 const int buffers = FDataLink->GetBufferCount() - F - 1;
@@ -93,23 +96,23 @@ void TCustomDBGridVX::UpdateRowCount() {
                 int buffers = FDataLink->GetBufferCount() - F;
                 if (buffers <= 1) {
                     singleRecord([&] {
-                        const int used = footers + W * (titleRows + 2) + (titles ? GetRowHeights(0) : 0) +
-                                         GetRowHeights(1);
-                        return std::max(0, GetClientHeight() - used);
+                        const std::int64_t used = footers + std::int64_t{W} * (titleRows + 2) +
+                                                  (titles ? GetRowHeights(0) : 0) + GetRowHeights(1);
+                        return ClampCellExtent(std::max<std::int64_t>(0, GetClientHeight() - used));
                     });
                 } else {
                     if (spare == D) --buffers;
                     FDataLink->SetBufferCount(buffers);
-                    SetRowHeights(GetRowCount() - F - 1, spare - 1);
+                    SetRowHeights(GetRowCount() - F - 1, ClampCellExtent(std::int64_t{spare} - 1));
                 }
             }
         } else {
-            const int R = W + D;
-            const int over = footers - spare;
+            const std::int64_t R = std::int64_t{W} + D;
+            const std::int64_t over = footers - spare;
             const int records = FDataLink->GetRecordCount();
             if (R * records > over) {
-                const int K = over / R + 1;
-                const int rem = (spare + 1) % R;
+                const int K = int(over / R + 1);
+                const int rem = int((std::int64_t{spare} + 1) % R);
                 SetRowCount(GetRowCount() + F - K + 1);
                 const int buffers = records - K;
                 if (buffers <= 0) {

@@ -21,6 +21,19 @@ class TColumnVX;
 // Posted by DeferLayout to the grid's own window (WM_USER + 100).
 constexpr UINT CM_DEFERLAYOUT = 1124;
 
+// What the grid's size properties can mean. Pixel sizes (column widths,
+// TitleHeight, RowHeight, MinAutoFitWidth) lie within MaxGridCellExtent
+// either way; text lines (TitleLines, RowLines) and footer rows within
+// MaxGridTextLines; FrozenCols within MaxGridFrozenCols. Their writers
+// refuse other values with EInvalidGridOperation, which a form or column
+// stream reports as a read error naming the property.
+constexpr int MaxGridTextLines = 1024;
+constexpr int MaxGridFrozenCols = 1 << 20;
+// Raises EInvalidGridOperation when value lies outside low..high.
+void CheckGridValue(const char* property, int value, int low, int high);
+// A size computed in 64 bits, brought inside what a cell can hold.
+int ClampCellExtent(std::int64_t value);
+
 // The grid's options (the data-aware grid's common set).
 enum TDBGridOption : std::uint8_t {
     dgEditing,              // 0
