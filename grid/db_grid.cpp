@@ -350,11 +350,28 @@ TCustomDBGridVX::TMeasureScope::~TMeasureScope() {
     if (FBorrowed) FGrid.FCanvas->FreeHandle();
 }
 
+// ---------------------------------------------------------------- column indexes
+
+TColumnVX* TCustomDBGridVX::DataColumn(int dataCol) const {
+    if (dataCol < 0 || dataCol >= FColumns->GetCount()) return nullptr;
+    return FColumns->GetColumn(dataCol);
+}
+
+int TCustomDBGridVX::DataToVisibleColumn(int dataCol) const {
+    const TColumnVX* column = DataColumn(dataCol);
+    return column ? FVisibleColumns.IndexOf(column) : -1;
+}
+
+int TCustomDBGridVX::VisibleToDataColumn(int visibleCol) const {
+    if (visibleCol < 0 || visibleCol >= FVisibleColumns.GetCount()) return -1;
+    return FVisibleColumns.GetColumn(visibleCol)->GetIndex();
+}
+
 // ---------------------------------------------------------------- columns and fields
 
 TField* TCustomDBGridVX::GetColField(int dataCol) const {
-    if (dataCol < 0 || dataCol >= FColumns->GetCount() || !FDataLink->GetActive()) return nullptr;
-    return FColumns->GetColumn(dataCol)->GetField();
+    TColumnVX* column = DataColumn(dataCol);
+    return column && FDataLink->GetActive() ? column->GetField() : nullptr;
 }
 
 std::string TCustomDBGridVX::GetFieldValue(int dataCol) const {
@@ -373,9 +390,8 @@ int TCustomDBGridVX::GetSelectedIndex() const { return RawToDataColumn(GetCol())
 void TCustomDBGridVX::SetSelectedIndex(int value) { MoveToColumn(DataToRawColumn(value)); }
 
 TField* TCustomDBGridVX::GetSelectedField() const {
-    const int index = GetSelectedIndex();
-    if (index < 0 || index >= FColumns->GetCount()) return nullptr;
-    return FColumns->GetColumn(index)->GetField();
+    TColumnVX* column = DataColumn(GetSelectedIndex());
+    return column ? column->GetField() : nullptr;
 }
 
 void TCustomDBGridVX::SetSelectedField(TField* value) {
@@ -542,10 +558,10 @@ void TCustomDBGridVX::DefaultHandler(TMessage& message) {
     if (message.Msg != WM_RBUTTONUP) return;
     const TPoint pos{message.XPos(), message.YPos()};
     const TGridCoord cell = MouseCoord(pos.X, pos.Y);
-    if (cell.X < FIndicatorOffset || cell.Y < 0) return;
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= FColumns->GetCount()) return;
-    TPopupMenu* menu = FColumns->GetColumn(dataCol)->GetPopupMenu();
+    if (cell.Y < 0) return;
+    TColumnVX* column = DataColumn(RawToDataColumn(cell.X));
+    if (!column) return;
+    TPopupMenu* menu = column->GetPopupMenu();
     if (!menu || !menu->GetAutoPopup()) return;
     SendCancelMode(nullptr);
     menu->SetPopupComponent(this);

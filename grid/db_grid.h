@@ -12,8 +12,30 @@
 // layout requested while a lock is held is dropped and performed by the
 // holder. DeferLayout posts one CM_DEFERLAYOUT to the grid's own window.
 //
-// Indexes. Raw column r of the base grid shows data column
-// r - IndicatorOffset; raw row r shows the data link's buffer record
+// Column indexes. The grid numbers its columns three ways, and every
+// operation below says which numbering it takes:
+//
+//   raw      a column of the base grid, 0 .. ColCount - 1 from the left;
+//            raw 0 is the indicator column while dgIndicator is set. Every
+//            column of Columns keeps its raw column also while it is
+//            hidden: a hidden column is 0 pixels wide (-1 with column
+//            lines), so it takes no pixels and no clicks but holds its
+//            place. The base grid's operations take raw indexes: Col,
+//            LeftCol, FixedCols, ColWidths, CellRect, BoxRect, MouseCoord,
+//            DrawCell, InvalidateCol, ColumnMoved, TitleBtnCol.
+//   data     a column of Columns, 0 .. Columns.Count - 1, hidden ones
+//            included: raw - IndicatorOffset. RawToDataColumn and
+//            DataToRawColumn convert (without a range check); DataColumn
+//            gives the column. Painting events and hooks (DrawColumnCell,
+//            OnDrawColumnCell, footers, HighlightCell), SelectedIndex,
+//            GetColField, LeafColumns and OnColumnMoved take data indexes.
+//   visible  a position in VisibleColumns, 0 .. VisibleColumns.Count - 1:
+//            only the visible columns, in column order. FrozenCols and the
+//            auto-fit count visible columns. DataToVisibleColumn and
+//            VisibleToDataColumn convert (-1 where there is none).
+//
+// A hidden column therefore shifts visible positions but never raw or
+// data indexes. Raw row r shows the data link's buffer record
 // r - TitleOffset.
 
 #include <cstdint>
@@ -89,15 +111,25 @@ public:
     std::uint8_t GetUpdateLock() const { return FUpdateLock; }
     std::uint8_t GetLayoutLock() const { return FLayoutLock; }
 
-    // --- indexes
+    // --- indexes (see "Column indexes" above)
+    // raw -> data: the column of Columns a raw column shows; no range check.
     int RawToDataColumn(int acol) const { return acol - FIndicatorOffset; }
+    // data -> raw; no range check.
     int DataToRawColumn(int acol) const { return acol + FIndicatorOffset; }
+    // data -> the column; nullptr outside 0 .. Columns.Count - 1.
+    TColumnVX* DataColumn(int dataCol) const;
+    // data -> visible position; -1 for a hidden column or an index outside
+    // Columns.
+    int DataToVisibleColumn(int dataCol) const;
+    // visible position -> data; -1 outside 0 .. VisibleColumns.Count - 1.
+    int VisibleToDataColumn(int visibleCol) const;
     int GetTitleOffset() const { return FTitleOffset; }
     int GetIndicatorOffset() const { return FIndicatorOffset; }
 
     // --- columns and fields
     TDBGridColumnsVX* GetColumns() const { return FColumns.get(); }
     void SetColumns(TDBGridColumnsVX* value);
+    // The visible columns, indexed by visible position.
     const TDBGridVisibleColumnsVx& GetVisibleColumns() const { return FVisibleColumns; }
     TField* GetColField(int dataCol) const;
     std::string GetFieldValue(int dataCol) const;
@@ -171,7 +203,8 @@ public:
     TImageList* GetIndicators() const { return FIndicators.get(); }
     TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
     int GetEditButtonWidth() const { return FEditButtonWidth; }
-    // The multi-level title tree and its leaf of each column.
+    // The multi-level title tree and its leaf of each column, indexed by
+    // data index (hidden columns keep their leaves).
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     const THeadTreeLeaves& GetLeafColumns() const { return FLeafColumns; }
     int GetSelRow() const { return FSelRow; }
@@ -351,7 +384,11 @@ private:
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
     bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    // The leaf of a data column in LeafColumns; nullptr when it has none.
     const THeadTreeLeaf* LeafOfColumn(int dataCol) const;
+    // The right edge of the fixed (indicator and frozen) columns' cells,
+    // without their closing line.
+    int FixedCellsRight() const;
     bool FocusRectWanted(TGridDrawState state) const;
     int IndicatorGlyph(bool current, bool selected) const;
     void DrawIndicatorCell(const TRect& r, int dataRow, int margin);
