@@ -289,27 +289,47 @@ protected:
         VX_MESSAGE(WM_SIZE, WMSize)
     VX_END_MESSAGE_MAP
 
-    // --- hooks filled by the scroll-bar, row-selection, title-tree,
-    // footer, navigation and editing code (grid_hooks.cpp)
+    // --- where the layout and the data reactions meet the scroll bars, the
+    // row selection, the title tree, the footers, navigation and editing
+    // (grid_hooks.cpp). Several of these do nothing yet, as each says.
+    // Does nothing yet: the grid keeps no selected rows.
     void ClearSelectedRows();
+    // Does nothing yet: the grid keeps no selected rows.
     void SelectedRowsLinkActive(bool value);
+    // Does nothing yet: the grid runs no vertical scroll bar of its own.
     void UpdateScrollBar();
+    // False: the grid shows no vertical scroll bar yet.
     bool VertScrollBarShowing() const;
+    // True: the horizontal bar has no settings of its own yet.
     bool HorzScrollBarVisible() const;
+    // Data rows fully visible between the titles and the footers.
     int VisibleDataRowCount() const;
+    // Rebuilds the multi-level title tree and sets the title row height.
     void RebuildTitleTree();
+    // Does nothing yet: the grid has no sum list.
     void SumListSetDataSet(TDataSet* dataSet);
+    // Does nothing yet: the grid has no sum list.
     void SumListLoaded();
+    // Whether some column's footer shows its field's value.
     bool FooterShowsFieldValue() const;
+    // Repaints the footer rows.
     void InvalidateFooter();
+    // Moves the current cell to a raw column of the current row (no column
+    // enter and exit events yet).
     void MoveToColumn(int rawCol);
+    // Does nothing yet: in-place editing does not write back, so there is
+    // no editor text to write into the field (see CanEditShow).
     void UpdateData();
-    // Whether the data link's active record is a selected row of a
-    // multi-select grid.
+    // Answers false yet: the grid keeps no selected rows.
     virtual bool IsRowMultiSelected() const;
-    // The text of a footer cell, and its font, colour and placement.
+    // Answers an empty text yet: footers show no values.
     virtual std::string GetFooterValue(int row, TColumnVX* column);
+    // A footer cell's font, colour and placement: the column's own yet.
     TFooterLook FooterLook(TColumnVX* column) const;
+    // Answers false (and hides the editor) while in-place editing cannot
+    // write back: an editor would drop what the user types. dgEditing stays
+    // in the default options; the editor shows once write-back exists.
+    bool CanEditShow() override;
 
     // --- layout pieces (grid_widths.cpp)
     void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
