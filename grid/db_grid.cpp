@@ -18,7 +18,11 @@ namespace vx {
 
 namespace {
 
-constexpr std::uint64_t LayoutOptionsMask = 0x36F;
+// The options whose change needs a layout pass: they change the rows and
+// columns, the row heights or what the layout pass sets up for editing and
+// selection.
+constexpr TDBGridOptions LayoutOptions{dgEditing,  dgAlwaysShowEditor, dgTitles,    dgIndicator,
+                                       dgColLines, dgRowLines,         dgRowSelect, dgAlwaysShowSelection};
 constexpr int IndicatorWidth = 11;
 
 // Loads the named glyphs into a new image list of the first one's size,
@@ -69,7 +73,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FTitleOffset = 1;
     FIndicatorOffset = 1;
     FUpdateFields = true;
-    FOptions = TDBGridOptions(DefaultDBGridOptions);
+    FOptions = DefaultDBGridOptions;
 
     grid_detail::AcquireSharedTextBitmap();
     SetScrollBars(ssHorizontal);
@@ -95,7 +99,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FRowSizingAllowed = false;
     FRowSizingByUser = false;
     FEditButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    FOptionsVx = TDBGridVxOptions(DefaultDBGridVxOptions);
+    FOptionsVx = DefaultDBGridVxOptions;
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
@@ -140,7 +144,7 @@ void TCustomDBGridVX::SetOptions(TDBGridOptions value) {
     const TDBGridOptions old = FOptions;
     if (old.Contains(dgMultiSelect) && !value.Contains(dgMultiSelect)) ClearSelectedRows();
     FOptions = value;
-    if (((old.Bits() ^ value.Bits()) & LayoutOptionsMask) != 0) LayoutChanged();
+    if (old * LayoutOptions != value * LayoutOptions) LayoutChanged();
 }
 
 void TCustomDBGridVX::SetOptionsVx(TDBGridVxOptions value) {
@@ -325,6 +329,7 @@ void TCustomDBGridVX::InternalLayout() {
     UpdateRowCount();
     UpdateActive();
     Invalidate();
+    ++FLayoutPassCount;
 }
 
 void TCustomDBGridVX::SetColumnAttributes() {

@@ -110,6 +110,9 @@ public:
     void PostDeferredLayout();
     std::uint8_t GetUpdateLock() const { return FUpdateLock; }
     std::uint8_t GetLayoutLock() const { return FLayoutLock; }
+    // How many layout passes have run to their end since the grid was
+    // created: whether a change laid the grid out (once) or not at all.
+    int GetLayoutPassCount() const { return FLayoutPassCount; }
 
     // --- indexes (see "Column indexes" above)
     // raw -> data: the column of Columns a raw column shows; no range check.
@@ -400,6 +403,8 @@ protected:
     bool FTitleBtnDown = false;
 
 private:
+    int FLayoutPassCount = 0;
+
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);

@@ -612,9 +612,9 @@ TEST_F(TitleBands, TitleFontsFollowTheGridsTitleFontWithoutAnotherLayout) {
     TColumnTitleVX* title = Column(0)->GetTitle();
     title->GetFont()->SetColor(clRed);
     Snap();
-    const int passes = PGrid->Passes();
+    const int passes = Grid->GetLayoutPassCount();
     Snap();
-    EXPECT_EQ(PGrid->Passes(), passes);
+    EXPECT_EQ(Grid->GetLayoutPassCount(), passes);
     EXPECT_EQ(title->GetFont()->GetColor(), Grid->GetTitleFont()->GetColor());
     EXPECT_EQ(Find(Grid->CellRect(1, 0), Rgb(clRed)), TRect{});
     EXPECT_NE(Ink({Grid->CellRect(1, 0).Left, BandBottom(1), Grid->CellRect(1, 0).Right,
