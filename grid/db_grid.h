@@ -256,6 +256,8 @@ protected:
     void DataChanged();
     void RecordChanged(TField* field);
     void EditingChanged();
+    // Sets the row count, the fixed rows, the data link's buffer and, with
+    // footers, the spacer row (grid_data.cpp tells the contract).
     void UpdateRowCount();
     void UpdateActive();
     void InternalLayout();
@@ -404,6 +406,22 @@ protected:
 
 private:
     int FLayoutPassCount = 0;
+
+    // The quantities UpdateRowCount works with (grid_data.cpp).
+    struct TRowLayout {
+        int TitleRows;     // TitleOffset: rows above the data
+        int FooterRows;    // FooterRowCount
+        int RowHeight;     // DefaultRowHeight: a data or footer row
+        int LineWidth;     // the row lines' width; 0 without dgRowLines
+        bool Titles;       // dgTitles
+        int FootersPitch;  // the pixels the footer rows take, lines included
+    };
+    TRowLayout CurrentRowLayout() const;
+    void ResetDataRowHeights(const TRowLayout& rows);
+    void LayOutRowsWithoutRecords(const TRowLayout& rows);
+    void LayOutRecordRows(const TRowLayout& rows);
+    void PlaceFooters(const TRowLayout& rows);
+    void LayOutSingleRecord(const TRowLayout& rows, bool spacerFillsClient);
 
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
