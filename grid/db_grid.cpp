@@ -338,11 +338,11 @@ void TCustomDBGridVX::SetColumnAttributes() {
         TColumnVX* column = FColumns->GetColumn(i);
         TField* field = column->GetField();
         const bool visible = column->GetVisible();
-        SetTabStops(i + FIndicatorOffset, visible && !column->GetReadOnly() && active && field &&
-                                              field->GetFieldKind() != fkCalculated &&
-                                              !FieldIsReadOnly(field));
-        TCustomGrid::SetColWidths(i + FIndicatorOffset,
-                                  visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
+        const int raw = DataToRawColumn(i);
+        SetTabStops(raw, visible && !column->GetReadOnly() && active && field &&
+                             field->GetFieldKind() != fkCalculated && !FieldIsReadOnly(field));
+        // A hidden column keeps its raw column but takes no pixels.
+        TCustomGrid::SetColWidths(raw, visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
     }
     if (FOptions.Contains(dgIndicator)) TCustomGrid::SetColWidths(0, IndicatorWidth);
 }
@@ -407,7 +407,7 @@ void TCustomDBGridVX::SetSelectedField(TField* value) {
 
 TRect TCustomDBGridVX::DataRect() const {
     const int bottom = FFooterRowCount > 0 ? GetRowCount() - FFooterRowCount - 2 : GetRowCount();
-    return BoxRect(FIndicatorOffset, FTitleOffset, GetColCount() - 1, bottom);
+    return BoxRect(DataToRawColumn(0), FTitleOffset, GetColCount() - 1, bottom);
 }
 
 // ---------------------------------------------------------------- data source

@@ -163,7 +163,7 @@ void TCustomDBGridVX::ColWidthsChanged() {
 
 void TCustomDBGridVX::ResizeWholeRightPart(int dataCol) {
     TColumnVX* column = FColumns->GetColumn(dataCol);
-    const int width = GetColWidths(dataCol + FIndicatorOffset);
+    const int width = GetColWidths(DataToRawColumn(dataCol));
     const int delta = width - column->GetWidth();
     if (column->GetAutoFitColWidth())
         column->SetAutoFitBase(MulDiv(width, column->GetAutoFitBase(), column->GetWidth()));
