@@ -208,7 +208,8 @@ public:
     bool GetAutoFitFixed() const { return FAutoFitFixed; }
     void SetAutoFitFixed(bool value) { FAutoFitFixed = value; }
 
-    // The sum item made for the footer, or nullptr.
+    // The sum item made for the footer; nullptr yet, as no sum items are
+    // made.
     TDBSum* GetSumItem() const { return FSumItem; }
     // Does nothing yet: columns have no sum items. (Called also by the
     // readers that bind the field.)

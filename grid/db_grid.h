@@ -219,22 +219,25 @@ public:
     // The default text of a field, for OnDrawDataCell handlers.
     void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
 
-    // --- events
-    TDBGridVXClickEvent OnCellClick;
-    TDBGridVXClickEvent OnTitleClick;
-    TNotifyEvent OnColEnter;
-    TNotifyEvent OnColExit;
+    // --- events. All are published, so forms may assign them; the ones
+    // marked "not raised yet" belong to features that are not built yet
+    // (the grid's own mouse and keyboard handling, the editor's buttons,
+    // the sum list).
+    TDBGridVXClickEvent OnCellClick;      // not raised yet
+    TDBGridVXClickEvent OnTitleClick;     // not raised yet
+    TNotifyEvent OnColEnter;              // not raised yet
+    TNotifyEvent OnColExit;               // not raised yet
     TMovedEvent OnColumnMoved;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnVXCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;
+    TNotifyEvent OnEditButtonClick;       // not raised yet
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetFooterParamsEvent OnGetFooterParams;
-    TCheckTitleVXBtnEvent OnCheckButton;
+    TCheckTitleVXBtnEvent OnCheckButton;  // not raised yet
     TGetBtnVXParamsEvent OnGetBtnParams;
-    TTitleVXClickEvent OnTitleBtnClick;
+    TTitleVXClickEvent OnTitleBtnClick;   // not raised yet
     TGetCellVXParamsEvent OnGetCellParams;
-    TNotifyEvent OnSumListRecalcAll;
+    TNotifyEvent OnSumListRecalcAll;      // not raised yet
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
