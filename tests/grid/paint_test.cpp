@@ -1,8 +1,5 @@
 #include "tests/grid/grid_fixture.h"
 
-#include <algorithm>
-#include <cstdlib>
-
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/imagelist.h"
