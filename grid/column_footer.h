@@ -1,7 +1,7 @@
 #pragma once
 
-// The footer cell settings of a column. The footer rows themselves (sums,
-// counts, field values and fixed texts under the data) build on this class.
+// The footer cell settings of a column, kept and streamed with it. The
+// footer rows show no sums, counts, field values or texts from them yet.
 
 #include <string>
 

@@ -208,10 +208,11 @@ public:
     bool GetAutoFitFixed() const { return FAutoFitFixed; }
     void SetAutoFitFixed(bool value) { FAutoFitFixed = value; }
 
-    // The sum item made for the footer, or nullptr.
+    // The sum item made for the footer; nullptr yet, as no sum items are
+    // made.
     TDBSum* GetSumItem() const { return FSumItem; }
-    // Makes the column's sum item follow its field and footer settings.
-    // (Called also by readers that bind the field.)
+    // Does nothing yet: columns have no sum items. (Called also by the
+    // readers that bind the field.)
     void EnsureSumValue() const;
 
     // The grid asks for these when the image list or popup menu goes away.

@@ -20,7 +20,11 @@ namespace vx {
 
 namespace {
 
-constexpr std::uint64_t LayoutOptionsMask = 0x36F;
+// The options whose change needs a layout pass: they change the rows and
+// columns, the row heights or what the layout pass sets up for editing and
+// selection.
+constexpr TDBGridOptions LayoutOptions{dgEditing,  dgAlwaysShowEditor, dgTitles,    dgIndicator,
+                                       dgColLines, dgRowLines,         dgRowSelect, dgAlwaysShowSelection};
 constexpr int IndicatorWidth = 11;
 
 // Loads the named glyphs into a new image list of the first one's size,
@@ -75,7 +79,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FTitleOffset = 1;
     FIndicatorOffset = 1;
     FUpdateFields = true;
-    FOptions = TDBGridOptions(DefaultDBGridOptions);
+    FOptions = DefaultDBGridOptions;
 
     grid_detail::AcquireSharedTextBitmap();
     SetScrollBars(ssHorizontal);
@@ -101,7 +105,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FRowSizingAllowed = false;
     FRowSizingByUser = false;
     FEditButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    FOptionsVx = TDBGridVxOptions(DefaultDBGridVxOptions);
+    FOptionsVx = DefaultDBGridVxOptions;
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
@@ -152,7 +156,7 @@ void TCustomDBGridVX::SetOptions(TDBGridOptions value) {
     const TDBGridOptions old = FOptions;
     if (old.Contains(dgMultiSelect) && !value.Contains(dgMultiSelect)) ClearSelectedRows();
     FOptions = value;
-    if (((old.Bits() ^ value.Bits()) & LayoutOptionsMask) != 0) LayoutChanged();
+    if (old * LayoutOptions != value * LayoutOptions) LayoutChanged();
 }
 
 void TCustomDBGridVX::SetOptionsVx(TDBGridVxOptions value) {
@@ -337,6 +341,7 @@ void TCustomDBGridVX::InternalLayout() {
     UpdateRowCount();
     UpdateActive();
     Invalidate();
+    ++FLayoutPassCount;
 }
 
 void TCustomDBGridVX::SetColumnAttributes() {
@@ -345,11 +350,11 @@ void TCustomDBGridVX::SetColumnAttributes() {
         TColumnVX* column = FColumns->GetColumn(i);
         TField* field = column->GetField();
         const bool visible = column->GetVisible();
-        SetTabStops(i + FIndicatorOffset, visible && !column->GetReadOnly() && active && field &&
-                                              field->GetFieldKind() != fkCalculated &&
-                                              !FieldIsReadOnly(field));
-        TCustomGrid::SetColWidths(i + FIndicatorOffset,
-                                  visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
+        const int raw = DataToRawColumn(i);
+        SetTabStops(raw, visible && !column->GetReadOnly() && active && field &&
+                             field->GetFieldKind() != fkCalculated && !FieldIsReadOnly(field));
+        // A hidden column keeps its raw column but takes no pixels.
+        TCustomGrid::SetColWidths(raw, visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
     }
     if (FOptions.Contains(dgIndicator)) TCustomGrid::SetColWidths(0, IndicatorWidth);
 }
@@ -362,11 +367,28 @@ TCustomDBGridVX::TMeasureScope::~TMeasureScope() {
     if (FBorrowed) FGrid.FCanvas->FreeHandle();
 }
 
+// ---------------------------------------------------------------- column indexes
+
+TColumnVX* TCustomDBGridVX::DataColumn(int dataCol) const {
+    if (dataCol < 0 || dataCol >= FColumns->GetCount()) return nullptr;
+    return FColumns->GetColumn(dataCol);
+}
+
+int TCustomDBGridVX::DataToVisibleColumn(int dataCol) const {
+    const TColumnVX* column = DataColumn(dataCol);
+    return column ? FVisibleColumns.IndexOf(column) : -1;
+}
+
+int TCustomDBGridVX::VisibleToDataColumn(int visibleCol) const {
+    if (visibleCol < 0 || visibleCol >= FVisibleColumns.GetCount()) return -1;
+    return FVisibleColumns.GetColumn(visibleCol)->GetIndex();
+}
+
 // ---------------------------------------------------------------- columns and fields
 
 TField* TCustomDBGridVX::GetColField(int dataCol) const {
-    if (dataCol < 0 || dataCol >= FColumns->GetCount() || !FDataLink->GetActive()) return nullptr;
-    return FColumns->GetColumn(dataCol)->GetField();
+    TColumnVX* column = DataColumn(dataCol);
+    return column && FDataLink->GetActive() ? column->GetField() : nullptr;
 }
 
 std::string TCustomDBGridVX::GetFieldValue(int dataCol) const {
@@ -385,9 +407,8 @@ int TCustomDBGridVX::GetSelectedIndex() const { return RawToDataColumn(GetCol())
 void TCustomDBGridVX::SetSelectedIndex(int value) { MoveToColumn(DataToRawColumn(value)); }
 
 TField* TCustomDBGridVX::GetSelectedField() const {
-    const int index = GetSelectedIndex();
-    if (index < 0 || index >= FColumns->GetCount()) return nullptr;
-    return FColumns->GetColumn(index)->GetField();
+    TColumnVX* column = DataColumn(GetSelectedIndex());
+    return column ? column->GetField() : nullptr;
 }
 
 void TCustomDBGridVX::SetSelectedField(TField* value) {
@@ -398,7 +419,7 @@ void TCustomDBGridVX::SetSelectedField(TField* value) {
 
 TRect TCustomDBGridVX::DataRect() const {
     const int bottom = FFooterRowCount > 0 ? GetRowCount() - FFooterRowCount - 2 : GetRowCount();
-    return BoxRect(FIndicatorOffset, FTitleOffset, GetColCount() - 1, bottom);
+    return BoxRect(DataToRawColumn(0), FTitleOffset, GetColCount() - 1, bottom);
 }
 
 // ---------------------------------------------------------------- data source
@@ -561,10 +582,10 @@ void TCustomDBGridVX::DefaultHandler(TMessage& message) {
     if (message.Msg != WM_RBUTTONUP) return;
     const TPoint pos{message.XPos(), message.YPos()};
     const TGridCoord cell = MouseCoord(pos.X, pos.Y);
-    if (cell.X < FIndicatorOffset || cell.Y < 0) return;
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= FColumns->GetCount()) return;
-    TPopupMenu* menu = FColumns->GetColumn(dataCol)->GetPopupMenu();
+    if (cell.Y < 0) return;
+    TColumnVX* column = DataColumn(RawToDataColumn(cell.X));
+    if (!column) return;
+    TPopupMenu* menu = column->GetPopupMenu();
     if (!menu || !menu->GetAutoPopup()) return;
     SendCancelMode(nullptr);
     menu->SetPopupComponent(this);

@@ -12,8 +12,30 @@
 // layout requested while a lock is held is dropped and performed by the
 // holder. DeferLayout posts one CM_DEFERLAYOUT to the grid's own window.
 //
-// Indexes. Raw column r of the base grid shows data column
-// r - IndicatorOffset; raw row r shows the data link's buffer record
+// Column indexes. The grid numbers its columns three ways, and every
+// operation below says which numbering it takes:
+//
+//   raw      a column of the base grid, 0 .. ColCount - 1 from the left;
+//            raw 0 is the indicator column while dgIndicator is set. Every
+//            column of Columns keeps its raw column also while it is
+//            hidden: a hidden column is 0 pixels wide (-1 with column
+//            lines), so it takes no pixels and no clicks but holds its
+//            place. The base grid's operations take raw indexes: Col,
+//            LeftCol, FixedCols, ColWidths, CellRect, BoxRect, MouseCoord,
+//            DrawCell, InvalidateCol, ColumnMoved, TitleBtnCol.
+//   data     a column of Columns, 0 .. Columns.Count - 1, hidden ones
+//            included: raw - IndicatorOffset. RawToDataColumn and
+//            DataToRawColumn convert (without a range check); DataColumn
+//            gives the column. Painting events and hooks (DrawColumnCell,
+//            OnDrawColumnCell, footers, HighlightCell), SelectedIndex,
+//            GetColField, LeafColumns and OnColumnMoved take data indexes.
+//   visible  a position in VisibleColumns, 0 .. VisibleColumns.Count - 1:
+//            only the visible columns, in column order. FrozenCols and the
+//            auto-fit count visible columns. DataToVisibleColumn and
+//            VisibleToDataColumn convert (-1 where there is none).
+//
+// A hidden column therefore shifts visible positions but never raw or
+// data indexes. Raw row r shows the data link's buffer record
 // r - TitleOffset.
 
 #include <cstdint>
@@ -89,16 +111,29 @@ public:
     void PostDeferredLayout();
     std::uint8_t GetUpdateLock() const { return FUpdateLock; }
     std::uint8_t GetLayoutLock() const { return FLayoutLock; }
+    // How many layout passes have run to their end since the grid was
+    // created: whether a change laid the grid out (once) or not at all.
+    int GetLayoutPassCount() const { return FLayoutPassCount; }
 
-    // --- indexes
+    // --- indexes (see "Column indexes" above)
+    // raw -> data: the column of Columns a raw column shows; no range check.
     int RawToDataColumn(int acol) const { return acol - FIndicatorOffset; }
+    // data -> raw; no range check.
     int DataToRawColumn(int acol) const { return acol + FIndicatorOffset; }
+    // data -> the column; nullptr outside 0 .. Columns.Count - 1.
+    TColumnVX* DataColumn(int dataCol) const;
+    // data -> visible position; -1 for a hidden column or an index outside
+    // Columns.
+    int DataToVisibleColumn(int dataCol) const;
+    // visible position -> data; -1 outside 0 .. VisibleColumns.Count - 1.
+    int VisibleToDataColumn(int visibleCol) const;
     int GetTitleOffset() const { return FTitleOffset; }
     int GetIndicatorOffset() const { return FIndicatorOffset; }
 
     // --- columns and fields
     TDBGridColumnsVX* GetColumns() const { return FColumns.get(); }
     void SetColumns(TDBGridColumnsVX* value);
+    // The visible columns, indexed by visible position.
     const TDBGridVisibleColumnsVx& GetVisibleColumns() const { return FVisibleColumns; }
     TField* GetColField(int dataCol) const;
     std::string GetFieldValue(int dataCol) const;
@@ -172,7 +207,8 @@ public:
     TImageList* GetIndicators() const { return FIndicators.get(); }
     TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
     int GetEditButtonWidth() const { return FEditButtonWidth; }
-    // The multi-level title tree and its leaf of each column.
+    // The multi-level title tree and its leaf of each column, indexed by
+    // data index (hidden columns keep their leaves).
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     const THeadTreeLeaves& GetLeafColumns() const { return FLeafColumns; }
     int GetSelRow() const { return FSelRow; }
@@ -184,22 +220,25 @@ public:
     // The default text of a field, for OnDrawDataCell handlers.
     void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
 
-    // --- events
-    TDBGridVXClickEvent OnCellClick;
-    TDBGridVXClickEvent OnTitleClick;
-    TNotifyEvent OnColEnter;
-    TNotifyEvent OnColExit;
+    // --- events. All are published, so forms may assign them; the ones
+    // marked "not raised yet" belong to features that are not built yet
+    // (the grid's own mouse and keyboard handling, the editor's buttons,
+    // the sum list).
+    TDBGridVXClickEvent OnCellClick;      // not raised yet
+    TDBGridVXClickEvent OnTitleClick;     // not raised yet
+    TNotifyEvent OnColEnter;              // not raised yet
+    TNotifyEvent OnColExit;               // not raised yet
     TMovedEvent OnColumnMoved;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnVXCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;
+    TNotifyEvent OnEditButtonClick;       // not raised yet
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetFooterParamsEvent OnGetFooterParams;
-    TCheckTitleVXBtnEvent OnCheckButton;
+    TCheckTitleVXBtnEvent OnCheckButton;  // not raised yet
     TGetBtnVXParamsEvent OnGetBtnParams;
-    TTitleVXClickEvent OnTitleBtnClick;
+    TTitleVXClickEvent OnTitleBtnClick;   // not raised yet
     TGetCellVXParamsEvent OnGetCellParams;
-    TNotifyEvent OnSumListRecalcAll;
+    TNotifyEvent OnSumListRecalcAll;      // not raised yet
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
@@ -223,6 +262,8 @@ protected:
     void DataChanged();
     void RecordChanged(TField* field);
     void EditingChanged();
+    // Sets the row count, the fixed rows, the data link's buffer and, with
+    // footers, the spacer row (grid_data.cpp tells the contract).
     void UpdateRowCount();
     void UpdateActive();
     void InternalLayout();
@@ -259,27 +300,47 @@ protected:
         VX_MESSAGE(WM_SIZE, WMSize)
     VX_END_MESSAGE_MAP
 
-    // --- hooks filled by the scroll-bar, row-selection, title-tree,
-    // footer, navigation and editing code (grid_hooks.cpp)
+    // --- where the layout and the data reactions meet the scroll bars, the
+    // row selection, the title tree, the footers, navigation and editing
+    // (grid_hooks.cpp). Several of these do nothing yet, as each says.
+    // Does nothing yet: the grid keeps no selected rows.
     void ClearSelectedRows();
+    // Does nothing yet: the grid keeps no selected rows.
     void SelectedRowsLinkActive(bool value);
+    // Does nothing yet: the grid runs no vertical scroll bar of its own.
     void UpdateScrollBar();
+    // False: the grid shows no vertical scroll bar yet.
     bool VertScrollBarShowing() const;
+    // True: the horizontal bar has no settings of its own yet.
     bool HorzScrollBarVisible() const;
+    // Data rows fully visible between the titles and the footers.
     int VisibleDataRowCount() const;
+    // Rebuilds the multi-level title tree and sets the title row height.
     void RebuildTitleTree();
+    // Does nothing yet: the grid has no sum list.
     void SumListSetDataSet(TDataSet* dataSet);
+    // Does nothing yet: the grid has no sum list.
     void SumListLoaded();
+    // Whether some column's footer shows its field's value.
     bool FooterShowsFieldValue() const;
+    // Repaints the footer rows.
     void InvalidateFooter();
+    // Moves the current cell to a raw column of the current row (no column
+    // enter and exit events yet).
     void MoveToColumn(int rawCol);
+    // Does nothing yet: in-place editing does not write back, so there is
+    // no editor text to write into the field (see CanEditShow).
     void UpdateData();
-    // Whether the data link's active record is a selected row of a
-    // multi-select grid.
+    // Answers false yet: the grid keeps no selected rows.
     virtual bool IsRowMultiSelected() const;
-    // The text of a footer cell, and its font, colour and placement.
+    // Answers an empty text yet: footers show no values.
     virtual std::string GetFooterValue(int row, TColumnVX* column);
+    // A footer cell's font, colour and placement: the column's own yet.
     TFooterLook FooterLook(TColumnVX* column) const;
+    // Answers false (and hides the editor) while in-place editing cannot
+    // write back: an editor would drop what the user types. dgEditing stays
+    // in the default options; the editor shows once write-back exists.
+    bool CanEditShow() override;
 
     // --- layout pieces (grid_widths.cpp)
     void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
@@ -353,11 +414,34 @@ private:
     // Drops every reference the last layout pass kept to a column that
     // leaves the collection.
     void ForgetColumn(const TColumnVX* column);
+
+    int FLayoutPassCount = 0;
+
+    // The quantities UpdateRowCount works with (grid_data.cpp).
+    struct TRowLayout {
+        int TitleRows;     // TitleOffset: rows above the data
+        int FooterRows;    // FooterRowCount
+        int RowHeight;     // DefaultRowHeight: a data or footer row
+        int LineWidth;     // the row lines' width; 0 without dgRowLines
+        bool Titles;       // dgTitles
+        std::int64_t FootersPitch;  // the pixels the footer rows take, lines included
+    };
+    TRowLayout CurrentRowLayout() const;
+    void ResetDataRowHeights(const TRowLayout& rows);
+    void LayOutRowsWithoutRecords(const TRowLayout& rows);
+    void LayOutRecordRows(const TRowLayout& rows);
+    void PlaceFooters(const TRowLayout& rows);
+    void LayOutSingleRecord(const TRowLayout& rows, bool spacerFillsClient);
+
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
     bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    // The leaf of a data column in LeafColumns; nullptr when it has none.
     const THeadTreeLeaf* LeafOfColumn(int dataCol) const;
+    // The right edge of the fixed (indicator and frozen) columns' cells,
+    // without their closing line.
+    int FixedCellsRight() const;
     bool FocusRectWanted(TGridDrawState state) const;
     int IndicatorGlyph(bool current, bool selected) const;
     void DrawIndicatorCell(const TRect& r, int dataRow, int margin);

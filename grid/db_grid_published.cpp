@@ -20,7 +20,7 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Property("FixedColor", &TCustomGrid::GetFixedColor, &TCustomGrid::SetFixedColor)
         .Type(ColorTypeInfo())
         .Default(TColor(clBtnFace));
-    Property("Options", &G::GetOptions, &G::SetOptions).Default(TDBGridOptions(DefaultDBGridOptions));
+    Property("Options", &G::GetOptions, &G::SetOptions).Default(DefaultDBGridOptions);
     Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     Property("ReadOnly", &G::GetReadOnly, &G::SetReadOnly).Default(false);
     Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
@@ -37,7 +37,7 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Property("RowSizingAllowed", &G::GetRowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
     Property("RowLines", &G::GetRowLines, &G::SetRowLines);
     Property("DrawMemoText", &G::GetDrawMemoText, &G::SetDrawMemoText);
-    Property("OptionsVx", &G::GetOptionsVx, &G::SetOptionsVx).Default(TDBGridVxOptions(DefaultDBGridVxOptions));
+    Property("OptionsVx", &G::GetOptionsVx, &G::SetOptionsVx).Default(DefaultDBGridVxOptions);
 
     Event("OnCellClick", &G::OnCellClick);
     Event("OnColEnter", &G::OnColEnter);

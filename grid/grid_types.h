@@ -70,8 +70,12 @@ VX_ENUM(TDBGridVxOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghRes
         dghHighlightFocus, dghClearSelection, dghFitRowHeightToText)
 using TDBGridVxOptions = TSet<TDBGridVxOption>;
 
-constexpr std::uint64_t DefaultDBGridOptions = 3325;   // editing .. cancel on exit
-constexpr std::uint64_t DefaultDBGridVxOptions = 97;   // fixed 3D, highlight focus, clear selection
+// The options of a new grid, and the published default.
+inline constexpr TDBGridOptions DefaultDBGridOptions{dgEditing,      dgTitles,   dgIndicator,
+                                                     dgColumnResize, dgColLines, dgRowLines,
+                                                     dgTabs,         dgConfirmDelete, dgCancelOnExit};
+// The extra options of a new grid, and the published default.
+inline constexpr TDBGridVxOptions DefaultDBGridVxOptions{dghFixed3D, dghHighlightFocus, dghClearSelection};
 
 enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
 VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)

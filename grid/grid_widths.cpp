@@ -156,12 +156,12 @@ void TCustomDBGridVX::ColWidthsChanged() {
             } else if (column->GetWidth() != width) {
                 if (FOptionsVx.Contains(dghResizeWholeRightPart)) {
                     ResizeWholeRightPart(RawToDataColumn(r));
-                } else if (const int pos = FVisibleColumns.IndexOf(column); pos >= 0) {
+                } else if (const int pos = DataToVisibleColumn(RawToDataColumn(r)); pos >= 0) {
                     if (column->GetAutoFitColWidth()) {
                         const int old = column->GetAutoFitBase();
                         column->SetAutoFitBase(MulDiv(old, width, column->GetWidth()));
-                        if (pos < FVisibleColumns.GetCount() - 1) {
-                            TColumnVX* next = FVisibleColumns.GetColumn(pos + 1);
+                        // The next visible column takes what this one gave up.
+                        if (TColumnVX* next = DataColumn(VisibleToDataColumn(pos + 1))) {
                             next->SetAutoFitBase(std::max(next->GetAutoFitBase() + old - column->GetAutoFitBase(), 0));
                         }
                     } else {
@@ -182,7 +182,7 @@ void TCustomDBGridVX::ColWidthsChanged() {
 
 void TCustomDBGridVX::ResizeWholeRightPart(int dataCol) {
     TColumnVX* column = FColumns->GetColumn(dataCol);
-    const int width = GetColWidths(dataCol + FIndicatorOffset);
+    const int width = GetColWidths(DataToRawColumn(dataCol));
     const int delta = width - column->GetWidth();
     if (column->GetAutoFitColWidth())
         column->SetAutoFitBase(MulDiv(width, column->GetAutoFitBase(), column->GetWidth()));

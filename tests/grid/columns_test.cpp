@@ -101,11 +101,11 @@ TEST_F(Columns, UnassignedFontsFollowTheGridsFonts) {
 }
 
 TEST_F(Columns, VisibleRelaysOutAndColourRepaintsOnlyTheColumn) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Col->SetColor(clRed);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     Col->SetVisible(false);
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
     EXPECT_EQ(Grid->GetVisibleColumns().GetCount(), 0);
 }
 

@@ -180,7 +180,7 @@ TEST_F(Streaming, OnlyValuesOtherThanTheGridsDefaultsAreWritten) {
     auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
     grid->SetFrozenCols(0);
     grid->GetColumns()->SetState(csDefault);
-    grid->SetOptionsVx(TDBGridVxOptions(DefaultDBGridVxOptions));
+    grid->SetOptionsVx(DefaultDBGridVxOptions);
     const std::vector<std::string> plain = GridLines(ComponentToText(form.get()));
     for (const char* name : {"ParentColor", "TabStop", "BorderStyle", "Color", "FixedColor", "Ctl3D",
                              "ParentCtl3D", "Font", "ParentFont", "ShowHint", "ParentShowHint", "Options",

@@ -17,14 +17,13 @@
 
 namespace vx::testing_grid {
 
-// Counts layout passes (each runs SetColumnAttributes twice) and opens the
-// protected operations.
+// Records the painted rows and opens the protected operations.
 class TTestGrid : public TDBGridVX {
 public:
     explicit TTestGrid(TComponent* owner) : TDBGridVX(owner) {}
 
-    int AttributeCalls = 0;
-    int Passes() const { return AttributeCalls / 2; }
+    // The layout passes run so far.
+    int Passes() const { return GetLayoutPassCount(); }
     std::vector<int> Scrolls;
 
     using TCustomDBGridVX::FRowSizingByUser;
@@ -48,10 +47,6 @@ protected:
     void DrawCell(int acol, int arow, const TRect& rect, TGridDrawState state) override {
         PaintedRows.push_back(arow);
         TDBGridVX::DrawCell(acol, arow, rect, state);
-    }
-    void SetColumnAttributes() override {
-        ++AttributeCalls;
-        TDBGridVX::SetColumnAttributes();
     }
 };
 
