@@ -83,6 +83,32 @@ void TWindowManager::MarkDirty(TWnd* top, const TRegion& surfaceRegion) {
     if (top) top->Dirty.Union(surfaceRegion);
 }
 
+void TWindowManager::MarkMoved(TWnd* top, const TRegion& to, int dx, int dy) {
+    // Where a moved pixel came from a dirty one, the OS window would get a
+    // stale pixel: that part stays dirty, the rest the OS moves itself.
+    TRegion from = top->Dirty;
+    from.Offset(dx, dy);
+    from.Intersect(to);
+    TRegion shown = to - from;
+    // A window the OS never showed, or one with many scrolls waiting,
+    // hands the moved pixels over as dirty ones.
+    constexpr std::size_t MaxMoves = 8;
+    if (!FBackend->MovesPixels() || !top->OnBackend || shown.IsEmpty() || top->Moves.size() >= MaxMoves) {
+        MarkDirty(top, to);
+        return;
+    }
+    top->Dirty.Subtract(to);
+    top->Dirty.Union(from);
+    top->Moves.push_back({shown, dx, dy});
+}
+
+void TWindowManager::InputExposed(HWND wnd) {
+    TWnd* w = Find(wnd);
+    if (!w || !w->IsTopLevel() || !w->Surface) return;
+    w->Moves.clear();
+    w->Dirty = TRegion(Rect(0, 0, w->Surface->Width(), w->Surface->Height()));
+}
+
 // --- device contexts --------------------------------------------------------------
 
 HDC TWindowManager::BeginPaint(HWND wnd, PAINTSTRUCT& ps) {
@@ -197,9 +223,9 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
             }
         }
         s.MarkDirty();
-        TRegion dirty = moved;
-        dirty.Offset(co.X, co.Y);
-        MarkDirty(top, dirty);
+        TRegion to = moved;
+        to.Offset(co.X, co.Y);
+        MarkMoved(top, to, dx, dy);
     }
 
     TRegion uncovered = areaRgn - moved;
@@ -385,13 +411,56 @@ void TWindowManager::PaintScrollBar(TWnd* w, HDC dc, int bar) {
 
 // --- presenting and screenshots ------------------------------------------------------
 
+namespace {
+
+// The rectangles to hand over for dirty: its own while they are few; many
+// small ones (text, grid lines) become one per band, then the bounds, so a
+// backend never gets hundreds of tiny copies.
+std::vector<TRect> HandOverRects(const TRegion& dirty) {
+    constexpr std::size_t MaxRects = 16;
+    const std::vector<TRect>& rects = dirty.Rects();
+    if (rects.size() <= MaxRects) return rects;
+    std::vector<TRect> bands;
+    for (const TRect& r : rects) {
+        if (!bands.empty() && bands.back().Top == r.Top && bands.back().Bottom == r.Bottom) {
+            bands.back().Left = std::min(bands.back().Left, r.Left);
+            bands.back().Right = std::max(bands.back().Right, r.Right);
+        } else if (!bands.empty() && bands.back().Bottom == r.Top && bands.back().Left == r.Left &&
+                   bands.back().Right == r.Right) {
+            bands.back().Bottom = r.Bottom;
+        } else {
+            bands.push_back(r);
+        }
+    }
+    // A band widened to its bounds may now continue the one above.
+    std::vector<TRect> merged;
+    for (const TRect& b : bands) {
+        if (!merged.empty() && merged.back().Bottom == b.Top && merged.back().Left == b.Left &&
+            merged.back().Right == b.Right)
+            merged.back().Bottom = b.Bottom;
+        else
+            merged.push_back(b);
+    }
+    if (merged.size() <= MaxRects) return merged;
+    return {dirty.Bounds()};
+}
+
+}  // namespace
+
 void TWindowManager::PresentAll() {
     PaintDirtyFrames();
     for (TWnd* t : FTopLevels) {
-        if (t->Dirty.IsEmpty() || !t->Surface) continue;
+        if ((t->Dirty.IsEmpty() && t->Moves.empty()) || !t->Surface) continue;
         t->Surface->Flush();
-        if (t->Visible() && t->OnBackend) FBackend->Present(t->Handle, *t->Surface, t->Dirty);
+        if (t->Visible() && t->OnBackend) {
+            TFrameUpdate frame;
+            frame.Surface = t->Surface.get();
+            frame.Moves = std::move(t->Moves);
+            frame.Dirty = HandOverRects(t->Dirty * TRegion(Rect(0, 0, t->Surface->Width(), t->Surface->Height())));
+            FBackend->Present(t->Handle, frame);
+        }
         t->Dirty.Clear();
+        t->Moves.clear();
     }
 }
 
