@@ -80,11 +80,34 @@ public:
     static int CharWidth(HFONT font);
 };
 
+// How many bytes the text caches may hold. The defaults keep a long browse
+// through a table within a few megabytes while a screenful of cells and
+// every glyph it shows stay cached.
+struct TTextCacheLimits {
+    std::size_t RunBytes = std::size_t(2) << 20;    // shaped runs with their widths and placed glyphs
+    std::size_t GlyphBytes = std::size_t(1) << 20;  // rendered glyph images
+};
+
+// What the text caches hold and how they served, since the engine began.
+struct TTextCacheStats {
+    std::uint64_t RunHits = 0;
+    std::uint64_t RunMisses = 0;
+    std::uint64_t RunEvictions = 0;
+    std::size_t Runs = 0;
+    std::size_t RunBytes = 0;
+    std::uint64_t GlyphHits = 0;
+    std::uint64_t GlyphMisses = 0;
+    std::uint64_t GlyphEvictions = 0;
+    std::size_t Glyphs = 0;
+    std::size_t GlyphBytes = 0;
+};
+
 // Fonts found through fontconfig, shaped by HarfBuzz, antialiased glyphs
 // rendered by cairo. Shaped glyph runs and their widths are cached per font
 // and string, and rendered glyphs per font and glyph (positions are whole
 // pixels), so a string is shaped once and each glyph rendered once; drawing
-// blends the cached glyphs into the surface.
+// blends the cached glyphs into the surface. Both caches are bounded by
+// bytes and let the least recently used entries go first.
 class PangoFontEngine : public IFontEngine {
 public:
     PangoFontEngine();
@@ -98,9 +121,10 @@ public:
                   COLORREF rgb) override;
     void ClearCache() override;
 
-    // Number of shaped runs held; the cache forgets the oldest beyond Limit.
-    std::size_t CachedRuns() const;
-    void SetCacheLimit(std::size_t limit);
+    TTextCacheStats CacheStats() const;
+    TTextCacheLimits CacheLimits() const;
+    // Takes effect at once: entries beyond the new limits go.
+    void SetCacheLimits(const TTextCacheLimits& limits);
 
 private:
     struct TImpl;
