@@ -84,7 +84,7 @@ public:
 // through a table within a few megabytes while a screenful of cells and
 // every glyph it shows stay cached.
 struct TTextCacheLimits {
-    std::size_t RunBytes = std::size_t(2) << 20;    // shaped runs with their widths and placed glyphs
+    std::size_t RunBytes = std::size_t(1) << 20;    // shaped runs with their widths and placed glyphs
     std::size_t GlyphBytes = std::size_t(1) << 20;  // rendered glyph images
 };
 
@@ -121,6 +121,11 @@ public:
                   COLORREF rgb) override;
     void ClearCache() override;
 
+    // Loads the font data describes (its fontconfig match, face and
+    // metrics) into the engine's font map, keeping nothing else, so that
+    // the first text in it is measured without waiting.
+    void Preload(const TFontData& font);
+
     TTextCacheStats CacheStats() const;
     TTextCacheLimits CacheLimits() const;
     // Takes effect at once: entries beyond the new limits go.
@@ -133,8 +138,14 @@ private:
 
 // The engine the drawing functions use. Chosen on first use: the one set by
 // SetFontEngine, else "fixed" when the environment variable VX_FONT_ENGINE
-// is "fixed", else Pango.
+// is "fixed", else Pango (the one PrepareFontEngine made, once it is ready).
 IFontEngine& GetFontEngine();
+// Starts making the Pango engine on a thread of its own, with font
+// preloaded, so that a program's first text need not wait for the font
+// configuration (tens of milliseconds on a cold start) while it starts its
+// windows. Does nothing when an engine is chosen already or the environment
+// chooses the fixed one. Call it from the thread that draws.
+void PrepareFontEngine(const TFontData& font = TFontData());
 void SetFontEngine(std::shared_ptr<IFontEngine> engine);
 // "fixed" or "pango"; nullptr for an unknown name.
 std::shared_ptr<IFontEngine> CreateFontEngine(std::string_view name);

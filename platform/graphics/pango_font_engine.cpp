@@ -432,6 +432,19 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
 
 void PangoFontEngine::ClearCache() { FImpl->Clear(false); }
 
+void PangoFontEngine::Preload(const TFontData& font) {
+    // The font map keeps the loaded font and its metrics; the engine's own
+    // entry for the font's handle is made on first use.
+    int size = font.Height < 0 ? -font.Height : std::max(1, font.Height);
+    PangoFontDescription* d = FImpl->Describe(&font, std::max(1, size));
+    if (PangoFont* loaded = pango_context_load_font(FImpl->Context, d)) {
+        pango_font_metrics_unref(pango_font_get_metrics(loaded, FImpl->Language));
+        pango_font_has_char(loaded, 'W');
+        g_object_unref(loaded);
+    }
+    pango_font_description_free(d);
+}
+
 TTextCacheStats PangoFontEngine::CacheStats() const { return FImpl->Stats; }
 
 TTextCacheLimits PangoFontEngine::CacheLimits() const { return FImpl->Limits; }

@@ -51,6 +51,7 @@ struct TPresentStats {
     std::uint64_t Rects = 0;        // dirty rectangles handed
     std::uint64_t Bytes = 0;        // pixel bytes copied from surfaces
     std::uint64_t MovedBytes = 0;   // pixel bytes the OS moved itself
+    std::uint64_t Nanoseconds = 0;  // time spent handing over
 };
 
 class IBackend {

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -34,7 +35,10 @@ void IBackend::Present(HWND wnd, const TFrameUpdate& frame) {
     for (const TPixelMove& m : frame.Moves)
         for (const TRect& r : m.To.Rects())
             FPresentStats.MovedBytes += std::uint64_t(r.Width()) * std::uint64_t(r.Height()) * 4;
+    auto start = std::chrono::steady_clock::now();
     DoPresent(wnd, frame);
+    FPresentStats.Nanoseconds += std::uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
 }
 
 void THeadlessBackend::SetRecording(bool value) {

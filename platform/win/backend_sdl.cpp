@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/graphics/font_engine.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/backend.h"
 #include "platform/win/window_manager.h"
@@ -113,6 +115,9 @@ std::u32string Utf8ToU32(const char* s) {
 class TSdlBackend : public IBackend {
 public:
     TSdlBackend() {
+        // The first text need not wait for the font configuration: it
+        // loads while SDL connects to the display.
+        PrepareFontEngine();
         // The window framebuffer stays in memory: SDL would otherwise put a
         // GL renderer behind it and load the GL driver for every window.
         SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
@@ -158,23 +163,26 @@ public:
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (info.Popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
         else if (info.Style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        TOsWindow w;
-        w.Window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
-                                    std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()), flags);
-        if (!w.Window) return;
+        SDL_Window* window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
+                                              std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()),
+                                              flags);
+        if (!window) return;
+        TOsWindow& w = FWindows[info.Handle];
+        w.Window = window;
         w.Width = std::max(1, info.Bounds.Width());
         w.Height = std::max(1, info.Bounds.Height());
         AttachX11(w);
         FIds[SDL_GetWindowID(w.Window)] = info.Handle;
-        FWindows[info.Handle] = w;
         SDL_ShowWindow(w.Window);
         if (!info.Popup) SDL_RaiseWindow(w.Window);
+        Prefault(w);
     }
 
     void UpdateTopLevel(const TTopLevelInfo& info) override {
         auto it = FWindows.find(info.Handle);
         if (it == FWindows.end()) return;
         TOsWindow& w = it->second;
+        Settle(w);
         int x = 0, y = 0;
         SDL_GetWindowPosition(w.Window, &x, &y);
         if (x != info.Bounds.Left || y != info.Bounds.Top)
@@ -225,6 +233,7 @@ public:
             return true;
         }
 #endif
+        Settle(w);
         SDL_Surface* shown = SDL_GetWindowSurface(w.Window);
         if (!shown) return false;
         out = std::make_unique<TSurface>(shown->w, shown->h);
@@ -278,6 +287,7 @@ protected:
         auto it = FWindows.find(wnd);
         if (it == FWindows.end() || !frame.Surface) return;
         TOsWindow& w = it->second;
+        Settle(w);
         // Valid until the window's size changes; SDL then makes a new one.
         SDL_Surface* target = SDL_GetWindowSurface(w.Window);
         if (!target) return;
@@ -315,6 +325,7 @@ private:
         SDL_Window* Window = nullptr;
         int Width = 0;
         int Height = 0;
+        std::future<void> Touching;  // the framebuffer's pages, being touched
 #if defined(SDL_VIDEO_DRIVER_X11)
         ::Display* XDisplay = nullptr;  // SDL's connection: requests keep their order with SDL's own
         ::Window XWindow = 0;
@@ -360,7 +371,26 @@ private:
 #endif
     }
 
+    // Makes the window's framebuffer now, at its final size, and has a
+    // thread touch its fresh pages while the first frame is painted: the
+    // first hand-over then copies into memory that is there already.
+    static void Prefault(TOsWindow& w) {
+        SDL_Surface* s = SDL_GetWindowSurface(w.Window);
+        if (!s || !s->pixels) return;
+        auto* bytes = static_cast<volatile std::uint8_t*>(s->pixels);
+        std::size_t size = std::size_t(s->pitch) * std::size_t(s->h);
+        w.Touching = std::async(std::launch::async, [bytes, size] {
+            for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
+        });
+    }
+
+    // Waits for the touching thread before SDL may replace the framebuffer.
+    static void Settle(TOsWindow& w) {
+        if (w.Touching.valid()) w.Touching.get();
+    }
+
     static void Destroy(TOsWindow& w) {
+        Settle(w);
 #if defined(SDL_VIDEO_DRIVER_X11)
         if (w.XGc) XFreeGC(w.XDisplay, w.XGc);
 #endif
@@ -463,6 +493,7 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MOVED: FManager->InputWindowMoved(wnd, {e.window.data1, e.window.data2}); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Settle(FWindows[wnd]);
                         FWindows[wnd].Width = e.window.data1;
                         FWindows[wnd].Height = e.window.data2;
                         FManager->InputWindowResized(wnd, e.window.data1, e.window.data2);
