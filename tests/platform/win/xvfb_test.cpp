@@ -18,9 +18,11 @@
 
 extern char** environ;
 
-// X and D-Bus keep a few allocations of their own for the life of the process.
+// X, D-Bus and fontconfig (the SDL backend starts the Pango engine when the
+// environment does not choose the fixed one) keep a few allocations of their
+// own for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libexpat.so\nleak:libSDL2\n";
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libexpat.so\nleak:libSDL2\nleak:libfontconfig.so\n";
 }
 
 namespace vx::test {
