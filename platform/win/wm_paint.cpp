@@ -198,28 +198,26 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
         s.Flush();
         TRect from = moved.Bounds();
         OffsetRect(from, co.X - dx, co.Y - dy);
-        std::vector<std::uint32_t> copy(std::size_t(from.Width()) * std::size_t(from.Height()));
-        for (int y = 0; y < from.Height(); ++y) {
+        // The source pixels first (outside the surface they read as 0), then
+        // each moved rectangle row by row: sources and targets may overlap.
+        const std::size_t width = std::size_t(from.Width());
+        std::vector<std::uint32_t> copy(width * std::size_t(from.Height()));
+        const int left = std::max(from.Left, 0), right = std::min(from.Right, s.Width());
+        for (int y = 0; y < from.Height() && left < right; ++y) {
             int sy = from.Top + y;
             if (sy < 0 || sy >= s.Height()) continue;
-            const std::uint32_t* row = s.Row(sy);
-            for (int x = 0; x < from.Width(); ++x) {
-                int sx = from.Left + x;
-                if (sx >= 0 && sx < s.Width()) copy[std::size_t(y) * std::size_t(from.Width()) + std::size_t(x)] = row[sx];
-            }
+            std::memcpy(copy.data() + std::size_t(y) * width + std::size_t(left - from.Left), s.Row(sy) + left,
+                        std::size_t(right - left) * sizeof(std::uint32_t));
         }
         for (const TRect& r : moved.Rects()) {
+            const int txl = std::max(r.Left + co.X, 0), txr = std::min(r.Right + co.X, s.Width());
+            if (txl >= txr) continue;
             for (int y = r.Top; y < r.Bottom; ++y) {
                 int ty = y + co.Y;
                 if (ty < 0 || ty >= s.Height()) continue;
-                std::uint32_t* row = s.Row(ty);
                 int cy = ty - dy - from.Top;
-                for (int x = r.Left; x < r.Right; ++x) {
-                    int tx = x + co.X;
-                    if (tx < 0 || tx >= s.Width()) continue;
-                    int cx = tx - dx - from.Left;
-                    row[tx] = copy[std::size_t(cy) * std::size_t(from.Width()) + std::size_t(cx)];
-                }
+                std::memcpy(s.Row(ty) + txl, copy.data() + std::size_t(cy) * width + std::size_t(txl - dx - from.Left),
+                            std::size_t(txr - txl) * sizeof(std::uint32_t));
             }
         }
         s.MarkDirty();
