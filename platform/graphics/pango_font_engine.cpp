@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +16,6 @@
 namespace vx {
 
 namespace {
-
-struct TStringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
 
 // A run of glyphs in one font.
 struct TGlyphSegment {
@@ -35,9 +33,10 @@ struct TGlyphImage {
 };
 
 // A glyph of a run ready to draw: its image and whole-pixel position from
-// the run's origin on the baseline.
+// the run's origin on the baseline. The run keeps the image alive after the
+// glyph cache has let it go.
 struct TPlacedGlyph {
-    const TGlyphImage* Image;
+    std::shared_ptr<const TGlyphImage> Image;
     int X;
     int Y;
 };
@@ -53,7 +52,55 @@ struct TShapedRun {
     std::vector<TPlacedGlyph> Glyphs;
 };
 
-using TGlyphImages = std::unordered_map<unsigned long, TGlyphImage>;
+struct TFontEntry;
+
+// The caches keep their entries in order of use, the most recent first, and
+// what each costs in bytes (the entry, its key and its vectors' storage, an
+// estimate of the containers' own nodes); beyond the limit the least
+// recently used go.
+struct TRunNode {
+    TFontEntry* Font = nullptr;
+    std::string Text;
+    TShapedRun Run;
+    std::size_t Bytes = 0;
+};
+using TRunList = std::list<TRunNode>;
+
+struct TGlyphNode {
+    cairo_scaled_font_t* Font = nullptr;  // referenced
+    unsigned long Index = 0;
+    std::shared_ptr<const TGlyphImage> Image;
+    std::size_t Bytes = 0;
+};
+using TGlyphList = std::list<TGlyphNode>;
+
+struct TGlyphKey {
+    cairo_scaled_font_t* Font;
+    unsigned long Index;
+    bool operator==(const TGlyphKey&) const = default;
+};
+struct TGlyphKeyHash {
+    std::size_t operator()(const TGlyphKey& k) const {
+        return std::hash<const void*>()(k.Font) ^ (std::hash<unsigned long>()(k.Index) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// What the containers spend per entry besides the entry itself.
+constexpr std::size_t NodeOverhead = 64;
+
+std::size_t RunBytes(const TRunNode& n) {
+    std::size_t bytes = sizeof(TRunNode) + NodeOverhead + n.Text.capacity();
+    const TShapedRun& r = n.Run;
+    bytes += r.Segments.capacity() * sizeof(TGlyphSegment);
+    for (const TGlyphSegment& seg : r.Segments) bytes += seg.Glyphs.capacity() * sizeof(cairo_glyph_t);
+    bytes += r.Boundaries.capacity() * sizeof(r.Boundaries[0]);
+    bytes += r.Glyphs.capacity() * sizeof(TPlacedGlyph);
+    return bytes;
+}
+
+std::size_t GlyphBytes(const TGlyphImage& image) {
+    return sizeof(TGlyphNode) + sizeof(TGlyphImage) + 2 * NodeOverhead + image.Coverage.capacity();
+}
 
 struct TFontEntry {
     PangoFontDescription* Description = nullptr;
@@ -62,7 +109,8 @@ struct TFontEntry {
     PangoAnalysis Analysis{};
     std::bitset<128> Covered;  // ASCII characters the primary font has
     TFontMetrics Metrics;
-    std::unordered_map<std::string, TShapedRun, TStringHash, std::equal_to<>> Runs;
+    // Keys view the texts of the nodes.
+    std::unordered_map<std::string_view, TRunList::iterator> Runs;
 };
 
 }  // namespace
@@ -72,10 +120,12 @@ struct PangoFontEngine::TImpl {
     PangoContext* Context = nullptr;
     PangoLanguage* Language = nullptr;
     std::unordered_map<HFONT, std::unique_ptr<TFontEntry>> Fonts;
-    std::size_t Limit = 50000;
     PangoGlyphString* Scratch = nullptr;
-    // Rendered glyphs per scaled font (referenced while held here).
-    std::unordered_map<cairo_scaled_font_t*, TGlyphImages> Images;
+    TRunList Runs;  // most recently used first
+    TGlyphList Glyphs;
+    std::unordered_map<TGlyphKey, TGlyphList::iterator, TGlyphKeyHash> GlyphIndex;
+    TTextCacheLimits Limits;
+    TTextCacheStats Stats;
 
     TImpl() {
         FontMap = pango_cairo_font_map_new();
@@ -101,17 +151,41 @@ struct PangoFontEngine::TImpl {
         g_object_unref(FontMap);
     }
 
-    static void ClearRuns(TFontEntry& e) {
-        for (auto& [text, run] : e.Runs)
-            for (auto& seg : run.Segments) cairo_scaled_font_destroy(seg.Font);
-        e.Runs.clear();
+    void DropRun(TRunList::iterator it) {
+        it->Font->Runs.erase(std::string_view(it->Text));
+        for (auto& seg : it->Run.Segments) cairo_scaled_font_destroy(seg.Font);
+        Stats.RunBytes -= it->Bytes;
+        --Stats.Runs;
+        Runs.erase(it);
+    }
+
+    void DropGlyph(TGlyphList::iterator it) {
+        GlyphIndex.erase({it->Font, it->Index});
+        cairo_scaled_font_destroy(it->Font);
+        Stats.GlyphBytes -= it->Bytes;
+        --Stats.Glyphs;
+        Glyphs.erase(it);
+    }
+
+    // Lets the least recently used runs go until the cache fits, keeping keep.
+    void TrimRuns(const TRunNode* keep) {
+        while (Stats.RunBytes > Limits.RunBytes && !Runs.empty() && &Runs.back() != keep) {
+            DropRun(std::prev(Runs.end()));
+            ++Stats.RunEvictions;
+        }
+    }
+
+    void TrimGlyphs(const TGlyphNode* keep) {
+        while (Stats.GlyphBytes > Limits.GlyphBytes && !Glyphs.empty() && &Glyphs.back() != keep) {
+            DropGlyph(std::prev(Glyphs.end()));
+            ++Stats.GlyphEvictions;
+        }
     }
 
     void Clear(bool fonts) {
-        for (auto& [scaled, images] : Images) cairo_scaled_font_destroy(scaled);
-        Images.clear();
+        while (!Runs.empty()) DropRun(Runs.begin());
+        while (!Glyphs.empty()) DropGlyph(Glyphs.begin());
         for (auto& [font, entry] : Fonts) {
-            ClearRuns(*entry);
             if (fonts) {
                 cairo_scaled_font_destroy(entry->PrimaryScaled);
                 g_object_unref(entry->Primary);
@@ -171,7 +245,7 @@ struct PangoFontEngine::TImpl {
         }
         TFontEntry& result = *e;
         Fonts.emplace(font, std::move(e));
-        if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Width;
+        if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Run.Width;
         return result;
     }
 
@@ -231,11 +305,23 @@ struct PangoFontEngine::TImpl {
         return run;
     }
 
-    TShapedRun& Run(TFontEntry& e, std::string_view text) {
+    // The shaped run of text, from the cache or shaped now.
+    TRunNode& Run(TFontEntry& e, std::string_view text) {
         auto it = e.Runs.find(text);
-        if (it != e.Runs.end()) return it->second;
-        if (e.Runs.size() >= Limit) ClearRuns(e);
-        return e.Runs.emplace(std::string(text), Shape(e, text)).first->second;
+        if (it != e.Runs.end()) {
+            ++Stats.RunHits;
+            Runs.splice(Runs.begin(), Runs, it->second);
+            return *it->second;
+        }
+        ++Stats.RunMisses;
+        Runs.push_front(TRunNode{&e, std::string(text), Shape(e, text), 0});
+        TRunNode& node = Runs.front();
+        e.Runs.emplace(std::string_view(node.Text), Runs.begin());
+        node.Bytes = RunBytes(node);
+        Stats.RunBytes += node.Bytes;
+        ++Stats.Runs;
+        TrimRuns(&node);
+        return node;
     }
 
     // The glyph rendered by cairo with the font's own options, as cairo
@@ -268,21 +354,38 @@ struct PangoFontEngine::TImpl {
         return image;
     }
 
-    const TGlyphImage* Image(cairo_scaled_font_t* font, unsigned long index) {
-        auto fit = Images.find(font);
-        if (fit == Images.end()) fit = Images.emplace(cairo_scaled_font_reference(font), TGlyphImages()).first;
-        auto it = fit->second.find(index);
-        if (it == fit->second.end()) it = fit->second.emplace(index, Render(font, index)).first;
-        return &it->second;
+    std::shared_ptr<const TGlyphImage> Image(cairo_scaled_font_t* font, unsigned long index) {
+        auto it = GlyphIndex.find({font, index});
+        if (it != GlyphIndex.end()) {
+            ++Stats.GlyphHits;
+            Glyphs.splice(Glyphs.begin(), Glyphs, it->second);
+            return it->second->Image;
+        }
+        ++Stats.GlyphMisses;
+        auto image = std::make_shared<const TGlyphImage>(Render(font, index));
+        Glyphs.push_front(TGlyphNode{cairo_scaled_font_reference(font), index, image, GlyphBytes(*image)});
+        GlyphIndex.emplace(TGlyphKey{font, index}, Glyphs.begin());
+        Stats.GlyphBytes += Glyphs.front().Bytes;
+        ++Stats.Glyphs;
+        TrimGlyphs(&Glyphs.front());
+        return image;
     }
 
-    void Place(TShapedRun& run) {
+    // Finds the glyph images of a run on its first draw; the run grows by them.
+    void Place(TRunNode& node) {
+        TShapedRun& run = node.Run;
         for (const TGlyphSegment& seg : run.Segments)
             for (const cairo_glyph_t& g : seg.Glyphs) {
-                const TGlyphImage* image = Image(seg.Font, g.index);
-                if (image->Width > 0) run.Glyphs.push_back({image, int(std::lround(g.x)), int(std::lround(g.y))});
+                auto image = Image(seg.Font, g.index);
+                if (image->Width > 0)
+                    run.Glyphs.push_back({std::move(image), int(std::lround(g.x)), int(std::lround(g.y))});
             }
+        run.Glyphs.shrink_to_fit();
         run.Placed = true;
+        std::size_t bytes = RunBytes(node);
+        Stats.RunBytes += bytes - node.Bytes;
+        node.Bytes = bytes;
+        TrimRuns(&node);
     }
 };
 
@@ -294,13 +397,13 @@ TFontMetrics PangoFontEngine::Metrics(HFONT font) { return FImpl->Entry(font).Me
 int PangoFontEngine::TextWidth(HFONT font, std::string_view text) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    return FImpl->Run(e, text).Width;
+    return FImpl->Run(e, text).Run.Width;
 }
 
 std::size_t PangoFontEngine::FitText(HFONT font, std::string_view text, int maxWidth) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    const TShapedRun& run = FImpl->Run(e, text);
+    const TShapedRun& run = FImpl->Run(e, text).Run;
     if (run.Width <= maxWidth) return text.size();
     // The last cluster boundary whose cluster still ends inside maxWidth.
     std::size_t fit = 0;
@@ -316,8 +419,9 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
                                COLORREF rgb) {
     if (text.empty()) return;
     TFontEntry& e = FImpl->Entry(font);
-    TShapedRun& run = FImpl->Run(e, text);
-    if (!run.Placed) FImpl->Place(run);
+    TRunNode& node = FImpl->Run(e, text);
+    if (!node.Run.Placed) FImpl->Place(node);
+    const TShapedRun& run = node.Run;
     int ox = x + target.Origin.X, oy = baseline + target.Origin.Y;
     for (const TPlacedGlyph& g : run.Glyphs) {
         const TGlyphImage& image = *g.Image;
@@ -328,13 +432,28 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
 
 void PangoFontEngine::ClearCache() { FImpl->Clear(false); }
 
-std::size_t PangoFontEngine::CachedRuns() const {
-    std::size_t n = 0;
-    for (const auto& [font, entry] : FImpl->Fonts) n += entry->Runs.size();
-    return n;
+void PangoFontEngine::Preload(const TFontData& font) {
+    // The font map keeps the loaded font and its metrics; the engine's own
+    // entry for the font's handle is made on first use.
+    int size = font.Height < 0 ? -font.Height : std::max(1, font.Height);
+    PangoFontDescription* d = FImpl->Describe(&font, std::max(1, size));
+    if (PangoFont* loaded = pango_context_load_font(FImpl->Context, d)) {
+        pango_font_metrics_unref(pango_font_get_metrics(loaded, FImpl->Language));
+        pango_font_has_char(loaded, 'W');
+        g_object_unref(loaded);
+    }
+    pango_font_description_free(d);
 }
 
-void PangoFontEngine::SetCacheLimit(std::size_t limit) { FImpl->Limit = std::max<std::size_t>(1, limit); }
+TTextCacheStats PangoFontEngine::CacheStats() const { return FImpl->Stats; }
+
+TTextCacheLimits PangoFontEngine::CacheLimits() const { return FImpl->Limits; }
+
+void PangoFontEngine::SetCacheLimits(const TTextCacheLimits& limits) {
+    FImpl->Limits = limits;
+    FImpl->TrimRuns(nullptr);
+    FImpl->TrimGlyphs(nullptr);
+}
 
 }  // namespace vx
 

@@ -1,14 +1,28 @@
-// The SDL2 backend: an SDL window per visible top-level window.
+// The SDL2 backend: an SDL window per visible top-level window. Pixels go
+// to the window's own framebuffer (on X11 a shared-memory image), never
+// through a renderer: a software window needs no GL driver, and only the
+// rectangles a paint cycle changed are handed over. On X11 the server
+// moves scrolled pixels inside the window itself.
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/graphics/font_engine.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/backend.h"
 #include "platform/win/window_manager.h"
+
+// Last: the X headers define short macros (None, Bool, KeyPress, ...).
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 
 namespace vx {
 
@@ -101,9 +115,22 @@ std::u32string Utf8ToU32(const char* s) {
 class TSdlBackend : public IBackend {
 public:
     TSdlBackend() {
+        // The first text need not wait for the font configuration: it
+        // loads while SDL connects to the display.
+        PrepareFontEngine();
+        // The window framebuffer stays in memory: SDL would otherwise put a
+        // GL renderer behind it and load the GL driver for every window.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw EOutOfResources(std::string("SDL video could not start: ") + SDL_GetError());
         SDL_StopTextInput();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        const char* driver = SDL_GetCurrentVideoDriver();
+        FX11 = driver && std::strcmp(driver, "x11") == 0;
+        // Pixels a scroll could not move (the source was hidden) come back
+        // as graphics exposures.
+        if (FX11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+#endif
     }
     ~TSdlBackend() override {
         for (auto& [h, w] : FWindows) Destroy(w);
@@ -136,25 +163,26 @@ public:
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (info.Popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
         else if (info.Style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        TOsWindow w;
-        w.Window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
-                                    std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()), flags);
-        if (!w.Window) return;
-        w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
-        if (!w.Renderer) w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_Window* window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
+                                              std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()),
+                                              flags);
+        if (!window) return;
+        TOsWindow& w = FWindows[info.Handle];
+        w.Window = window;
         w.Width = std::max(1, info.Bounds.Width());
         w.Height = std::max(1, info.Bounds.Height());
-        MakeTexture(w);
+        AttachX11(w);
         FIds[SDL_GetWindowID(w.Window)] = info.Handle;
-        FWindows[info.Handle] = w;
         SDL_ShowWindow(w.Window);
         if (!info.Popup) SDL_RaiseWindow(w.Window);
+        Prefault(w);
     }
 
     void UpdateTopLevel(const TTopLevelInfo& info) override {
         auto it = FWindows.find(info.Handle);
         if (it == FWindows.end()) return;
         TOsWindow& w = it->second;
+        Settle(w);
         int x = 0, y = 0;
         SDL_GetWindowPosition(w.Window, &x, &y);
         if (x != info.Bounds.Left || y != info.Bounds.Top)
@@ -165,7 +193,6 @@ public:
             SDL_SetWindowSize(w.Window, width, height);
             w.Width = width;
             w.Height = height;
-            MakeTexture(w);
         }
         SDL_SetWindowTitle(w.Window, info.Caption.c_str());
     }
@@ -183,36 +210,39 @@ public:
         FWindows.erase(it);
     }
 
-    void Present(HWND wnd, const TSurface& surface, const TRegion&) override {
-        auto it = FWindows.find(wnd);
-        if (it == FWindows.end()) return;
-        TOsWindow& w = it->second;
-        if (surface.Width() != w.Width || surface.Height() != w.Height) {
-            w.Width = surface.Width();
-            w.Height = surface.Height();
-            MakeTexture(w);
-        }
-        if (!w.Texture) return;
-        SDL_UpdateTexture(w.Texture, nullptr, surface.Row(0), surface.Stride());
-        SDL_RenderClear(w.Renderer);
-        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
-        SDL_RenderPresent(w.Renderer);
-    }
+    bool MovesPixels() const override { return FX11; }
 
     bool ReadBack(HWND wnd, std::unique_ptr<TSurface>& out) override {
         auto it = FWindows.find(wnd);
-        if (it == FWindows.end() || !it->second.Texture) return false;
+        if (it == FWindows.end()) return false;
         TOsWindow& w = it->second;
-        // Draw the frame again and read it before presenting: the back
-        // buffer is undefined after a present.
-        SDL_RenderClear(w.Renderer);
-        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
-        out = std::make_unique<TSurface>(w.Width, w.Height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (w.XDisplay) {
+            // What the server shows, moved pixels included.
+            XSync(w.XDisplay, False);
+            XImage* image = XGetImage(w.XDisplay, w.XWindow, 0, 0, unsigned(w.Width), unsigned(w.Height), AllPlanes,
+                                      ZPixmap);
+            if (!image) return false;
+            out = std::make_unique<TSurface>(w.Width, w.Height);
+            out->Flush();
+            for (int y = 0; y < w.Height; ++y)
+                for (int x = 0; x < w.Width; ++x)
+                    out->Row(y)[x] = 0xFF000000u | std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+            out->MarkDirty();
+            return true;
+        }
+#endif
+        Settle(w);
+        SDL_Surface* shown = SDL_GetWindowSurface(w.Window);
+        if (!shown) return false;
+        out = std::make_unique<TSurface>(shown->w, shown->h);
         out->Flush();
-        bool ok = SDL_RenderReadPixels(w.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->Row(0),
-                                       out->Stride()) == 0;
+        bool ok = SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, out->Row(0), out->Stride()) == 0;
+        for (int y = 0; y < out->Height(); ++y)
+            for (int x = 0; x < out->Width(); ++x) out->Row(y)[x] |= 0xFF000000u;
         out->MarkDirty();
-        SDL_RenderPresent(w.Renderer);
         return ok;
     }
 
@@ -252,25 +282,118 @@ public:
         if (SDL_IsTextInputActive()) SDL_StopTextInput();
     }
 
+protected:
+    void DoPresent(HWND wnd, const TFrameUpdate& frame) override {
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end() || !frame.Surface) return;
+        TOsWindow& w = it->second;
+        Settle(w);
+        // Valid until the window's size changes; SDL then makes a new one.
+        SDL_Surface* target = SDL_GetWindowSurface(w.Window);
+        if (!target) return;
+        MovePixels(w, frame.Moves);
+        const TSurface& surface = *frame.Surface;
+        TRect bounds = Rect(0, 0, std::min(surface.Width(), target->w), std::min(surface.Height(), target->h));
+        bool same = target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                    target->format->format == SDL_PIXELFORMAT_RGB888;
+        FRects.clear();
+        for (const TRect& dirty : frame.Dirty) {
+            TRect r;
+            if (!IntersectRect(r, dirty, bounds)) continue;
+            auto* base = static_cast<std::uint8_t*>(target->pixels);
+            if (same) {
+                for (int y = r.Top; y < r.Bottom; ++y)
+                    std::memcpy(base + std::ptrdiff_t(y) * target->pitch + std::ptrdiff_t(r.Left) * 4,
+                                surface.Row(y) + r.Left, std::size_t(r.Width()) * 4);
+            } else {
+                SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, surface.Row(r.Top) + r.Left,
+                                  surface.Stride(), target->format->format,
+                                  base + std::ptrdiff_t(r.Top) * target->pitch +
+                                      std::ptrdiff_t(r.Left) * target->format->BytesPerPixel,
+                                  target->pitch);
+            }
+            FRects.push_back({r.Left, r.Top, r.Width(), r.Height()});
+        }
+        if (!FRects.empty()) SDL_UpdateWindowSurfaceRects(w.Window, FRects.data(), int(FRects.size()));
+#if defined(SDL_VIDEO_DRIVER_X11)
+        else if (w.XDisplay && !frame.Moves.empty()) XFlush(w.XDisplay);
+#endif
+    }
+
 private:
     struct TOsWindow {
         SDL_Window* Window = nullptr;
-        SDL_Renderer* Renderer = nullptr;
-        SDL_Texture* Texture = nullptr;
         int Width = 0;
         int Height = 0;
+        std::future<void> Touching;  // the framebuffer's pages, being touched
+#if defined(SDL_VIDEO_DRIVER_X11)
+        ::Display* XDisplay = nullptr;  // SDL's connection: requests keep their order with SDL's own
+        ::Window XWindow = 0;
+        GC XGc = nullptr;
+#endif
     };
 
-    void MakeTexture(TOsWindow& w) {
-        if (w.Texture) SDL_DestroyTexture(w.Texture);
-        w.Texture = w.Renderer ? SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STREAMING, w.Width, w.Height)
-                               : nullptr;
+    // Connects the window to the X server's copy of it, for moves and reading back.
+    void AttachX11(TOsWindow& w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!FX11) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        w.XDisplay = info.info.x11.display;
+        w.XWindow = info.info.x11.window;
+        XGCValues values;
+        values.graphics_exposures = True;
+        w.XGc = XCreateGC(w.XDisplay, w.XWindow, GCGraphicsExposures, &values);
+#else
+        (void)w;
+#endif
+    }
+
+    void MovePixels(TOsWindow& w, const std::vector<TPixelMove>& moves) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        for (const TPixelMove& m : moves) {
+            if (!w.XDisplay || !w.XGc || m.To.IsEmpty()) continue;
+            // One copy clipped to the moved rectangles: the server copies
+            // overlapping areas as a whole.
+            std::vector<XRectangle> clip;
+            for (const TRect& r : m.To.Rects())
+                clip.push_back({short(r.Left), short(r.Top), static_cast<unsigned short>(r.Width()),
+                                static_cast<unsigned short>(r.Height())});
+            XSetClipRectangles(w.XDisplay, w.XGc, 0, 0, clip.data(), int(clip.size()), YXBanded);
+            TRect to = m.To.Bounds();
+            XCopyArea(w.XDisplay, w.XWindow, w.XWindow, w.XGc, to.Left - m.DX, to.Top - m.DY, unsigned(to.Width()),
+                      unsigned(to.Height()), to.Left, to.Top);
+        }
+#else
+        (void)w;
+        (void)moves;
+#endif
+    }
+
+    // Makes the window's framebuffer now, at its final size, and has a
+    // thread touch its fresh pages while the first frame is painted: the
+    // first hand-over then copies into memory that is there already.
+    static void Prefault(TOsWindow& w) {
+        SDL_Surface* s = SDL_GetWindowSurface(w.Window);
+        if (!s || !s->pixels) return;
+        auto* bytes = static_cast<volatile std::uint8_t*>(s->pixels);
+        std::size_t size = std::size_t(s->pitch) * std::size_t(s->h);
+        w.Touching = std::async(std::launch::async, [bytes, size] {
+            for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
+        });
+    }
+
+    // Waits for the touching thread before SDL may replace the framebuffer.
+    static void Settle(TOsWindow& w) {
+        if (w.Touching.valid()) w.Touching.get();
     }
 
     static void Destroy(TOsWindow& w) {
-        if (w.Texture) SDL_DestroyTexture(w.Texture);
-        if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+        Settle(w);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (w.XGc) XFreeGC(w.XDisplay, w.XGc);
+#endif
         if (w.Window) SDL_DestroyWindow(w.Window);
         w = TOsWindow{};
     }
@@ -370,28 +493,38 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MOVED: FManager->InputWindowMoved(wnd, {e.window.data1, e.window.data2}); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Settle(FWindows[wnd]);
                         FWindows[wnd].Width = e.window.data1;
                         FWindows[wnd].Height = e.window.data2;
-                        MakeTexture(FWindows[wnd]);
                         FManager->InputWindowResized(wnd, e.window.data1, e.window.data2);
                         break;
                     case SDL_WINDOWEVENT_CLOSE: FManager->InputCloseRequest(wnd); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: FManager->InputActivate(wnd, true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: FManager->InputActivate(wnd, false); break;
-                    case SDL_WINDOWEVENT_EXPOSED: {
-                        // The OS lost the pixels: paint everything again.
-                        FManager->InvalidateRgn(nullptr, nullptr, false);
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The OS lost the pixels: the surface still has them.
+                        FManager->InputExposed(wnd);
                         break;
-                    }
                     default: break;
                 }
                 break;
             }
+#if defined(SDL_VIDEO_DRIVER_X11)
+            case SDL_SYSWMEVENT: {
+                const XEvent& x = e.syswm.msg->msg.x11.event;
+                if (e.syswm.msg->subsystem != SDL_SYSWM_X11 || x.type != GraphicsExpose) break;
+                for (const auto& [h, w] : FWindows)
+                    if (w.XWindow == x.xgraphicsexpose.drawable) FManager->InputExposed(h);
+                break;
+            }
+#endif
             default: break;
         }
     }
 
     std::map<HWND, TOsWindow> FWindows;
+    std::vector<SDL_Rect> FRects;
+    bool FX11 = false;
     std::map<Uint32, HWND> FIds;
     std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
     bool FComposing = false;

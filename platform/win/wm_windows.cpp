@@ -301,6 +301,7 @@ void TWindowManager::EnsureSurface(TWnd* top) {
         return;
     }
     top->Dirty = TRegion(Rect(0, 0, w, h));
+    top->Moves.clear();
     InvalidateTree(top);
 }
 
@@ -493,6 +494,7 @@ HWND TWindowManager::SetParent(HWND wnd, HWND parent) {
     if (np) {
         w->Surface.reset();
         w->Dirty.Clear();
+        w->Moves.clear();
     } else {
         EnsureSurface(w);
         NotifyBackend(w);

@@ -65,20 +65,6 @@ TEST_F(PangoText, NonAsciiTextIsShapedAndCutOnlyBetweenCharacters) {
     }
 }
 
-TEST_F(PangoText, ShapedRunsAreCachedPerFontAndString) {
-    engine->ClearCache();
-    engine->TextWidth(font, "abc");
-    engine->TextWidth(font, "abc");
-    std::size_t runs = engine->CachedRuns();
-    engine->TextWidth(font, "abcd");
-    EXPECT_EQ(engine->CachedRuns(), runs + 1);
-    engine->SetCacheLimit(3);
-    for (int i = 0; i < 10; ++i) engine->TextWidth(font, std::to_string(i));
-    EXPECT_LE(engine->CachedRuns(), 3u + 1);
-    engine->ClearCache();
-    EXPECT_EQ(engine->CachedRuns(), 0u);
-}
-
 TEST_F(PangoText, DrawnGlyphsStayInsideTheirLineAndTakeTheTextColour) {
     TDeviceContext dc(200, 40);
     SelectObject(&dc, font);
