@@ -1,12 +1,12 @@
 // Filter expressions on arbitrary text, translated into SQL against a small
-// table in an in-memory SQLite database (integer, text, real, date,
-// Boolean, date-time and currency columns, NULLs in each, every value
-// stored as the dataset itself writes it), and compared
+// table in an in-memory SQLite database (integer, 64-bit integer, text,
+// real, date, Boolean, date-time and currency columns, NULLs in each, every
+// value stored as the dataset itself writes it), and compared
 // with the engine's own evaluation of the same expression on a second
 // table over the same rows (an OnFilterRecord handler makes the engine
 // evaluate). Both refuse the expression or neither does; a refused filter
 // leaves the table unfiltered; both accept the same records, in the same
-// order forwards and backwards, and the count agrees. Odd-sized inputs run
+// order forwards and backwards, and the count agrees (or is unknown). Odd-sized inputs run
 // case-insensitive; sizes 2 and 3 modulo 4 turn partial compares off.
 
 #include <cstdint>
@@ -35,17 +35,18 @@ struct TDatabase {
         Connection.Open();
         Connection.ExecSQL(
             "CREATE TABLE items(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, price REAL, day DATE, "
-            "flag BOOLEAN, stamp DATETIME, amount MONEY)");
+            "flag BOOLEAN, stamp DATETIME, amount MONEY, big BIGINT)");
         Connection.ExecSQL(
             "INSERT INTO items VALUES "
-            "(1, 'Smith', 1, 10.5, '2024-01-10', 1, '2024-01-10 12:30:00', 3.25),"
-            "(2, 'smith & sons', -2, 200, '2024-02-29', 0, '2024-02-29 00:00:00', -1),"
-            "(3, 'O''Brien', NULL, 0.125, '1899-12-30', NULL, NULL, 0),"
-            "(4, NULL, 2147483647, -1e300, NULL, 1, '1999-12-31 23:59:59', NULL),"
-            "(5, 'a,b', 0, NULL, '9999-12-31', 0, '2000-01-01 00:00:00', 1e15),"
-            "(6, '', 9223372036854775807, 1e-300, '2024-01-10', 1, NULL, 0.01),"
-            "(7, 'Ärger_100%', -9223372036854775808, -0.0, '2000-02-01', NULL, '2024-01-10 00:00:01', 99.99),"
-            "(8, '10', 10, 10, '2024-01-05', 1, '2024-01-10 08:00:00.250', 10)");
+            "(1, 'Smith', 1, 10.5, '2024-01-10', 1, '2024-01-10 12:30:00', 3.25, 1),"
+            "(2, 'smith & sons', -2, 200, '2024-02-29', 0, '2024-02-29 00:00:00', -1, NULL),"
+            "(3, 'O''Brien', NULL, 0.125, '1899-12-30', NULL, NULL, 0, -1),"
+            "(4, NULL, 2147483647, -1e300, NULL, 1, '1999-12-31 23:59:59', NULL, 9007199254740993),"
+            "(5, 'a,b', 0, NULL, '9999-12-31', 0, '2000-01-01 00:00:00', 1e15, 0),"
+            "(6, '', -2147483648, 1e-300, '2024-01-10', 1, NULL, 0.01, 9223372036854775807),"
+            "(7, '\xc3\x84rger_100%', 7, -0.0, '2000-02-01', NULL, '2024-01-10 00:00:01', 99.99, "
+            "-9223372036854775808),"
+            "(8, '10', 10, 10, '2024-01-05', 1, '2024-01-10 08:00:00.250', 10, 10)");
         Sql = Open(false);
         Engine = Open(true);
     }
@@ -126,7 +127,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (*sql != *engine) Fail("SQL and the engine accepted different records", Ids(*sql) + "/ " + Ids(*engine));
     if (Backward(*db.Sql) != *sql) Fail("the filtered records differ backwards", Ids(Backward(*db.Sql)));
-    if (db.Sql->GetRecordCount() != static_cast<int>(sql->size()))
+    // A table the engine filters does not know its count without a scan (-1).
+    const int count = db.Sql->GetRecordCount();
+    if (count != -1 && count != static_cast<int>(sql->size()))
         Fail("the filtered count disagrees", std::to_string(db.Sql->GetRecordCount()));
     db.Sql->SetFiltered(false);
     db.Engine->SetFiltered(false);

@@ -15,10 +15,6 @@ namespace vx {
 
 namespace {
 
-// Raised while translating a filter that names a field the database does
-// not hold (a calculated or lookup field): the engine then filters.
-struct TNotTranslatable {};
-
 bool Contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
 // The declared length "(n)" of a type such as VARCHAR(40); 0 when none.
@@ -233,13 +229,13 @@ void TSQLiteDataSet::BuildWhere() {
             if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
             int def = field->GetFieldNo() - 1;
             if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-                throw TNotTranslatable{};
+                throw TSQLiteFilterNotTranslatable{};  // a calculated or lookup field
             return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Column, field->GetDataType()};
         };
         try {
             TranslateFilter(condition, *filter, resolve, GetFilterOptions());
             conjoin(condition);
-        } catch (const TNotTranslatable&) {
+        } catch (const TSQLiteFilterNotTranslatable&) {
             applies = false;
         }
     }
