@@ -143,6 +143,17 @@ void TFieldDefs::Assign(const TFieldDefs& source) {
 
 namespace {
 
+// A currency or BCD field's value as a variant: a currency one, or a float
+// one for a value the currency type cannot hold (a database may store any
+// number in such a column), so reading the field never raises.
+TVariant CurrencyVariant(double value) {
+    try {
+        return TVariant::FromCurrency(value);
+    } catch (const EVariantError&) {
+        return TVariant(value);
+    }
+}
+
 TVariant SlotToVariant(const TFieldValue& value, TFieldType type) {
     if (value.Null) return TVariant::Null();
     switch (type) {
@@ -154,7 +165,7 @@ TVariant SlotToVariant(const TFieldValue& value, TFieldType type) {
         case ftBoolean: return TVariant(value.Int != 0);
         case ftFloat: return TVariant(value.Float);
         case ftCurrency:
-        case ftBCD: return TVariant::FromCurrency(value.Float);
+        case ftBCD: return CurrencyVariant(value.Float);
         case ftDate:
         case ftTime:
         case ftDateTime: return TVariant::FromDateTime(value.Float);
@@ -779,7 +790,7 @@ TCurrencyField::TCurrencyField(TComponent* owner) : TFloatField(owner, ftCurrenc
 TVariant TCurrencyField::GetAsVariant() const {
     const TFieldValue* slot = ReadSlot();
     if (!slot || slot->Null) return TVariant::Null();
-    return TVariant::FromCurrency(slot->Float);
+    return CurrencyVariant(slot->Float);
 }
 
 TBCDField::TBCDField(TComponent* owner) : TFloatField(owner, ftBCD) {}
@@ -789,7 +800,7 @@ void TBCDField::SetAsFloat(double value) { TFloatField::SetAsFloat(std::round(va
 TVariant TBCDField::GetAsVariant() const {
     const TFieldValue* slot = ReadSlot();
     if (!slot || slot->Null) return TVariant::Null();
-    return TVariant::FromCurrency(slot->Float);
+    return CurrencyVariant(slot->Float);
 }
 
 // ---------------------------------------------------------------------------

@@ -15,10 +15,6 @@ namespace vx {
 
 namespace {
 
-// Raised while translating a filter that names a field the database does
-// not hold (a calculated or lookup field): the engine then filters.
-struct TNotTranslatable {};
-
 // Raised by a read that found the schema changed since the source was
 // prepared; the request is run again on the source prepared anew.
 struct TSchemaChanged : EDatabaseError {
@@ -294,13 +290,13 @@ void TSQLiteDataSet::BuildWhere() {
             if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
             int def = field->GetFieldNo() - 1;
             if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-                throw TNotTranslatable{};
+                throw TSQLiteFilterNotTranslatable{};  // a calculated or lookup field
             return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Column, field->GetDataType()};
         };
         try {
             TranslateFilter(condition, *filter, resolve, GetFilterOptions());
             conjoin(condition);
-        } catch (const TNotTranslatable&) {
+        } catch (const TSQLiteFilterNotTranslatable&) {
             applies = false;
         }
     }

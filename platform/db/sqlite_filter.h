@@ -20,6 +20,13 @@ struct sqlite3;
 
 namespace vx {
 
+// Raised by TranslateFilter for a part of an expression that SQL cannot
+// evaluate as the engine does (values of different kinds compared, "like"
+// on a number or a date, a text field used as a condition), and by a
+// resolver for a field the database does not hold: the caller then lets the
+// engine filter the records itself.
+struct TSQLiteFilterNotTranslatable {};
+
 // What the translation needs to know of a field the filter names.
 struct TSQLiteFilterColumn {
     std::string ColumnName;  // the column in the table, as the catalogue spells it

@@ -210,6 +210,36 @@ TEST_F(Fields, VariantsKeepTheirKind) {
     EXPECT_TRUE(F("Count")->IsNull());
 }
 
+// A database may hold any number in a money column: a value beyond what a
+// currency variant holds reads as a float, and a filter on it still works.
+TEST_F(Fields, CurrencyValuesBeyondTheCurrencyRangeReadAsFloats) {
+    F("Cost")->SetAsFloat(3.5);
+    EXPECT_EQ(F("Cost")->GetAsVariant().VarType(), varCurrency);
+    for (double value : {1e15, 9.3e14, -1e300}) {
+        SCOPED_TRACE(value);
+        F("Cost")->SetAsFloat(value);
+        F("Exact")->SetAsFloat(value);
+        EXPECT_EQ(F("Cost")->GetAsVariant().VarType(), varDouble);
+        EXPECT_EQ(F("Cost")->GetAsVariant().AsFloat(), value);
+        EXPECT_EQ(F("Exact")->GetAsVariant().AsFloat(), value);
+    }
+    FData->Post();
+    for (double value : {2.0, 1e15}) {
+        FData->Append();
+        F("Cost")->SetAsFloat(value);
+        FData->Post();
+    }
+    const auto costs = [&](const char* filter) {
+        FData->SetFilter(filter);
+        FData->SetFiltered(true);
+        std::vector<double> seen;
+        for (FData->First(); !FData->GetEOF(); FData->Next()) seen.push_back(F("Cost")->GetAsFloat());
+        return seen;
+    };
+    EXPECT_EQ(costs("Cost > 1"), (std::vector<double>{2.0, 1e15}));
+    EXPECT_EQ(costs("Cost < 1"), (std::vector<double>{-1e300}));
+}
+
 TEST_F(Fields, OnValidateSeesTheNewValueAndCanRefuseIt) {
     std::string seen;
     F("Name")->OnValidate = [&](TField* field) {
