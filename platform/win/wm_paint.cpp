@@ -186,9 +186,11 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
     TPoint co = ClientOrigin(w);
     TRegion visible = VisibleRegion(w, true);
     visible.Offset(-co.X, -co.Y);
+    // Only pixels inside the clip move, and only within it: what would come in
+    // from the rest of the scroll rectangle (or from under another window) is
+    // not the content that belongs there, so it counts as uncovered.
     TRegion areaRgn = TRegion(area) * visible;
-    TRegion srcRgn = TRegion(src) * visible;
-    TRegion moved = srcRgn;
+    TRegion moved = areaRgn;
     moved.Offset(dx, dy);
     moved.Intersect(areaRgn);
 
@@ -229,7 +231,7 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
     TRegion uncovered = areaRgn - moved;
     // The pending update region inside the area moves with the pixels.
     TRegion pending = w->Update;
-    TRegion movedPending = pending * TRegion(src);
+    TRegion movedPending = pending * TRegion(area);
     movedPending.Offset(dx, dy);
     movedPending.Intersect(moved);
     pending.Subtract(TRegion(area));
