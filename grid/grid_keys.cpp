@@ -73,7 +73,8 @@ void TCustomDBGridVX::KeyDown(int& key, TShiftState shift) {
                 c = GetColCount() - 1;
             }
             if (c == start) return;
-            if (GetTabStops(c)) {
+            // A column no one can see takes no tab stop, whatever its flag.
+            if (GetTabStops(c) && GetColWidths(c) > 0) {
                 MoveToColumn(c, 0);
                 return;
             }

@@ -34,6 +34,7 @@ public:
     using TCustomDBGridVX::Scroll;
     using TCustomDBGridVX::UpdateRowCount;
     using TCustomDBGridVX::CreateColumns;
+    using TCustomDBGridVX::VisibleDataRowCount;
 
     // Rows of the cells painted, in order.
     std::vector<int> PaintedRows;
