@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "platform/controls/dialogs.h"
 #include "platform/controls/forms.h"
@@ -12,6 +13,7 @@
 #include "platform/win/winapi.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/win/keys.h"
+#include "tests/support/temp_files.h"
 
 namespace vx::testing_grid {
 namespace {
@@ -26,21 +28,23 @@ protected:
         Sim.ProcessMessages();
     }
 
-    int ID() const { return Data->FieldByName("ID")->GetAsInteger(); }
-    void GoTo(int id) { ASSERT_TRUE(Data->Locate("ID", id, {})); }
+    // The dataset the grid shows.
+    TDataSet* DS() const { return Source->GetDataSet(); }
+    int ID() const { return DS()->FieldByName("ID")->GetAsInteger(); }
+    void GoTo(int id) { ASSERT_TRUE(DS()->Locate("ID", id, {})); }
     void Press(int key, TShiftState shift = {}) { Sim.PressKey(key, shift); }
     void SetMulti() { Grid->SetOptions(Grid->GetOptions() + dgMultiSelect); }
 
     // The IDs of the selected records, in list order.
     std::vector<int> Selected() {
         std::vector<int> ids;
-        const TBookmark saved = Data->GetBookmark();
+        const TBookmark saved = DS()->GetBookmark();
         TBookmarkListVX* list = Grid->GetBookmarks();
         for (int i = 0; i < list->GetCount(); ++i) {
-            Data->GotoBookmark(list->GetItem(i));
+            DS()->GotoBookmark(list->GetItem(i));
             ids.push_back(ID());
         }
-        Data->GotoBookmark(saved);
+        DS()->GotoBookmark(saved);
         return ids;
     }
     void Select(std::initializer_list<int> ids) {
@@ -74,10 +78,32 @@ struct KeyCase {
     std::vector<int> WantSelected;
 };
 
-class KeyTable : public Keys, public testing::WithParamInterface<KeyCase> {};
+// The cases run over the memory dataset and over a SQLite table of the
+// same records.
+class KeyTable : public Keys, public testing::WithParamInterface<std::tuple<KeyCase, bool>> {
+protected:
+    void SetUp() override {
+        Keys::SetUp();
+        if (!std::get<1>(GetParam())) return;
+        auto* connection = new TSQLiteConnection(Form);
+        connection->SetDatabaseName(File.Path());
+        connection->Open();
+        connection->ExecSQL("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Amount REAL)");
+        connection->ExecSQL(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+            "INSERT INTO items SELECT i, 'N' || i, i * 1.5 FROM n");
+        auto* table = new TSQLiteTable(Form);
+        table->SetConnection(connection);
+        table->SetTableName("items");
+        table->Open();
+        Source->SetDataSet(table);
+        Sim.ProcessMessages();
+    }
+    test::TTempDatabaseFile File;
+};
 
 TEST_P(KeyTable, MovesRecordColumnAndSelection) {
-    const KeyCase& c = GetParam();
+    const KeyCase& c = std::get<0>(GetParam());
     TDBGridOptions options = Grid->GetOptions();
     if (c.Multi) options += dgMultiSelect;
     if (c.RowSelect) options += dgRowSelect;
@@ -92,8 +118,8 @@ TEST_P(KeyTable, MovesRecordColumnAndSelection) {
     }
     // From the first record down: records 1 .. V fill the rows while the
     // start record is among them, else the start record is the bottom row.
-    Data->First();
-    Data->MoveBy(c.StartID - 1);
+    DS()->First();
+    DS()->MoveBy(c.StartID - 1);
     Grid->MoveColRow(c.StartCol, Grid->GetRow(), true, true);
     ASSERT_EQ(ID(), c.StartID);
     ASSERT_EQ(Grid->GetCol(), c.StartCol);
@@ -103,7 +129,7 @@ TEST_P(KeyTable, MovesRecordColumnAndSelection) {
     EXPECT_EQ(ID(), c.WantID);
     EXPECT_EQ(Grid->GetCol(), c.WantCol);
     EXPECT_EQ(Selected(), c.WantSelected);
-    EXPECT_EQ(Data->GetState(), dsBrowse);
+    EXPECT_EQ(DS()->GetState(), dsBrowse);
 }
 
 // The fixture's grid shows 10 data rows (VisibleDataRowCount).
@@ -113,7 +139,7 @@ const TShiftState Shift{ssShift};
 const TShiftState Ctrl{ssCtrl};
 const TShiftState CtrlShift{ssCtrl, ssShift};
 
-INSTANTIATE_TEST_SUITE_P(Cases, KeyTable, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Cases, KeyTable, testing::Combine(testing::Values(
     KeyCase{"Down", VK_DOWN, None, false, false, true, 7, 2, {}, 8, 2, {}},
     KeyCase{"Up", VK_UP, None, false, false, true, 7, 2, {}, 6, 2, {}},
     KeyCase{"UpAtTheFirstRecordStays", VK_UP, None, false, false, true, 1, 2, {}, 1, 2, {}},
@@ -158,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeyTable, testing::Values(
     KeyCase{"CtrlDownDoesNothing", VK_DOWN, Ctrl, false, false, true, 7, 2, {}, 7, 2, {}},
     KeyCase{"EscClearsTheSelection", VK_ESCAPE, None, true, false, true, 7, 2, {3, 4}, 7, 2, {}},
     KeyCase{"EscKeepsItWithoutClearSelection", VK_ESCAPE, None, true, false, false, 7, 2, {3, 4}, 7, 2, {3, 4}}),
-    [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
+    testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<KeyCase, bool>>& info) {
+        return std::string(std::get<0>(info.param).Name) + (std::get<1>(info.param) ? "_SQLite" : "_Memory");
+    });
 
 TEST_F(Keys, TheFixtureShowsTenDataRows) {
     EXPECT_EQ(Grid->VisibleDataRowCount(), V);
