@@ -212,7 +212,6 @@ TEST_F(Keys, AKeyTakenByOnKeyDownDoesNothing) {
 
 TEST_F(Keys, LeftAndRightWithRowSelectScrollTheColumns) {
     Grid->SetOptions(Grid->GetOptions() + dgRowSelect);
-    for (int i = 0; i < 3; ++i) Column(i);  // the default columns
     for (int raw = 1; raw < Grid->GetColCount(); ++raw) Grid->SetColWidths(raw, 300);
     ASSERT_EQ(Grid->GetLeftCol(), 1);
     const int col = Grid->GetCol();
@@ -696,11 +695,10 @@ TEST_F(Focus, FarEastSystemsTakeTheColumnsInputMethodAndGiveBackTheDefault) {
     const TSysLocale saved = SysLocale;
     SysLocale.FarEast = true;
     TFinally restore([&] { SysLocale = saved; });
-    TColumnVX* id = AddColumn("ID");
+    AddColumn("ID");
     TColumnVX* name = AddColumn("Name");
     name->SetImeName("Kana input");
     name->SetImeMode(imHira);
-    (void)id;
     Grid->SetSelectedIndex(0);
     Grid->SetSelectedIndex(1);
     EXPECT_EQ(Grid->GetImeName(), "Kana input");
