@@ -87,6 +87,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
                                          goColSizing, goColMoving, goEditing, goTabs});
 
     FColumns.reset(CreateColumns());
+    FBookmarks = std::make_unique<TBookmarkListVX>(this);
     SetRowCount(2);
     SetColCount(2);
     FDataLink = std::make_unique<TGridDataLinkVX>(this);
@@ -109,6 +110,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
+    FBookmarks.reset();
     FColumns.reset();
     FVisibleColumns.Clear();
     FDataLink.reset();

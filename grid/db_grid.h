@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "grid/bookmark_list.h"
 #include "grid/columns.h"
 #include "grid/columns_collection.h"
 #include "grid/grid_data_link.h"
@@ -203,6 +204,22 @@ public:
     // editor) has the focus afterwards, or when nothing was to be done.
     bool AcquireFocus();
 
+    // --- row selection (bookmark_list.cpp)
+    // The selected rows.
+    TBookmarkListVX* GetBookmarks() const { return FBookmarks.get(); }
+    // Ends a range selection; under dghClearSelection with dgMultiSelect
+    // it also unselects every row.
+    void ClearRowSelection();
+    // Moves the current record by distance records one at a time (to the
+    // dataset's end in that direction with toEnd), selecting the rows it
+    // passes when select (toggling them when SelectToggles), unselecting
+    // them again where the range shrinks back towards its anchor. Without
+    // select it ends the selection as ClearRowSelection does. A long move
+    // repaints once.
+    void ExtendRowSelection(bool select, int distance, bool toEnd);
+    bool GetSelectToggles() const { return FSelectToggles; }
+    void SetSelectToggles(bool value) { FSelectToggles = value; }
+
     // --- images
     TImageList* GetIndicators() const { return FIndicators.get(); }
     TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
@@ -222,12 +239,12 @@ public:
 
     // --- events. All are published, so forms may assign them; the ones
     // marked "not raised yet" belong to features that are not built yet
-    // (the grid's own mouse and keyboard handling, the editor's buttons,
+    // (the grid's own mouse handling, the editor's buttons,
     // the sum list).
     TDBGridVXClickEvent OnCellClick;      // not raised yet
     TDBGridVXClickEvent OnTitleClick;     // not raised yet
-    TNotifyEvent OnColEnter;              // not raised yet
-    TNotifyEvent OnColExit;               // not raised yet
+    TNotifyEvent OnColEnter;
+    TNotifyEvent OnColExit;
     TMovedEvent OnColumnMoved;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnVXCellEvent OnDrawColumnCell;
@@ -287,6 +304,27 @@ protected:
                                  TAlignment& alignment, TGridDrawState state, std::string& text);
     static void ClearPainted(THeadTreeNode* node);
 
+    // --- keyboard and focus (grid_keys.cpp)
+    // The grid's own navigation through records and columns; the base
+    // grid's is not used.
+    void KeyDown(int& key, TShiftState shift) override;
+    // Enter commits the editor's text, then the base grid's handling.
+    void KeyPress(char32_t& key) override;
+    virtual void ColEnter();
+    virtual void ColExit();
+    virtual void CellClick(TColumnVX* column);
+    // Asks whether to delete the current record or the selected ones;
+    // true without dgConfirmDelete.
+    bool AskDeleteConfirmation();
+    // The input method of the current column for the grid (and its
+    // editor); UpdateIme also applies it. Only on Far East systems.
+    void SetIme();
+    void UpdateIme();
+    void WMChar(TMessage& message);
+    void WMSetFocus(TMessage& message);
+    void WMKillFocus(TMessage& message);
+    void CMExit(TMessage& message);
+
     void TitleFontChanged(TObject* sender);
     void CMFontChanged(TMessage& message);
     void CMParentFontChanged(TMessage& message);
@@ -298,14 +336,18 @@ protected:
         VX_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged)
         VX_MESSAGE(CM_DEFERLAYOUT, CMDeferLayout)
         VX_MESSAGE(WM_SIZE, WMSize)
+        VX_MESSAGE(WM_CHAR, WMChar)
+        VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
+        VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+        VX_MESSAGE(CM_EXIT, CMExit)
     VX_END_MESSAGE_MAP
 
     // --- where the layout and the data reactions meet the scroll bars, the
     // row selection, the title tree, the footers, navigation and editing
     // (grid_hooks.cpp). Several of these do nothing yet, as each says.
-    // Does nothing yet: the grid keeps no selected rows.
+    // Unselects every row.
     void ClearSelectedRows();
-    // Does nothing yet: the grid keeps no selected rows.
+    // Tells the selected rows that the data link became (in)active.
     void SelectedRowsLinkActive(bool value);
     // Does nothing yet: the grid runs no vertical scroll bar of its own.
     void UpdateScrollBar();
@@ -325,13 +367,16 @@ protected:
     bool FooterShowsFieldValue() const;
     // Repaints the footer rows.
     void InvalidateFooter();
-    // Moves the current cell to a raw column of the current row (no column
-    // enter and exit events yet).
-    void MoveToColumn(int rawCol);
+    // Makes a raw column current (grid_keys.cpp): commits the editor's
+    // text, clamps rawCol to the scrolling columns and, with a direction
+    // (-1 or +1), passes over hidden columns that way (nothing changes when
+    // none is left). Runs ColExit (not again while it runs) and ColEnter
+    // around the change; with dgRowSelect the current column stays.
+    void MoveToColumn(int rawCol, int direction = 0);
     // Does nothing yet: in-place editing does not write back, so there is
     // no editor text to write into the field (see CanEditShow).
-    void UpdateData();
-    // Answers false yet: the grid keeps no selected rows.
+    virtual void UpdateData();
+    // Whether the data link's active record is among the selected rows.
     virtual bool IsRowMultiSelected() const;
     // Answers an empty text yet: footers show no values.
     virtual std::string GetFooterValue(int row, TColumnVX* column);
@@ -409,6 +454,13 @@ protected:
     // whether it shows pressed.
     int FTitleBtnCol = -1;
     bool FTitleBtnDown = false;
+    // The selected rows and the range being selected (bookmark_list.cpp).
+    std::unique_ptr<TBookmarkListVX> FBookmarks;
+    bool FRangeSelecting = false;
+    TBookmark FSelectionAnchor;
+    bool FAnchorWasSelected = false;
+    bool FSelectToggles = false;
+    bool FColExitRunning = false;
 
 private:
     // Drops every reference the last layout pass kept to a column that

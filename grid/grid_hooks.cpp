@@ -8,11 +8,6 @@
 
 namespace vx {
 
-// Does nothing yet: the grid keeps no selected rows.
-void TCustomDBGridVX::ClearSelectedRows() {}
-// Does nothing yet: the grid keeps no selected rows.
-void TCustomDBGridVX::SelectedRowsLinkActive(bool) {}
-
 // Does nothing yet: the grid runs no vertical scroll bar of its own, and
 // the base grid's bar settings stay as they are.
 void TCustomDBGridVX::UpdateScrollBar() {}
@@ -41,16 +36,6 @@ void TCustomDBGridVX::InvalidateFooter() {
     for (int r = GetRowCount() - FFooterRowCount; r < GetRowCount(); ++r)
         if (r >= 0) InvalidateRow(r);
 }
-
-// Moves the current cell to a raw column of the current row; raises no
-// column enter and exit events yet.
-void TCustomDBGridVX::MoveToColumn(int rawCol) {
-    if (rawCol < 0 || rawCol >= GetColCount()) return;
-    MoveColRow(rawCol, GetRow(), true, true);
-}
-
-// Answers false yet: the grid keeps no selected rows.
-bool TCustomDBGridVX::IsRowMultiSelected() const { return false; }
 
 // Footer cells show no text yet and take the column's looks.
 std::string TCustomDBGridVX::GetFooterValue(int, TColumnVX*) { return {}; }

@@ -207,6 +207,12 @@ public:
     void UpdateCursorPos();
     // Clears every field of the record being edited.
     void ClearFields();
+    // Runs work as one unit of work where the storage has them (a SQL
+    // dataset: one transaction, or a savepoint inside the application's
+    // own): what work changed is kept whole when it returns and undone whole
+    // when it raises, and the records are then read again. Datasets without
+    // units of work run work as it is, keeping what it did before it raised.
+    void RunAsUnitOfWork(const std::function<void()>& work);
 
     // --- bookmarks
     // The bookmark of the record being read (the link's switched
@@ -312,6 +318,9 @@ protected:
     virtual void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) = 0;
     virtual void InternalDelete(const TRecordBuffer& record) = 0;
     virtual void InternalRefresh() {}
+    // Runs work as one unit of the storage (see RunAsUnitOfWork); the base
+    // has none and runs it as it is.
+    virtual void InternalRunAsUnitOfWork(const std::function<void()>& work) { work(); }
     virtual int InternalGetRecNo(const TRecordBuffer& /*record*/) const { return -1; }
     virtual int InternalGetRecordCount() const { return -1; }
     virtual bool InternalGetBookmarkAt(int /*recNo*/, TBookmark& /*bookmark*/) { return false; }

@@ -325,4 +325,22 @@ void TDataSet::Refresh() {
     AfterRefresh(this);
 }
 
+void TDataSet::RunAsUnitOfWork(const std::function<void()>& work) {
+    CheckActive();
+    try {
+        InternalRunAsUnitOfWork(work);
+    } catch (...) {
+        // The storage may have undone changes the window still shows.
+        if (GetActive() && FState == dsBrowse) {
+            try {
+                InternalRefresh();
+                Resync(true);
+            } catch (...) {
+                // The unit's own failure is the one to report.
+            }
+        }
+        throw;
+    }
+}
+
 }  // namespace vx

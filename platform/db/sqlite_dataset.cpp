@@ -247,6 +247,10 @@ void TSQLiteDataSet::InternalRefresh() {
     InvalidateCache();
 }
 
+void TSQLiteDataSet::InternalRunAsUnitOfWork(const std::function<void()>& work) {
+    Connection().WriteAtomically(work);
+}
+
 void TSQLiteDataSet::InternalFilterChanged() {
     BuildWhere();
     InvalidateCache();

@@ -150,6 +150,7 @@ protected:
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
+    void InternalRunAsUnitOfWork(const std::function<void()>& work) override;
     int InternalGetRecNo(const TRecordBuffer& record) const override;
     int InternalGetRecordCount() const override;
     bool InternalGetBookmarkAt(int recNo, TBookmark& bookmark) override;

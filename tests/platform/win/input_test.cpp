@@ -22,6 +22,14 @@ TEST_F(Input, FocusChangeTellsEachWindowAboutTheOther) {
     EXPECT_EQ(GetFocus(), b);
 }
 
+TEST_F(Input, AnActivatedKeyboardLayoutStaysActive) {
+    const HKL before = GetKeyboardLayout();
+    EXPECT_EQ(ActivateKeyboardLayout(7, KLF_ACTIVATE), before);
+    EXPECT_EQ(GetKeyboardLayout(), HKL(7));
+    EXPECT_EQ(ActivateKeyboardLayout(before, KLF_ACTIVATE), HKL(7));
+    EXPECT_EQ(GetKeyboardLayout(), before);
+}
+
 TEST_F(Input, DisabledOrHiddenWindowsNeitherTakeTheFocusNorInput) {
     HWND top = Make(nullptr, Bounds(0, 0, 100, 100));
     HWND a = Make(top, Bounds(0, 0, 50, 50));
