@@ -414,7 +414,7 @@ private:
     // The record fields read, worked out from the window: what FActive
     // caches.
     TRecordBuffer* FindActiveBuffer() const {
-        if (FTempBuffer) return FTempBuffer;
+        if (FTempBuffer) [[unlikely]] return FTempBuffer;
         // One unsigned comparison tests 0 <= FActiveRecord < FCount.
         if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
         return &RawBuf(FActiveRecord);
