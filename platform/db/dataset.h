@@ -167,7 +167,7 @@ public:
     void First();
     void Last();
     void Next();
-    void Prior() { MoveBy(-1); }
+    void Prior();
     // Moves up to distance records (negative: backwards), stopping at the
     // ends, which sets EOF or BOF. Returns the distance moved.
     int MoveBy(int distance);
@@ -423,7 +423,7 @@ private:
     // The record fields read, worked out from the window: what FActive
     // caches.
     TRecordBuffer* FindActiveBuffer() const {
-        if (FTempBuffer) return FTempBuffer;
+        if (FTempBuffer) [[unlikely]] return FTempBuffer;
         // One unsigned comparison tests 0 <= FActiveRecord < FCount.
         if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
         return &RawBuf(FActiveRecord);
@@ -484,15 +484,16 @@ private:
     // behind, or skips. Sets the active record, BOF and EOF; returns the
     // distance moved (negative: backwards).
     int MovePastWindow(int distance);
+    // What MoveBy, Next and Prior do: CheckBrowseMode, the scroll events, the
+    // move (inside the window or by MovePastWindow), the links' windows.
+    int MoveCursor(int distance);
     void BufferCountChanged();
     // links
     std::vector<TDataLink*> Links() const;
-    // After a move: places every active link's window around the cursor
-    // (PlaceWindow) and, unless controls are disabled, sends DataSetScrolled.
+    // After a move: moves every active link's window by the least distance
+    // that brings the cursor into it, inside the engine's window, and,
+    // unless controls are disabled, sends DataSetScrolled.
     void PlaceLinksAfterMove();
-    // Moves a link's window by the least distance that brings cursor into
-    // it, inside the engine's window, and records the distance.
-    void PlaceWindow(TLinkWindow& window, std::int64_t cursor) const;
     void CollectLinkWindows();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;

@@ -73,35 +73,47 @@ void TDataSet::CollectLinkWindows() {
     FLinkWindowsValid = true;
 }
 
-// PlaceWindow and PlaceLinksAfterMove serve MoveBy only and are part of every
-// step of a scan, so they are inline here.
-inline void TDataSet::PlaceWindow(TLinkWindow& window, std::int64_t cursor) const {
-    // The least scroll that brings the cursor into the window, kept inside
-    // the engine's window.
-    const std::int64_t origin = FOrigin;
-    const std::int64_t end = FOrigin + FCount;
+namespace {
+
+// Moves a link's window by the least distance that brings cursor into it,
+// kept inside the engine's window [origin, end), and records the distance.
+inline void PlaceWindow(TLinkWindow& window, std::int64_t cursor, std::int64_t origin, std::int64_t end) {
     const std::int64_t old = window.First;
     const int size = window.BufferCount;
-    std::int64_t first = old;
-    if (cursor < first) first = cursor;
-    else if (cursor >= first + size) first = cursor - size + 1;
-    const std::int64_t last = end - size > origin ? end - size : origin;
-    if (first > last) first = last;
-    if (first < origin) first = origin;
+    std::int64_t first;
+    if (cursor == old + size && old >= origin) {
+        // A step forward past the window's last record, as in a scan: the
+        // window slides by one and stays inside the engine's window, which
+        // holds the cursor.
+        first = old + 1;
+    } else {
+        first = old;
+        if (cursor < first) first = cursor;
+        else if (cursor >= first + size) first = cursor - size + 1;
+        const std::int64_t last = end - size > origin ? end - size : origin;
+        if (first > last) first = last;
+        if (first < origin) first = origin;
+    }
     window.ScrollDistance = static_cast<int>(first - old);
     window.First = first;
 }
 
+}  // namespace
+
+// PlaceLinksAfterMove and MoveCursor serve the moves here only and are part
+// of every step of a scan, so they are inline here.
 inline void TDataSet::PlaceLinksAfterMove() {
     if (FDataSources.empty()) return;
     if (!FLinkWindowsValid) CollectLinkWindows();
-    const std::int64_t cursor = FOrigin + (FActiveRecord > 0 ? FActiveRecord : 0);
+    const std::int64_t origin = FOrigin;
+    const std::int64_t end = origin + FCount;
+    const std::int64_t cursor = origin + (FActiveRecord > 0 ? FActiveRecord : 0);
     for (TLinkWindow* window : FLinkWindows)
-        if (window->Active) PlaceWindow(*window, cursor);
+        if (window->Active) PlaceWindow(*window, cursor, origin, end);
     if (FDisableCount == 0) DataEvent(deDataSetScroll, 0);
 }
 
-int TDataSet::MoveBy(int distance) {
+inline int TDataSet::MoveCursor(int distance) {
     // In browse state with controls disabled CheckBrowseMode has nothing to
     // do (no notice, no pending edit).
     if (FState != dsBrowse || FDisableCount == 0) CheckBrowseMode();
@@ -110,7 +122,7 @@ int TDataSet::MoveBy(int distance) {
     BeforeScroll(this);
     const std::int64_t target = static_cast<std::int64_t>(FActiveRecord) + distance;
     int moved;
-    if (target >= 0 && target < FCount) {
+    if (target >= 0 && target < FCount) [[likely]] {
         // Inside the window, as nearly every step of a scan: only the active
         // record changes.
         FActiveRecord = static_cast<int>(target);
@@ -125,7 +137,13 @@ int TDataSet::MoveBy(int distance) {
     return moved;
 }
 
-void TDataSet::Next() { MoveBy(1); }
+// Each is MoveCursor with its distance, which for Next and Prior is a
+// constant the compiler folds into the tests.
+int TDataSet::MoveBy(int distance) { return MoveCursor(distance); }
+
+void TDataSet::Next() { MoveCursor(1); }
+
+void TDataSet::Prior() { MoveCursor(-1); }
 
 int TDataSet::MovePastWindow(int distance) {
     const std::int64_t cursorBefore = FOrigin + FActiveRecord;
