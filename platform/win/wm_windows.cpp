@@ -282,6 +282,17 @@ void TWindowManager::NotifyBackend(TWnd* top) {
         if (!top->OnBackend) {
             top->OnBackend = true;
             FBackend->ShowTopLevel(InfoOf(top));
+            // The OS window may offer memory it reads directly: painting
+            // there saves copying every frame.
+            if (top->Surface && top->Surface->OwnsPixels()) {
+                const int w = top->Surface->Width(), h = top->Surface->Height();
+                if (auto shared = FBackend->CreateSurface(top->Handle, w, h)) {
+                    top->Surface = std::move(shared);
+                    top->Dirty = TRegion(Rect(0, 0, w, h));
+                    top->Moves.clear();
+                    InvalidateTree(top);
+                }
+            }
         } else {
             FBackend->UpdateTopLevel(InfoOf(top));
         }
@@ -293,16 +304,23 @@ void TWindowManager::NotifyBackend(TWnd* top) {
 void TWindowManager::EnsureSurface(TWnd* top) {
     int w = std::max(1, top->Width());
     int h = std::max(1, top->Height());
-    if (!top->Surface) {
-        top->Surface = std::make_shared<TSurface>(w, h);
-    } else if (top->Surface->Width() != w || top->Surface->Height() != h) {
-        top->Surface->Resize(w, h);
-    } else {
+    if (top->Surface && top->Surface->Width() == w && top->Surface->Height() == h) {
+        BeforeDrawing(top);
         return;
     }
+    // Memory the OS reads itself where the backend has it; the surface is
+    // then made anew at each size.
+    std::shared_ptr<TSurface> shared = top->OnBackend ? FBackend->CreateSurface(top->Handle, w, h) : nullptr;
+    if (shared) top->Surface = std::move(shared);
+    else if (top->Surface && top->Surface->OwnsPixels()) top->Surface->Resize(w, h);
+    else top->Surface = std::make_shared<TSurface>(w, h);
     top->Dirty = TRegion(Rect(0, 0, w, h));
     top->Moves.clear();
     InvalidateTree(top);
+}
+
+void TWindowManager::BeforeDrawing(TWnd* top) {
+    if (top->Surface && !top->Surface->OwnsPixels() && top->OnBackend) FBackend->BeforeDrawing(top->Handle);
 }
 
 void TWindowManager::InvalidateTree(TWnd* w) {
