@@ -126,6 +126,11 @@ public:
     // the first text in it is measured without waiting.
     void Preload(const TFontData& font);
 
+    // Printable ASCII in the font's primary face is put together from how
+    // the face shapes each character and each pair of them (on by default);
+    // off, every string goes through the shaper. Clears the text caches.
+    void SetPairShaping(bool value);
+
     TTextCacheStats CacheStats() const;
     TTextCacheLimits CacheLimits() const;
     // Takes effect at once: entries beyond the new limits go.

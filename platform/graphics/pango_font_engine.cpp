@@ -2,6 +2,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <bitset>
 #include <cmath>
 #include <list>
@@ -102,12 +104,28 @@ std::size_t GlyphBytes(const TGlyphImage& image) {
     return sizeof(TGlyphNode) + sizeof(TGlyphImage) + 2 * NodeOverhead + image.Coverage.capacity();
 }
 
+// How the primary font shapes printable ASCII on its own and in pairs, so
+// that such strings are put together without shaping them: every glyph
+// keeps its own glyph and takes the advance it has before its successor
+// (kerning included, rounded as the shaper rounds it). A pair the font
+// shapes any other way (a ligature, a substitution, an offset) is marked,
+// and strings holding it are shaped as a whole.
+struct TAsciiShapes {
+    static constexpr int Unknown = INT32_MIN;
+    static constexpr int Complex = INT32_MIN + 1;
+    std::array<int, 128> Width;        // Pango units, alone; Unknown until shaped
+    std::array<PangoGlyph, 128> Glyph{};
+    std::vector<int> Pair;             // [first * 128 + second]: the first's advance
+    TAsciiShapes() : Pair(128 * 128, Unknown) { Width.fill(Unknown); }
+};
+
 struct TFontEntry {
     PangoFontDescription* Description = nullptr;
     PangoFont* Primary = nullptr;
     cairo_scaled_font_t* PrimaryScaled = nullptr;
     PangoAnalysis Analysis{};
     std::bitset<128> Covered;  // ASCII characters the primary font has
+    std::unique_ptr<TAsciiShapes> Ascii;
     TFontMetrics Metrics;
     // Keys view the texts of the nodes.
     std::unordered_map<std::string_view, TRunList::iterator> Runs;
@@ -126,6 +144,8 @@ struct PangoFontEngine::TImpl {
     std::unordered_map<TGlyphKey, TGlyphList::iterator, TGlyphKeyHash> GlyphIndex;
     TTextCacheLimits Limits;
     TTextCacheStats Stats;
+    bool PairShaping = true;
+    std::vector<int> FAdvances;
 
     TImpl() {
         FontMap = pango_cairo_font_map_new();
@@ -277,10 +297,63 @@ struct PangoFontEngine::TImpl {
         return advance;
     }
 
+    // The advance of c alone (its glyph noted), or of c before next; Complex
+    // when the font does more to them than place one glyph after the other.
+    int AsciiAdvance(TFontEntry& e, unsigned char c, int next) {
+        if (!e.Ascii) e.Ascii = std::make_unique<TAsciiShapes>();
+        TAsciiShapes& a = *e.Ascii;
+        int& known = next < 0 ? a.Width[c] : a.Pair[std::size_t(c) * 128 + std::size_t(next)];
+        if (known != TAsciiShapes::Unknown) return known;
+        if (next >= 0 && (AsciiAdvance(e, c, -1) == TAsciiShapes::Complex ||
+                          AsciiAdvance(e, static_cast<unsigned char>(next), -1) == TAsciiShapes::Complex))
+            return known = TAsciiShapes::Complex;
+        const char text[2] = {char(c), char(next)};
+        const int length = next < 0 ? 1 : 2;
+        pango_shape_with_flags(text, length, text, length, &e.Analysis, Scratch, PANGO_SHAPE_ROUND_POSITIONS);
+        const PangoGlyphInfo* g = Scratch->glyphs;
+        bool plain = Scratch->num_glyphs == length;
+        for (int i = 0; plain && i < length; ++i)
+            plain = Scratch->log_clusters[i] == i && g[i].attr.is_cluster_start && g[i].geometry.x_offset == 0 &&
+                    g[i].geometry.y_offset == 0 && !(g[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+        if (plain && next >= 0)
+            plain = g[0].glyph == a.Glyph[c] && g[1].glyph == a.Glyph[next] && g[1].geometry.width == a.Width[next];
+        if (plain && next < 0) a.Glyph[c] = g[0].glyph;
+        return known = plain ? g[0].geometry.width : TAsciiShapes::Complex;
+    }
+
+    // Puts a simple string together from its characters and pairs; false
+    // (run untouched) when one of its pairs needs the shaper.
+    bool ShapeByPairs(TFontEntry& e, std::string_view text, TShapedRun& run) {
+        const std::size_t n = text.size();
+        FAdvances.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int next = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : -1;
+            int advance = AsciiAdvance(e, c, next);
+            if (advance == TAsciiShapes::Complex) return false;
+            FAdvances[i] = advance;
+        }
+        TGlyphSegment seg;
+        seg.Font = cairo_scaled_font_reference(e.PrimaryScaled);
+        seg.Glyphs.reserve(n);
+        run.Boundaries.reserve(n);
+        int x = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            run.Boundaries.emplace_back(std::uint32_t(i), Pixels(x));
+            const PangoGlyph glyph = e.Ascii->Glyph[static_cast<unsigned char>(text[i])];
+            if (glyph != PANGO_GLYPH_EMPTY) seg.Glyphs.push_back({glyph, x / double(PANGO_SCALE), 0});
+            x += FAdvances[i];
+        }
+        run.Segments.push_back(std::move(seg));
+        run.Width = Pixels(x);
+        return true;
+    }
+
     TShapedRun Shape(TFontEntry& e, std::string_view text) {
         TShapedRun run;
         if (text.empty() || !e.Primary) return run;
         int x = 0;
+        if (PairShaping && IsSimple(e, text) && ShapeByPairs(e, text, run)) return run;
         if (IsSimple(e, text)) {
             pango_shape_with_flags(text.data(), int(text.size()), text.data(), int(text.size()), &e.Analysis, Scratch,
                                    PANGO_SHAPE_ROUND_POSITIONS);
@@ -446,6 +519,11 @@ void PangoFontEngine::Preload(const TFontData& font) {
 }
 
 TTextCacheStats PangoFontEngine::CacheStats() const { return FImpl->Stats; }
+
+void PangoFontEngine::SetPairShaping(bool value) {
+    FImpl->PairShaping = value;
+    FImpl->Clear(false);
+}
 
 TTextCacheLimits PangoFontEngine::CacheLimits() const { return FImpl->Limits; }
 
