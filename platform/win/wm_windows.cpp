@@ -140,7 +140,9 @@ HWND TWindowManager::CreateWindowEx(const TCreateWindow& params) {
     if (w->Style & WS_HSCROLL) w->Bars[SB_HORZ].Max = 100;
     FWindows.emplace(w->Handle, std::move(owned));
     LinkAtTop(w, parent);
-    if (!parent) EnsureSurface(w);
+    // A top-level window's surface is made when something first draws into
+    // it, at the size it has by then, and in the OS window's memory once
+    // that exists.
     HWND h = w->Handle;
     if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(h);
@@ -399,7 +401,7 @@ bool TWindowManager::SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int 
         }
         if (visibleAfter && (moved || sized || showing || !(flags & SWP_NOZORDER))) InvalidateTree(w);
     } else {
-        if (sized) EnsureSurface(w);
+        if (sized && w->Surface) EnsureSurface(w);
         if (showing) InvalidateTree(w);
         NotifyBackend(w);
     }
@@ -514,7 +516,6 @@ HWND TWindowManager::SetParent(HWND wnd, HWND parent) {
         w->Dirty.Clear();
         w->Moves.clear();
     } else {
-        EnsureSurface(w);
         NotifyBackend(w);
     }
     InvalidateTree(w);
