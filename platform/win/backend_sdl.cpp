@@ -27,6 +27,7 @@
 #include <X11/extensions/XShm.h>
 #include <poll.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 #endif
 
@@ -258,9 +259,7 @@ public:
 
     void BeforeDrawing(HWND wnd) override {
         auto it = FWindows.find(wnd);
-        if (it == FWindows.end()) return;
-        Settle(it->second);
-        WaitForServer(it->second);
+        if (it != FWindows.end()) WaitForServer(it->second);
     }
 
     void Finish() override {
@@ -376,8 +375,8 @@ protected:
         auto it = FWindows.find(wnd);
         if (it == FWindows.end() || !frame.Surface) return;
         TOsWindow& w = it->second;
-        Settle(w);
         if (PresentShared(w, frame)) return;
+        Settle(w);
         // Valid until the window's size changes; SDL then makes a new one.
         SDL_Surface* target = SDL_GetWindowSurface(w.Window);
         if (!target) return;
@@ -415,7 +414,8 @@ private:
         SDL_Window* Window = nullptr;
         int Width = 0;
         int Height = 0;
-        std::future<void> Touching;  // the framebuffer's pages, being touched
+        std::future<void> Touching;    // the framebuffer's pages, being touched
+        std::future<void> Populating;  // the shared image's pages, being made present
 #if defined(SDL_VIDEO_DRIVER_X11)
         ::Display* XDisplay = nullptr;  // SDL's connection: requests keep their order with SDL's own
         ::Window XWindow = 0;
@@ -472,8 +472,8 @@ private:
 #endif
     }
 
-    // A shared image of width x height for the window, its pages touched by
-    // a thread until the first drawing; false (and no more tries) where the
+    // A shared image of width x height for the window, its pages made
+    // present by a thread; false (and no more tries) where the
     // server cannot share memory or its pixels are not ARGB32's.
     bool MakeSharedImage(TOsWindow& w, int width, int height) {
 #if defined(SDL_VIDEO_DRIVER_X11)
@@ -484,7 +484,7 @@ private:
             FShm = false;
             return false;
         }
-        Settle(w);
+        if (w.Populating.valid()) w.Populating.get();
         auto shm = std::make_shared<TShmImage>();
         shm->XDisplay = d;
         shm->Image = XShmCreateImage(d, w.XVisual, unsigned(w.XDepth), ZPixmap, nullptr, &shm->Info, unsigned(width),
@@ -525,10 +525,9 @@ private:
         WaitForServer(w);
         w.Shm = std::move(shm);
         if (!w.XPutGc) w.XPutGc = XCreateGC(d, w.XWindow, 0, nullptr);
-        auto* bytes = static_cast<volatile std::uint8_t*>(address);
-        w.Touching = std::async(std::launch::async, [bytes, size] {
-            for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
-        });
+        // The pages are made present without writing to them, so drawing
+        // need not wait for the thread.
+        w.Populating = std::async(std::launch::async, [address, size] { madvise(address, size, MADV_POPULATE_WRITE); });
         return true;
 #else
         (void)w;
@@ -623,6 +622,7 @@ private:
 
     static void Destroy(TOsWindow& w) {
         Settle(w);
+        if (w.Populating.valid()) w.Populating.get();
 #if defined(SDL_VIDEO_DRIVER_X11)
         WaitForServer(w);
         if (w.XGc) XFreeGC(w.XDisplay, w.XGc);

@@ -319,6 +319,7 @@ void TWindowManager::EnsureSurface(TWnd* top) {
     top->Dirty = TRegion(Rect(0, 0, w, h));
     top->Moves.clear();
     InvalidateTree(top);
+    BeforeDrawing(top);
 }
 
 void TWindowManager::BeforeDrawing(TWnd* top) {
