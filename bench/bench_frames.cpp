@@ -7,7 +7,9 @@
 //                          one paint of the window (both measured later, warm); each
 //                          step of opening is reported in milliseconds
 //   BM_PageStep            ratio_page_step_vs_paint: a Page Down key, to the presented
-//                          frame, against the grid's paint of the same window alone
+//                          frame, against the grid's paint of the same window alone;
+//                          page_step_shown_ms adds the wait for the server to have
+//                          read the frame
 //   BM_PagingMemory        ratio_rss_after_paging_vs_open: peak resident memory after
 //                          500 Page Down steps against the peak after opening
 //   BM_ScrollOneRow        ratio_scroll_one_row_present_vs_full: the bytes handed to SDL
@@ -174,13 +176,17 @@ struct TScene {
         WindowManager().ProcessMessages();
     }
 
-    // The grid's paint of the whole window, without handing it over.
+    // The grid's paint of the whole window, without handing it over (nor
+    // waiting for the server to finish reading the last one).
     double PaintMs() {
+        Backend().Finish();
         Grid->Invalidate();
         auto start = Clock::now();
         UpdateWindow(Grid->GetHandle());
         double ms = Ms(Clock::now() - start);
-        WindowManager().ProcessMessages();  // shown outside the timing
+        // Shown, and read by the server, outside the timing.
+        WindowManager().ProcessMessages();
+        Backend().Finish();
         return ms;
     }
 };
@@ -255,7 +261,7 @@ BENCHMARK(BM_Open)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_PageStep(benchmark::State& state) {
     IBackend& backend = Scene->Backend();
-    std::vector<double> steps, paints, moves, handovers;
+    std::vector<double> steps, shown, paints, moves, handovers;
     std::uint64_t presents = 0;
     for (auto _ : state) {
         TPresentStats before = backend.PresentStats();
@@ -263,6 +269,8 @@ void BM_PageStep(benchmark::State& state) {
         auto start = Clock::now();
         Scene->Key(SDL_SCANCODE_PAGEDOWN);
         steps.push_back(Ms(Clock::now() - start));
+        backend.Finish();
+        shown.push_back(Ms(Clock::now() - start));
         presents += backend.PresentStats().Presents - before.Presents;
         handovers.push_back(double(backend.PresentStats().Nanoseconds - before.Nanoseconds) / 1e6);
         moves.push_back(Scene->MoveMs - moved);
@@ -272,6 +280,8 @@ void BM_PageStep(benchmark::State& state) {
     state.counters["page_step_handover_ms"] = Median(handovers);
     state.counters["ratio_page_step_vs_paint"] = Median(steps) / Median(paints);
     state.counters["page_step_ms"] = Median(steps);
+    // Until the server has read the frame (it copies while the program waits for input).
+    state.counters["page_step_shown_ms"] = Median(shown);
     state.counters["paint_ms"] = Median(paints);
     state.counters["presents_per_step"] = double(presents) / double(steps.size());
 }

@@ -122,9 +122,15 @@ public:
     void ClearCache() override;
 
     // Loads the font data describes (its fontconfig match, face and
-    // metrics) into the engine's font map, keeping nothing else, so that
-    // the first text in it is measured without waiting.
+    // metrics) into the engine's font map, and shapes and renders its
+    // printable ASCII characters, so that the first text in it is measured
+    // and drawn without waiting.
     void Preload(const TFontData& font);
+
+    // Printable ASCII in the font's primary face is put together from how
+    // the face shapes each character and each pair of them (on by default);
+    // off, every string goes through the shaper. Clears the text caches.
+    void SetPairShaping(bool value);
 
     TTextCacheStats CacheStats() const;
     TTextCacheLimits CacheLimits() const;

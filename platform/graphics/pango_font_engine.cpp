@@ -2,6 +2,8 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <bitset>
 #include <cmath>
 #include <list>
@@ -102,12 +104,28 @@ std::size_t GlyphBytes(const TGlyphImage& image) {
     return sizeof(TGlyphNode) + sizeof(TGlyphImage) + 2 * NodeOverhead + image.Coverage.capacity();
 }
 
+// How the primary font shapes printable ASCII on its own and in pairs, so
+// that such strings are put together without shaping them: every glyph
+// keeps its own glyph and takes the advance it has before its successor
+// (kerning included, rounded as the shaper rounds it). A pair the font
+// shapes any other way (a ligature, a substitution, an offset) is marked,
+// and strings holding it are shaped as a whole.
+struct TAsciiShapes {
+    static constexpr int Unknown = INT32_MIN;
+    static constexpr int Complex = INT32_MIN + 1;
+    std::array<int, 128> Width;        // Pango units, alone; Unknown until shaped
+    std::array<PangoGlyph, 128> Glyph{};
+    std::vector<int> Pair;             // [first * 128 + second]: the first's advance
+    TAsciiShapes() : Pair(128 * 128, Unknown) { Width.fill(Unknown); }
+};
+
 struct TFontEntry {
     PangoFontDescription* Description = nullptr;
     PangoFont* Primary = nullptr;
     cairo_scaled_font_t* PrimaryScaled = nullptr;
     PangoAnalysis Analysis{};
     std::bitset<128> Covered;  // ASCII characters the primary font has
+    TAsciiShapes* Ascii = nullptr;  // the primary font's, kept by the engine
     TFontMetrics Metrics;
     // Keys view the texts of the nodes.
     std::unordered_map<std::string_view, TRunList::iterator> Runs;
@@ -126,6 +144,10 @@ struct PangoFontEngine::TImpl {
     std::unordered_map<TGlyphKey, TGlyphList::iterator, TGlyphKeyHash> GlyphIndex;
     TTextCacheLimits Limits;
     TTextCacheStats Stats;
+    bool PairShaping = true;
+    std::vector<int> FAdvances;
+    // Per loaded font (referenced), shared by the handles that use it.
+    std::unordered_map<PangoFont*, std::unique_ptr<TAsciiShapes>> AsciiShapes;
 
     TImpl() {
         FontMap = pango_cairo_font_map_new();
@@ -146,6 +168,7 @@ struct PangoFontEngine::TImpl {
 
     ~TImpl() {
         Clear(true);
+        for (auto& [loaded, shapes] : AsciiShapes) g_object_unref(loaded);
         pango_glyph_string_free(Scratch);
         g_object_unref(Context);
         g_object_unref(FontMap);
@@ -237,16 +260,33 @@ struct PangoFontEngine::TImpl {
             e->Metrics.AveCharWidth = Pixels(pango_font_metrics_get_approximate_char_width(m));
             pango_font_metrics_unref(m);
             for (int c = 32; c < 127; ++c) e->Covered[std::size_t(c)] = pango_font_has_char(e->Primary, gunichar(c));
-            e->Analysis.font = e->Primary;
-            e->Analysis.level = 0;
-            e->Analysis.gravity = PANGO_GRAVITY_SOUTH;
-            e->Analysis.script = PANGO_SCRIPT_LATIN;
-            e->Analysis.language = Language;
+            e->Analysis = Analysis(e->Primary);
+            e->Ascii = &AsciiOf(e->Primary);
         }
         TFontEntry& result = *e;
         Fonts.emplace(font, std::move(e));
         if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Run.Width;
         return result;
+    }
+
+    // How text in loaded alone is shaped: left to right, Latin.
+    PangoAnalysis Analysis(PangoFont* loaded) const {
+        PangoAnalysis a{};
+        a.font = loaded;
+        a.level = 0;
+        a.gravity = PANGO_GRAVITY_SOUTH;
+        a.script = PANGO_SCRIPT_LATIN;
+        a.language = Language;
+        return a;
+    }
+
+    TAsciiShapes& AsciiOf(PangoFont* loaded) {
+        auto& shapes = AsciiShapes[loaded];
+        if (!shapes) {
+            g_object_ref(loaded);
+            shapes = std::make_unique<TAsciiShapes>();
+        }
+        return *shapes;
     }
 
     bool IsSimple(const TFontEntry& e, std::string_view text) const {
@@ -277,10 +317,61 @@ struct PangoFontEngine::TImpl {
         return advance;
     }
 
+    // The advance of c alone (its glyph noted), or of c before next; Complex
+    // when the font does more to them than place one glyph after the other.
+    int AsciiAdvance(TAsciiShapes& a, const PangoAnalysis& analysis, unsigned char c, int next) {
+        int& known = next < 0 ? a.Width[c] : a.Pair[std::size_t(c) * 128 + std::size_t(next)];
+        if (known != TAsciiShapes::Unknown) return known;
+        if (next >= 0 && (AsciiAdvance(a, analysis, c, -1) == TAsciiShapes::Complex ||
+                          AsciiAdvance(a, analysis, static_cast<unsigned char>(next), -1) == TAsciiShapes::Complex))
+            return known = TAsciiShapes::Complex;
+        const char text[2] = {char(c), char(next)};
+        const int length = next < 0 ? 1 : 2;
+        pango_shape_with_flags(text, length, text, length, &analysis, Scratch, PANGO_SHAPE_ROUND_POSITIONS);
+        const PangoGlyphInfo* g = Scratch->glyphs;
+        bool plain = Scratch->num_glyphs == length;
+        for (int i = 0; plain && i < length; ++i)
+            plain = Scratch->log_clusters[i] == i && g[i].attr.is_cluster_start && g[i].geometry.x_offset == 0 &&
+                    g[i].geometry.y_offset == 0 && !(g[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+        if (plain && next >= 0)
+            plain = g[0].glyph == a.Glyph[c] && g[1].glyph == a.Glyph[next] && g[1].geometry.width == a.Width[next];
+        if (plain && next < 0) a.Glyph[c] = g[0].glyph;
+        return known = plain ? g[0].geometry.width : TAsciiShapes::Complex;
+    }
+
+    // Puts a simple string together from its characters and pairs; false
+    // (run untouched) when one of its pairs needs the shaper.
+    bool ShapeByPairs(TFontEntry& e, std::string_view text, TShapedRun& run) {
+        const std::size_t n = text.size();
+        FAdvances.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int next = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : -1;
+            int advance = AsciiAdvance(*e.Ascii, e.Analysis, c, next);
+            if (advance == TAsciiShapes::Complex) return false;
+            FAdvances[i] = advance;
+        }
+        TGlyphSegment seg;
+        seg.Font = cairo_scaled_font_reference(e.PrimaryScaled);
+        seg.Glyphs.reserve(n);
+        run.Boundaries.reserve(n);
+        int x = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            run.Boundaries.emplace_back(std::uint32_t(i), Pixels(x));
+            const PangoGlyph glyph = e.Ascii->Glyph[static_cast<unsigned char>(text[i])];
+            if (glyph != PANGO_GLYPH_EMPTY) seg.Glyphs.push_back({glyph, x / double(PANGO_SCALE), 0});
+            x += FAdvances[i];
+        }
+        run.Segments.push_back(std::move(seg));
+        run.Width = Pixels(x);
+        return true;
+    }
+
     TShapedRun Shape(TFontEntry& e, std::string_view text) {
         TShapedRun run;
         if (text.empty() || !e.Primary) return run;
         int x = 0;
+        if (PairShaping && IsSimple(e, text) && ShapeByPairs(e, text, run)) return run;
         if (IsSimple(e, text)) {
             pango_shape_with_flags(text.data(), int(text.size()), text.data(), int(text.size()), &e.Analysis, Scratch,
                                    PANGO_SHAPE_ROUND_POSITIONS);
@@ -433,19 +524,35 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
 void PangoFontEngine::ClearCache() { FImpl->Clear(false); }
 
 void PangoFontEngine::Preload(const TFontData& font) {
-    // The font map keeps the loaded font and its metrics; the engine's own
+    // The font map keeps the loaded font and its metrics, the engine how it
+    // shapes and draws each printable ASCII character; the engine's own
     // entry for the font's handle is made on first use.
     int size = font.Height < 0 ? -font.Height : std::max(1, font.Height);
     PangoFontDescription* d = FImpl->Describe(&font, std::max(1, size));
     if (PangoFont* loaded = pango_context_load_font(FImpl->Context, d)) {
         pango_font_metrics_unref(pango_font_get_metrics(loaded, FImpl->Language));
-        pango_font_has_char(loaded, 'W');
+        // Printable ASCII shaped and rendered, character by character: the
+        // first screen of text then mostly puts known glyphs together.
+        TAsciiShapes& shapes = FImpl->AsciiOf(loaded);
+        const PangoAnalysis analysis = FImpl->Analysis(loaded);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(loaded));
+        for (unsigned char c = 32; c < 127; ++c) {
+            if (!pango_font_has_char(loaded, c)) continue;
+            if (FImpl->AsciiAdvance(shapes, analysis, c, -1) != TAsciiShapes::Complex && scaled &&
+                shapes.Glyph[c] != PANGO_GLYPH_EMPTY)
+                FImpl->Image(scaled, shapes.Glyph[c]);
+        }
         g_object_unref(loaded);
     }
     pango_font_description_free(d);
 }
 
 TTextCacheStats PangoFontEngine::CacheStats() const { return FImpl->Stats; }
+
+void PangoFontEngine::SetPairShaping(bool value) {
+    FImpl->PairShaping = value;
+    FImpl->Clear(false);
+}
 
 TTextCacheLimits PangoFontEngine::CacheLimits() const { return FImpl->Limits; }
 

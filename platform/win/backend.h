@@ -80,6 +80,17 @@ public:
     void Present(HWND wnd, const TFrameUpdate& frame);
     const TPresentStats& PresentStats() const { return FPresentStats; }
     void ResetPresentStats() { FPresentStats = {}; }
+    // A surface for the window over memory the OS reads directly, so that a
+    // hand-over copies nothing (nullptr: the window manager keeps its own).
+    // Asked once the OS window exists and again at each new size.
+    virtual std::shared_ptr<TSurface> CreateSurface(HWND, int /*width*/, int /*height*/) { return nullptr; }
+    // True when the window's surface is such memory.
+    virtual bool SharesPixels(HWND) const { return false; }
+    // Called before the window manager writes into such a surface; returns
+    // once the OS no longer reads what was handed over.
+    virtual void BeforeDrawing(HWND) {}
+    // Returns once the OS shows everything handed over so far.
+    virtual void Finish() {}
     // Reads the pixels the OS window shows into surface (sized to fit);
     // false when the backend has no such window.
     virtual bool ReadBack(HWND, std::unique_ptr<TSurface>&) { return false; }
@@ -155,7 +166,9 @@ private:
 // always on top), the display's usable bounds as work area, SDL events
 // turned into input, the SDL clipboard and system cursors. Throws
 // EOutOfResources when SDL's video cannot start.
-std::unique_ptr<IBackend> CreateSdlBackend();
+// sharedMemory false: the pixels always go through SDL's window
+// framebuffer, as they do where the X server cannot share memory with us.
+std::unique_ptr<IBackend> CreateSdlBackend(bool sharedMemory = true);
 
 // True when SDL can reach a display: DISPLAY or WAYLAND_DISPLAY is set and
 // SDL_VIDEODRIVER does not name an off-screen driver.

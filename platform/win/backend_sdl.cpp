@@ -1,8 +1,10 @@
 // The SDL2 backend: an SDL window per visible top-level window. Pixels go
-// to the window's own framebuffer (on X11 a shared-memory image), never
-// through a renderer: a software window needs no GL driver, and only the
-// rectangles a paint cycle changed are handed over. On X11 the server
-// moves scrolled pixels inside the window itself.
+// to the X server straight from the window's surface, which lives in memory
+// shared with the server; where it cannot be shared (a remote display, no
+// MIT-SHM) they are copied into SDL's window framebuffer. Never through a
+// renderer: a software window needs no GL driver, and only the rectangles a
+// paint cycle changed are handed over. On X11 the server moves scrolled
+// pixels inside the window itself.
 
 #include <SDL.h>
 
@@ -22,6 +24,11 @@
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
 #endif
 
 namespace vx {
@@ -112,9 +119,44 @@ std::u32string Utf8ToU32(const char* s) {
     return out;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// An image whose pixels the X server reads from memory we share with it.
+struct TShmImage {
+    ::Display* XDisplay = nullptr;
+    XShmSegmentInfo Info{};
+    XImage* Image = nullptr;
+
+    TShmImage() = default;
+    TShmImage(const TShmImage&) = delete;
+    TShmImage& operator=(const TShmImage&) = delete;
+    ~TShmImage() {
+        if (!Image) return;
+        // The server detaches after the requests sent before, so nothing it
+        // still has to read goes away under it.
+        XShmDetach(XDisplay, &Info);
+        XFlush(XDisplay);
+        Image->data = nullptr;
+        XDestroyImage(Image);
+        shmdt(Info.shmaddr);
+    }
+};
+
+bool GAttachFailed = false;
+int NoteAttachError(::Display*, XErrorEvent*) {
+    GAttachFailed = true;
+    return 0;
+}
+
+// Only a server on this machine can read our memory.
+bool LocalDisplay(::Display* d) {
+    const char* name = DisplayString(d);
+    return name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+}
+#endif
+
 class TSdlBackend : public IBackend {
 public:
-    TSdlBackend() {
+    explicit TSdlBackend(bool sharedMemory) {
         // The first text need not wait for the font configuration: it
         // loads while SDL connects to the display.
         PrepareFontEngine();
@@ -130,6 +172,9 @@ public:
         // Pixels a scroll could not move (the source was hidden) come back
         // as graphics exposures.
         if (FX11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        FShm = FX11 && sharedMemory;
+#else
+        (void)sharedMemory;
 #endif
     }
     ~TSdlBackend() override {
@@ -173,9 +218,52 @@ public:
         w.Height = std::max(1, info.Bounds.Height());
         AttachX11(w);
         FIds[SDL_GetWindowID(w.Window)] = info.Handle;
+        // The shared image is made (and its pages touched) while the server
+        // maps the window.
+        const bool shared = MakeSharedImage(w, w.Width, w.Height);
         SDL_ShowWindow(w.Window);
         if (!info.Popup) SDL_RaiseWindow(w.Window);
-        Prefault(w);
+        if (!shared) Prefault(w);
+    }
+
+    std::shared_ptr<TSurface> CreateSurface(HWND wnd, int width, int height) override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end()) return nullptr;
+        TOsWindow& w = it->second;
+        if (!w.Shm || w.Shm->Image->width != width || w.Shm->Image->height != height) {
+            if (!MakeSharedImage(w, width, height)) return nullptr;
+        }
+        std::shared_ptr<TShmImage> image = w.Shm;
+        w.SurfaceShared = true;
+        return std::shared_ptr<TSurface>(
+            new TSurface(image->Image->data, width, height, image->Image->bytes_per_line),
+            [image](TSurface* s) { delete s; });
+#else
+        (void)wnd;
+        (void)width;
+        (void)height;
+        return nullptr;
+#endif
+    }
+
+    bool SharesPixels(HWND wnd) const override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        auto it = FWindows.find(wnd);
+        return it != FWindows.end() && it->second.Shm && it->second.SurfaceShared;
+#else
+        (void)wnd;
+        return false;
+#endif
+    }
+
+    void BeforeDrawing(HWND wnd) override {
+        auto it = FWindows.find(wnd);
+        if (it != FWindows.end()) WaitForServer(it->second);
+    }
+
+    void Finish() override {
+        for (auto& [h, w] : FWindows) WaitForServer(w);
     }
 
     void UpdateTopLevel(const TTopLevelInfo& info) override {
@@ -287,6 +375,7 @@ protected:
         auto it = FWindows.find(wnd);
         if (it == FWindows.end() || !frame.Surface) return;
         TOsWindow& w = it->second;
+        if (PresentShared(w, frame)) return;
         Settle(w);
         // Valid until the window's size changes; SDL then makes a new one.
         SDL_Surface* target = SDL_GetWindowSurface(w.Window);
@@ -325,11 +414,18 @@ private:
         SDL_Window* Window = nullptr;
         int Width = 0;
         int Height = 0;
-        std::future<void> Touching;  // the framebuffer's pages, being touched
+        std::future<void> Touching;    // the framebuffer's pages, being touched
+        std::future<void> Populating;  // the shared image's pages, being made present
 #if defined(SDL_VIDEO_DRIVER_X11)
         ::Display* XDisplay = nullptr;  // SDL's connection: requests keep their order with SDL's own
         ::Window XWindow = 0;
-        GC XGc = nullptr;
+        GC XGc = nullptr;     // moves: clipped to the moved rectangles
+        GC XPutGc = nullptr;  // shared-image hand-overs
+        Visual* XVisual = nullptr;
+        int XDepth = 0;
+        std::shared_ptr<TShmImage> Shm;  // also held by the surface over it
+        unsigned long PutSerial = 0;     // the last hand-over from it; 0: none unread
+        bool SurfaceShared = false;      // the window manager's surface is over Shm
 #endif
     };
 
@@ -345,6 +441,11 @@ private:
         XGCValues values;
         values.graphics_exposures = True;
         w.XGc = XCreateGC(w.XDisplay, w.XWindow, GCGraphicsExposures, &values);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(w.XDisplay, w.XWindow, &attributes)) {
+            w.XVisual = attributes.visual;
+            w.XDepth = attributes.depth;
+        }
 #else
         (void)w;
 #endif
@@ -371,6 +472,136 @@ private:
 #endif
     }
 
+    // A shared image of width x height for the window, its pages made
+    // present by a thread; false (and no more tries) where the
+    // server cannot share memory or its pixels are not ARGB32's.
+    bool MakeSharedImage(TOsWindow& w, int width, int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!FShm || !w.XDisplay || !w.XVisual) return false;
+        ::Display* d = w.XDisplay;
+        if (!LocalDisplay(d) || !XShmQueryExtension(d) || (w.XDepth != 24 && w.XDepth != 32) ||
+            w.XVisual->red_mask != 0xFF0000 || w.XVisual->green_mask != 0xFF00 || w.XVisual->blue_mask != 0xFF) {
+            FShm = false;
+            return false;
+        }
+        if (w.Populating.valid()) w.Populating.get();
+        auto shm = std::make_shared<TShmImage>();
+        shm->XDisplay = d;
+        shm->Image = XShmCreateImage(d, w.XVisual, unsigned(w.XDepth), ZPixmap, nullptr, &shm->Info, unsigned(width),
+                                     unsigned(height));
+        if (!shm->Image) return FShm = false;
+        XImage* image = shm->Image;
+        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst || image->bytes_per_line % 4 != 0) {
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            return FShm = false;
+        }
+        const std::size_t size = std::size_t(image->bytes_per_line) * std::size_t(height);
+        shm->Info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        void* address = shm->Info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shm->Info.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            if (shm->Info.shmid >= 0) shmctl(shm->Info.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            return FShm = false;
+        }
+        shm->Info.shmaddr = image->data = static_cast<char*>(address);
+        shm->Info.readOnly = False;
+        // A server elsewhere refuses the attach, asynchronously.
+        GAttachFailed = false;
+        XSync(d, False);
+        int (*previous)(::Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachError);
+        const bool attached = XShmAttach(d, &shm->Info) && (XSync(d, False), !GAttachFailed);
+        XSetErrorHandler(previous);
+        // Freed once both sides have let go of it.
+        shmctl(shm->Info.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            image->data = nullptr;
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            shmdt(address);
+            return FShm = false;
+        }
+        WaitForServer(w);
+        w.Shm = std::move(shm);
+        if (!w.XPutGc) w.XPutGc = XCreateGC(d, w.XWindow, 0, nullptr);
+        // The pages are made present without writing to them, so drawing
+        // need not wait for the thread.
+        w.Populating = std::async(std::launch::async, [address, size] { madvise(address, size, MADV_POPULATE_WRITE); });
+        return true;
+#else
+        (void)w;
+        (void)width;
+        (void)height;
+        return false;
+#endif
+    }
+
+    // Hands the dirty rectangles of a surface over the window's shared
+    // image to the server; false when the surface is not over it.
+    bool PresentShared(TOsWindow& w, const TFrameUpdate& frame) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!w.Shm || !frame.Surface || frame.Surface->Height() == 0 ||
+            reinterpret_cast<const char*>(frame.Surface->Row(0)) != w.Shm->Image->data)
+            return false;
+        MovePixels(w, frame.Moves);
+        const TRect bounds = Rect(0, 0, w.Shm->Image->width, w.Shm->Image->height);
+        std::vector<TRect> rects;
+        for (const TRect& dirty : frame.Dirty) {
+            TRect r;
+            if (IntersectRect(r, dirty, bounds)) rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const TRect& r = rects[i];
+            // The server tells when it has read the last one; the memory is
+            // not written again before that.
+            const bool last = i + 1 == rects.size();
+            if (last) w.PutSerial = NextRequest(w.XDisplay);
+            XShmPutImage(w.XDisplay, w.XWindow, w.XPutGc, w.Shm->Image, r.Left, r.Top, r.Left, r.Top,
+                         unsigned(r.Width()), unsigned(r.Height()), last ? True : False);
+        }
+        XFlush(w.XDisplay);
+        return true;
+#else
+        (void)w;
+        (void)frame;
+        return false;
+#endif
+    }
+
+    // Returns once the server has read the window's last hand-over: at once
+    // when its completion (or anything after it) has arrived, else after
+    // waiting for the completion event.
+    static void WaitForServer(TOsWindow& w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!w.PutSerial) return;
+        ::Display* d = w.XDisplay;
+        const unsigned long serial = w.PutSerial;
+        auto done = [&] { return long(LastKnownRequestProcessed(d) - serial) >= 0; };
+        XEventsQueued(d, QueuedAfterReading);
+        for (int waits = 0; !done(); ++waits) {
+            // Our completion events are taken out of the queue; SDL keeps every other event.
+            XEvent e;
+            auto isOurs = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
+                auto* self = reinterpret_cast<TOsWindow*>(arg);
+                return ev->type == XShmGetEventBase(self->XDisplay) + ShmCompletion &&
+                       reinterpret_cast<XShmCompletionEvent*>(ev)->drawable == self->XWindow;
+            };
+            if (XCheckIfEvent(d, &e, isOurs, reinterpret_cast<XPointer>(&w))) continue;
+            if (waits >= 20) {
+                XSync(d, False);  // the server said nothing for a second: ask it
+                break;
+            }
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 50);
+            XEventsQueued(d, QueuedAfterReading);
+        }
+        w.PutSerial = 0;
+#else
+        (void)w;
+#endif
+    }
+
     // Makes the window's framebuffer now, at its final size, and has a
     // thread touch its fresh pages while the first frame is painted: the
     // first hand-over then copies into memory that is there already.
@@ -391,8 +622,11 @@ private:
 
     static void Destroy(TOsWindow& w) {
         Settle(w);
+        if (w.Populating.valid()) w.Populating.get();
 #if defined(SDL_VIDEO_DRIVER_X11)
+        WaitForServer(w);
         if (w.XGc) XFreeGC(w.XDisplay, w.XGc);
+        if (w.XPutGc) XFreeGC(w.XDisplay, w.XPutGc);
 #endif
         if (w.Window) SDL_DestroyWindow(w.Window);
         w = TOsWindow{};
@@ -525,6 +759,7 @@ private:
     std::map<HWND, TOsWindow> FWindows;
     std::vector<SDL_Rect> FRects;
     bool FX11 = false;
+    bool FShm = false;  // hand-overs through shared images, while the server takes them
     std::map<Uint32, HWND> FIds;
     std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
     bool FComposing = false;
@@ -532,6 +767,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
+std::unique_ptr<IBackend> CreateSdlBackend(bool sharedMemory) { return std::make_unique<TSdlBackend>(sharedMemory); }
 
 }  // namespace vx

@@ -207,6 +207,8 @@ private:
     // without its own visible children when clientOnly.
     TRegion VisibleRegion(const TWnd* w, bool clientOnly) const;
     void EnsureSurface(TWnd* top);
+    // Before writing into a surface the OS may still be reading.
+    void BeforeDrawing(TWnd* top);
     void MarkDirty(TWnd* top, const TRegion& surfaceRegion);
     // Records that the pixels of to (surface coordinates) moved by (dx, dy).
     void MarkMoved(TWnd* top, const TRegion& to, int dx, int dy);

@@ -196,6 +196,7 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
 
     TWnd* top = TopLevelOf(w);
     if (!moved.IsEmpty() && top->Surface) {
+        BeforeDrawing(top);
         TSurface& s = *top->Surface;
         s.Flush();
         TRect from = moved.Bounds();

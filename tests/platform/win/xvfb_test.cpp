@@ -201,37 +201,55 @@ TEST(Xvfb, SdlWindowShowsTheHeadlessPixels) {
 }
 
 // Scrolls that the X server carries out inside the window, mixed with
-// paints: the window shows exactly the window system's pixels, and the
-// moved pixels were not handed over again.
+// paints and a change of size: the window shows exactly the window system's
+// pixels, and the moved pixels were not handed over again. Once with the
+// surface in memory shared with the server, once through SDL's framebuffer
+// as where the server cannot share memory.
 TEST(Xvfb, ScrolledPixelsMovedByTheServerMatchTheSurface) {
     TXvfb& server = Server();
     if (!server.Running()) GTEST_SKIP() << "Xvfb cannot start here";
     setenv("DISPLAY", server.Display.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "x11", 1);
-    TManualClock clock;
-    TClockScope clockScope(clock);
-    TWindowSystemScope system(CreateSdlBackend());
-    ASSERT_TRUE(WindowManager().Backend().MovesPixels());
-    HWND h = BuildScene();
-    Settle(20);
-    HWND child = GetWindow(h, GW_CHILD);
-    ASSERT_TRUE(child);
-    WindowManager().Backend().ResetPresentStats();
-    for (int step = 0; step < 6; ++step) {
-        ScrollWindowEx(child, step % 2 ? 3 : 0, step % 3 ? -7 : 5, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-        if (step == 2) {
-            TRect r = Rect(0, 0, 40, 20);
-            InvalidateRect(child, &r, true);
+    for (bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory" : "SDL's framebuffer");
+        TManualClock clock;
+        TClockScope clockScope(clock);
+        TWindowSystemScope system(CreateSdlBackend(sharedMemory));
+        IBackend& backend = WindowManager().Backend();
+        ASSERT_TRUE(backend.MovesPixels());
+        HWND h = BuildScene();
+        Settle(20);
+        EXPECT_EQ(backend.SharesPixels(h), sharedMemory);
+        HWND child = GetWindow(h, GW_CHILD);
+        ASSERT_TRUE(child);
+        backend.ResetPresentStats();
+        for (int step = 0; step < 6; ++step) {
+            ScrollWindowEx(child, step % 2 ? 3 : 0, step % 3 ? -7 : 5, nullptr, nullptr, nullptr, nullptr,
+                           SW_INVALIDATE);
+            if (step == 2) {
+                TRect r = Rect(0, 0, 40, 20);
+                InvalidateRect(child, &r, true);
+            }
+            WindowManager().ProcessMessages();
         }
-        WindowManager().ProcessMessages();
+        const TPresentStats& stats = backend.PresentStats();
+        EXPECT_GT(stats.MovedBytes, 0u);
+        EXPECT_LT(stats.Bytes, stats.MovedBytes);
+        std::unique_ptr<TSurface> shown;
+        ASSERT_TRUE(backend.ReadBack(h, shown));
+        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+
+        // A new size takes a new surface; what shows still follows it.
+        SetWindowPos(h, nullptr, 0, 0, 300, 190, SWP_NOMOVE | SWP_NOZORDER);
+        Settle(20);
+        ScrollWindowEx(child, 0, -9, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        Settle(5);
+        EXPECT_EQ(backend.SharesPixels(h), sharedMemory);
+        ASSERT_TRUE(backend.ReadBack(h, shown));
+        EXPECT_EQ(shown->Width(), 300);
+        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+        DestroyWindow(h);
     }
-    const TPresentStats& stats = WindowManager().Backend().PresentStats();
-    EXPECT_GT(stats.MovedBytes, 0u);
-    EXPECT_LT(stats.Bytes, stats.MovedBytes);
-    std::unique_ptr<TSurface> shown;
-    ASSERT_TRUE(WindowManager().Backend().ReadBack(h, shown));
-    EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
-    DestroyWindow(h);
 }
 
 // The libraries of a GL driver this process has loaded, one per line.
