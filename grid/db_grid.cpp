@@ -86,6 +86,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                          goColSizing, goColMoving, goEditing, goTabs});
 
+    CreateSumList();
     FColumns.reset(CreateColumns());
     SetRowCount(2);
     SetColCount(2);
@@ -109,7 +110,9 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
+    FreeSumList();
     FColumns.reset();
+    FSumList.reset();
     FVisibleColumns.Clear();
     FDataLink.reset();
     FIndicators.reset();

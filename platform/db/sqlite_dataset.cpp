@@ -1687,3 +1687,130 @@ VX_PUBLISHED(TSQLiteQuery, TSQLiteDataSet) {
 }
 
 }  // namespace vx
+
+// --- sums in the database
+
+namespace vx {
+
+namespace {
+
+// The running state of vx_scaled_sum. Magnitude bounds every partial sum in
+// any order, so a total that passes the check is also what a walk in the
+// dataset's own order adds up to without leaving the range.
+struct TScaledSumState {
+    std::int64_t Sum;        // exact while Magnitude stays within the range
+    std::uint64_t Magnitude; // the sum of the values' magnitudes
+    bool Invalid;
+};
+
+constexpr long double Int64Low = -9223372036854775808.0L;
+constexpr long double Int64End = 9223372036854775808.0L;
+
+// vx_scaled_sum(value, scale, integer): the sum of round(value × scale),
+// each value read as the dataset reads it (as a 64-bit integer for integer
+// fields, else as a double), in extended precision with ties to even; NULL
+// when a value or the sum lies outside the 64-bit range.
+void ScaledSumStep(sqlite3_context* context, int, sqlite3_value** argv) {
+    auto* state = static_cast<TScaledSumState*>(sqlite3_aggregate_context(context, sizeof(TScaledSumState)));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    if (state->Invalid || sqlite3_value_type(argv[0]) == SQLITE_NULL) return;
+    const long double scale = static_cast<long double>(sqlite3_value_int64(argv[1]));
+    const double value = sqlite3_value_int(argv[2]) != 0 ? static_cast<double>(sqlite3_value_int64(argv[0]))
+                                                         : sqlite3_value_double(argv[0]);
+    const long double rounded = std::nearbyint(static_cast<long double>(value) * scale);
+    if (!(rounded >= Int64Low && rounded < Int64End)) {
+        state->Invalid = true;
+        return;
+    }
+    const auto n = static_cast<std::int64_t>(rounded);
+    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+    if (__builtin_add_overflow(state->Magnitude, magnitude, &state->Magnitude) ||
+        state->Magnitude > static_cast<std::uint64_t>(INT64_MAX)) {
+        state->Invalid = true;
+        return;
+    }
+    state->Sum += n;
+}
+
+void ScaledSumFinal(sqlite3_context* context) {
+    auto* state = static_cast<TScaledSumState*>(sqlite3_aggregate_context(context, 0));
+    if (!state)
+        sqlite3_result_int64(context, 0);
+    else if (state->Invalid)
+        sqlite3_result_null(context);
+    else
+        sqlite3_result_int64(context, state->Sum);
+}
+
+// The fields whose values the database holds as numbers the way the
+// dataset reads them; true for integer kinds in integer.
+bool SummableType(TFieldType type, bool& integer) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        integer = true;
+        return true;
+    case ftFloat:
+    case ftCurrency:
+        integer = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void RegisterSQLiteSumFunctions(sqlite3* db) {
+    sqlite3_create_function(db, "vx_scaled_sum", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            ScaledSumStep, ScaledSumFinal);
+}
+
+bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) {
+    if (!GetActive() || GetState() != dsBrowse || !FAppliesFilter) return false;
+    TSQLiteBuilder select;
+    select << "SELECT count(*)";
+    for (TField* field : fields) {
+        const int def = field ? field->GetFieldNo() - 1 : -1;
+        bool integer = false;
+        if (!field || field->GetDataSet() != this || field->GetFieldKind() != fkData || def < 0 ||
+            static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Column.empty() ||
+            !SummableType(field->GetDataType(), integer))
+            return false;
+        select << ", vx_scaled_sum(" << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << ", "
+               << std::to_string(scale) << ", " << (integer ? "1" : "0") << ")";
+    }
+    return Current([&] {
+        TSQLiteBuilder sql = select;
+        sql << " " << FFrom;
+        if (!FWhere.Empty()) {
+            sql << " WHERE ";
+            sql.Append(FWhere);
+        }
+        TSQLiteStatement& stmt = Statement(sql.SQL());
+        for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+        for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+            sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+        ++FReadStatements;
+        TFinally reset([&] { stmt.Reset(); });
+        if (!stmt.Step()) return false;
+        if (NoteVersions()) InvalidateCache();
+        TScaledSums sums;
+        sums.Count = stmt.ColumnInt64(0);
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const int column = static_cast<int>(k) + 1;
+            if (stmt.ColumnIsNull(column)) return false;
+            sums.Sums.push_back(stmt.ColumnInt64(column));
+        }
+        result = std::move(sums);
+        return true;
+    });
+}
+
+}  // namespace vx

@@ -65,6 +65,9 @@ public:
     // the records itself (a filter on calculated or lookup fields, or
     // OnFilterRecord), where only a scan could tell.
     int GetRecordCount() const override;
+    // In one statement, unless the engine tests the records itself (see
+    // GetRecordCount) or a field is not a stored number.
+    bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) override;
 
     // Rows read per page (default 64; 1 to 1024).
     int GetPageSize() const { return FPageSize; }
