@@ -103,9 +103,20 @@ void TCustomDBGridVX::ForgetSumItem(const TDBSum* item) {
     }
 }
 
-void TCustomDBGridVX::SetSumList(TDBGridVxSumList* value) { FSumList->Assign(value); }
+// The assignment brings the other list's dataset along; the grid's own sum
+// list goes on summing the grid's dataset.
+void TCustomDBGridVX::SetSumList(TDBGridVxSumList* value) {
+    FSumList->Assign(value);
+    TDataSource* source = GetDataSource();
+    SumListSetDataSet(source ? source->GetDataSet() : nullptr);
+}
 
-void TCustomDBGridVX::SumListSetDataSet(TDataSet* dataSet) { FSumList->SetDataSet(dataSet); }
+// A dataset that is being freed (its data source tells the links while it
+// still holds it) is not hooked again.
+void TCustomDBGridVX::SumListSetDataSet(TDataSet* dataSet) {
+    if (dataSet && dataSet->GetComponentState().Contains(csDestroying)) dataSet = nullptr;
+    FSumList->SetDataSet(dataSet);
+}
 
 void TCustomDBGridVX::SumListLoaded() { FSumList->Loaded(); }
 

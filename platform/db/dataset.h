@@ -181,9 +181,10 @@ public:
     virtual int GetRecordCount() const;
     // Counts the current records (the filter and the master range applied)
     // and sums fields over them in one request to the data's store, where
-    // the dataset can. Each non-null value v of a field enters as round(v ×
-    // scale) in extended precision, ties to even, and the sums are exact
-    // 64-bit integers. Answers false (and leaves result alone) when the
+    // the dataset can. The non-null values v of a field are added in the
+    // dataset's order, each step rounding sum + v × scale once in extended
+    // precision, ties to even: what adding them record by record in that
+    // arithmetic gives, in 64-bit integers. Answers false (and leaves result alone) when the
     // dataset cannot: the default, a dataset whose records are tested in
     // code (OnFilterRecord, a filter the store cannot evaluate), a field
     // that is not a stored number, a dataset not in browse state, or a

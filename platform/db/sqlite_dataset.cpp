@@ -1694,22 +1694,20 @@ namespace vx {
 
 namespace {
 
-// The running state of vx_scaled_sum. Magnitude bounds every partial sum in
-// any order, so a total that passes the check is also what a walk in the
-// dataset's own order adds up to without leaving the range.
+// The running state of vx_scaled_sum.
 struct TScaledSumState {
-    std::int64_t Sum;        // exact while Magnitude stays within the range
-    std::uint64_t Magnitude; // the sum of the values' magnitudes
+    std::int64_t Sum;
     bool Invalid;
 };
 
 constexpr long double Int64Low = -9223372036854775808.0L;
 constexpr long double Int64End = 9223372036854775808.0L;
 
-// vx_scaled_sum(value, scale, integer): the sum of round(value × scale),
-// each value read as the dataset reads it (as a 64-bit integer for integer
-// fields, else as a double), in extended precision with ties to even; NULL
-// when a value or the sum lies outside the 64-bit range.
+// vx_scaled_sum(value, scale, integer): adds the values in the order the
+// rows arrive, each step rounding sum + value × scale once in extended
+// precision, ties to even; the value is read as the dataset reads it (as a
+// 64-bit integer for integer fields, else as a double). NULL when a step
+// leaves the 64-bit range.
 void ScaledSumStep(sqlite3_context* context, int, sqlite3_value** argv) {
     auto* state = static_cast<TScaledSumState*>(sqlite3_aggregate_context(context, sizeof(TScaledSumState)));
     if (!state) {
@@ -1720,19 +1718,13 @@ void ScaledSumStep(sqlite3_context* context, int, sqlite3_value** argv) {
     const long double scale = static_cast<long double>(sqlite3_value_int64(argv[1]));
     const double value = sqlite3_value_int(argv[2]) != 0 ? static_cast<double>(sqlite3_value_int64(argv[0]))
                                                          : sqlite3_value_double(argv[0]);
-    const long double rounded = std::nearbyint(static_cast<long double>(value) * scale);
-    if (!(rounded >= Int64Low && rounded < Int64End)) {
+    const long double next =
+        std::nearbyint(static_cast<long double>(state->Sum) + static_cast<long double>(value) * scale);
+    if (!(next >= Int64Low && next < Int64End)) {
         state->Invalid = true;
         return;
     }
-    const auto n = static_cast<std::int64_t>(rounded);
-    const std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
-    if (__builtin_add_overflow(state->Magnitude, magnitude, &state->Magnitude) ||
-        state->Magnitude > static_cast<std::uint64_t>(INT64_MAX)) {
-        state->Invalid = true;
-        return;
-    }
-    state->Sum += n;
+    state->Sum = static_cast<std::int64_t>(next);
 }
 
 void ScaledSumFinal(sqlite3_context* context) {
@@ -1774,8 +1766,13 @@ void RegisterSQLiteSumFunctions(sqlite3* db) {
 
 bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) {
     if (!GetActive() || GetState() != dsBrowse || !FAppliesFilter) return false;
+    // The values go to the sums in the dataset's order, as a walk over the
+    // records would add them: an ordered subquery feeds the aggregates.
     TSQLiteBuilder select;
+    TSQLiteBuilder inner;
     select << "SELECT count(*)";
+    inner << "SELECT 0";
+    int slot = 0;
     for (TField* field : fields) {
         const int def = field ? field->GetFieldNo() - 1 : -1;
         bool integer = false;
@@ -1783,16 +1780,22 @@ bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int6
             static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Column.empty() ||
             !SummableType(field->GetDataType(), integer))
             return false;
-        select << ", vx_scaled_sum(" << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << ", "
-               << std::to_string(scale) << ", " << (integer ? "1" : "0") << ")";
+        const std::string alias = "s" + std::to_string(slot++);
+        inner << ", " << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " AS " << alias;
+        select << ", vx_scaled_sum(" << alias << ", " << std::to_string(scale) << ", " << (integer ? "1" : "0")
+               << ")";
     }
     return Current([&] {
         TSQLiteBuilder sql = select;
+        sql << " FROM (";
+        sql.Append(inner);
         sql << " " << FFrom;
         if (!FWhere.Empty()) {
             sql << " WHERE ";
             sql.Append(FWhere);
         }
+        if (FKeysetMode) sql << " ORDER BY " << FKeyset.OrderBy(false);
+        sql << ")";
         TSQLiteStatement& stmt = Statement(sql.SQL());
         for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
         for (std::size_t i = 0; i < sql.Binds().size(); ++i)
