@@ -138,6 +138,9 @@ protected:
     // Prepares the source (the select list, FROM and the fixed conditions),
     // filling FieldDefs when fillDefs.
     virtual void PrepareSource(bool fillDefs) = 0;
+    // Whether reading FFrom's table without an index (NOT INDEXED) gives the
+    // rows in the dataset's order: a rowid table ordered by its rowid.
+    virtual bool ScansInKeyOrder() const { return false; }
 
     // --- the cursor interface
     void InternalInitFieldDefs() override;
@@ -305,6 +308,7 @@ public:
 
 protected:
     void PrepareSource(bool fillDefs) override;
+    bool ScansInKeyOrder() const override;
 
 private:
     void SetKeyColumns();
@@ -312,6 +316,7 @@ private:
 
     std::string FTableName;
     std::string FIndexFieldNames;
+    std::vector<std::string> FRowidNames;  // the names that reach the rowid ("" entries: none)
 };
 
 // One parameter of a query: named (":name", "@name", "$name") or

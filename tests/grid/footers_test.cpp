@@ -465,8 +465,10 @@ TEST_F(Footers, OverSQLiteAPostedAmountShowsInTheSumAtTheNextPaint) {
     connection->SetDatabaseName(file.Path());
     connection->Open();
     connection->ExecSQL("CREATE TABLE orders(id INTEGER PRIMARY KEY, amount REAL)");
+    connection->ExecSQL("BEGIN");
     for (int i = 1; i <= 30; ++i)
         connection->ExecSQL("INSERT INTO orders VALUES (?1, ?2)", {TVariant(i), TVariant(i * 0.5)});
+    connection->ExecSQL("COMMIT");
     auto* table = new TSQLiteTable(Form);
     table->SetConnection(connection);
     table->SetTableName("orders");

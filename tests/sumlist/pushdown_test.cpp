@@ -22,6 +22,7 @@ std::vector<TRow> HardRows() {
 struct TPushdownCase {
     const char* Name;
     const char* Filter;  // "" = unfiltered
+    const char* Order = "ID";
 };
 
 class Pushdown : public testing::TestWithParam<TPushdownCase> {
@@ -35,6 +36,7 @@ protected:
     TResult Run(bool walk) {
         TTestData data(dkSQLite, HardRows());
         auto& table = static_cast<TSQLiteTable&>(data.DataSet());
+        table.SetIndexFieldNames(GetParam().Order);
         if (*GetParam().Filter) {
             table.SetFilter(GetParam().Filter);
             table.SetFiltered(true);
@@ -54,19 +56,15 @@ protected:
         items.EndUpdate();
         const std::int64_t before = table.GetRowsRead();
         producer.SetDataSet(&table);
-        EXPECT_EQ(table.FieldByName("ID")->GetAsInteger(), table.GetFiltered() ? FirstFiltered : 1)
-            << "left on the first record";
+        EXPECT_TRUE(table.GetBOF()) << "left on the first record";
         if (walk) {
             EXPECT_GT(scrolls, 10) << "the handler saw the walk";
         }
         return {amount->GetSumValue(), grp->GetSumValue(), count->GetSumValue(), table.GetRowsRead() - before};
     }
-    int FirstFiltered = 1;
 };
 
 TEST_P(Pushdown, GivesExactlyTheWalksSums) {
-    if (std::string(GetParam().Name) == "Positive") FirstFiltered = 1;
-    if (std::string(GetParam().Name) == "Group2") FirstFiltered = 2;
     const TResult walked = Run(true);
     const TResult pushed = Run(false);
     EXPECT_EQ(pushed.Amount, walked.Amount);
@@ -80,7 +78,11 @@ TEST_P(Pushdown, GivesExactlyTheWalksSums) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pushdown,
                          testing::Values(TPushdownCase{"Unfiltered", ""}, TPushdownCase{"Positive", "Amount > 0"},
-                                         TPushdownCase{"Group2", "Grp = 2"}),
+                                         TPushdownCase{"Group2", "Grp = 2"},
+                                         // Not the rowid's order: the values are fed in the
+                                         // dataset's order by a subquery.
+                                         TPushdownCase{"ByAmountDescending", "", "Amount DESC"},
+                                         TPushdownCase{"ByGroupFiltered", "Amount < 1000", "Grp"}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(PushdownLimits, AnEngineTestedFilterAndAnUnrepresentableValueAreWalked) {
