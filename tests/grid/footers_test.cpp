@@ -299,6 +299,29 @@ TEST_F(Footers, PaintingUsesTheFootersColourFontAndAlignment) {
     EXPECT_EQ(ColorToRGB(shot->PixelColor(cell.Left + 2, cell.Top + 2)), ColorToRGB(clLime));
 }
 
+TEST_F(Footers, WithoutDefaultDrawingAHandlerPaintsTheFooterThroughTheDefaultPainter) {
+    AddRecords(3);
+    AddColumn("ID")->GetFooter()->SetValueType(fvtCount);
+    Grid->SetDataSource(Source);
+    Grid->GetSumList()->SetActive(true);
+    Grid->SetDefaultDrawing(false);
+    WatchColumn(0);
+    std::vector<int> drawn;
+    Grid->OnDrawFooterCell = [&](TObject*, int dataCol, int row, TColumnVX* column, const TRect& rect,
+                                 TGridDrawState state) {
+        drawn.push_back(dataCol);
+        if (dataCol == 0) Grid->DefaultDrawFooterCell(rect, dataCol, row, column, state);
+    };
+    Repaint();
+    EXPECT_FALSE(drawn.empty());
+    ASSERT_FALSE(Painted.empty()) << "the default painter asked for the footer's text";
+    EXPECT_EQ(Painted.back(), std::make_pair(0, std::string("3")));
+    Grid->OnDrawFooterCell.Clear();
+    Painted.clear();
+    Repaint();
+    EXPECT_TRUE(Painted.empty()) << "no default text without DefaultDrawing";
+}
+
 TEST_F(Footers, SettingAPropertyToItsValueRepaintsExceptValueTypeAndSetLooks) {
     AddRecords(2);
     TColumnVX* amount = AddColumn("Amount");
