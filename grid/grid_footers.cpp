@@ -45,26 +45,24 @@ bool IsIntegerKind(TFieldType type) {
 
 // A sum as the field would format it.
 std::string SumText(const TDBSum& item, const TField& field) {
+    const TFieldType type = field.GetDataType();
+    if (!IsIntegerKind(type) && type != ftFloat && type != ftCurrency) return {};
     if (item.IsOutOfRange()) return OutOfRangeText;
     const TRawValue raw = item.GetSumValue();
     const double value = RawToValue(raw);
-    const TFieldType type = field.GetDataType();
     if (IsIntegerKind(type)) {
         const auto* numeric = dynamic_cast<const TNumericField*>(&field);
         if (!numeric || numeric->GetDisplayFormat().empty()) return WholeSumText(raw);
         return FormatFloat(numeric->GetDisplayFormat(), value);
     }
-    if (type == ftFloat || type == ftCurrency) {
-        const auto* floating = dynamic_cast<const TFloatField*>(&field);
-        if (!floating) return {};
-        const std::string& format =
-            floating->GetEditFormat().empty() ? floating->GetDisplayFormat() : floating->GetEditFormat();
-        if (!format.empty()) return FormatFloat(format, value);
-        if (floating->GetCurrency())
-            return FloatToStrF(value, ffCurrency, floating->GetPrecision(), FormatSettings.CurrencyDecimals);
-        return FloatToStrF(value, ffGeneral, floating->GetPrecision(), 0);
-    }
-    return {};
+    const auto* floating = dynamic_cast<const TFloatField*>(&field);
+    if (!floating) return {};
+    const std::string& format =
+        floating->GetEditFormat().empty() ? floating->GetDisplayFormat() : floating->GetEditFormat();
+    if (!format.empty()) return FormatFloat(format, value);
+    if (floating->GetCurrency())
+        return FloatToStrF(value, ffCurrency, floating->GetPrecision(), FormatSettings.CurrencyDecimals);
+    return FloatToStrF(value, ffGeneral, floating->GetPrecision(), 0);
 }
 
 }  // namespace

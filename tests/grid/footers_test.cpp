@@ -104,6 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCase{"FloatCurrency", ftFloat, {TVariant(1.5), TVariant(2.25)}, fvtSum, "", "", true, 2, "$3.75"},
         TTextCase{"CurrencyDecimals", ftFloat, {TVariant(1.5), TVariant(2.25)}, fvtSum, "", "", true, 3, "$3.750"},
         TTextCase{"CurrencyField", ftCurrency, {TVariant(10.0), TVariant(-2.5)}, fvtSum, "", "", {}, 2, "$7.50"},
+        TTextCase{"OutOfRangeIsMarked", ftFloat, {TVariant(1e300), TVariant(1.0)}, fvtSum, "", "", {}, 2, "####"},
         TTextCase{"StringShowsNothing", ftString, {TVariant("1"), TVariant("2")}, fvtSum, "", "", {}, 2, ""},
         TTextCase{"BCDShowsNothing", ftBCD, {TVariant(1.5)}, fvtSum, "", "", {}, 2, ""},
         TTextCase{"CountOfEmpty", ftInteger, {}, fvtCount, "", "", {}, 2, "0"},
