@@ -86,6 +86,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                          goColSizing, goColMoving, goEditing, goTabs});
 
+    CreateSumList();
     FColumns.reset(CreateColumns());
     FBookmarks = std::make_unique<TBookmarkListVX>(this);
     SetRowCount(2);
@@ -111,7 +112,9 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
 
 TCustomDBGridVX::~TCustomDBGridVX() {
     FBookmarks.reset();
+    FreeSumList();
     FColumns.reset();
+    FSumList.reset();
     FVisibleColumns.Clear();
     FDataLink.reset();
     FIndicators.reset();

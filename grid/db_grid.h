@@ -46,6 +46,7 @@
 #include "grid/bookmark_list.h"
 #include "grid/columns.h"
 #include "grid/columns_collection.h"
+#include "grid/footers.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_types.h"
 #include "grid/head_tree.h"
@@ -75,15 +76,6 @@ public:
 
 private:
     std::vector<TColumnVX*> FItems;
-};
-
-// How a footer cell looks.
-struct TFooterLook {
-    TFont* Font = nullptr;
-    TColor Color = clWindow;
-    TAlignment Alignment = taLeftJustify;
-    bool WordWrap = false;
-    bool EndEllipsis = false;
 };
 
 // The edit style of a column's cells (the button its editor shows).
@@ -237,10 +229,29 @@ public:
     // The default text of a field, for OnDrawDataCell handlers.
     void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
 
+    // --- footers (grid_footers.cpp)
+    // The grid's sum list; setting assigns the given list's settings, items
+    // and handlers to it.
+    TDBGridVxSumList* GetSumList() const { return FSumList.get(); }
+    void SetSumList(TDBGridVxSumList* value);
+    // The text of a footer cell; row (from 0) does not change it.
+    virtual std::string GetFooterValue(int row, TColumnVX* column);
+    // Paints a footer cell's text as the grid does, for OnDrawFooterCell
+    // handlers: the caller has set the canvas font and brush.
+    void DefaultDrawFooterCell(const TRect& rect, int dataCol, int row, TColumnVX* column, TGridDrawState state);
+    // Makes sure a sum item for fieldName (fvtSum) or a count (fvtCount)
+    // exists, and frees the items no column's footer needs.
+    void EnsureFooterValueType(TFooterValueType valueType, const std::string& fieldName);
+    // Repaints the footer rows.
+    void InvalidateFooter();
+    // The sum list's change notice: repaints the footer rows.
+    void SumListChanged(TObject* sender);
+    // The start of a full recalculation: raises OnSumListRecalcAll.
+    void SumListRecalcAll(TObject* sender);
+
     // --- events. All are published, so forms may assign them; the ones
     // marked "not raised yet" belong to features that are not built yet
-    // (the grid's own mouse handling, the editor's buttons,
-    // the sum list).
+    // (the grid's own mouse handling, the editor's buttons).
     TDBGridVXClickEvent OnCellClick;      // not raised yet
     TDBGridVXClickEvent OnTitleClick;     // not raised yet
     TNotifyEvent OnColEnter;
@@ -255,7 +266,7 @@ public:
     TGetBtnVXParamsEvent OnGetBtnParams;
     TTitleVXClickEvent OnTitleBtnClick;   // not raised yet
     TGetCellVXParamsEvent OnGetCellParams;
-    TNotifyEvent OnSumListRecalcAll;      // not raised yet
+    TNotifyEvent OnSumListRecalcAll;
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
@@ -359,14 +370,12 @@ protected:
     int VisibleDataRowCount() const;
     // Rebuilds the multi-level title tree and sets the title row height.
     void RebuildTitleTree();
-    // Does nothing yet: the grid has no sum list.
+    // The sum list sums the data source's dataset.
     void SumListSetDataSet(TDataSet* dataSet);
-    // Does nothing yet: the grid has no sum list.
+    // The end of loading reaches the sum list.
     void SumListLoaded();
     // Whether some column's footer shows its field's value.
     bool FooterShowsFieldValue() const;
-    // Repaints the footer rows.
-    void InvalidateFooter();
     // Makes a raw column current (grid_keys.cpp): commits the editor's
     // text, clamps rawCol to the scrolling columns and, with a direction
     // (-1 or +1), passes over hidden columns that way (nothing changes when
@@ -378,10 +387,6 @@ protected:
     virtual void UpdateData();
     // Whether the data link's active record is among the selected rows.
     virtual bool IsRowMultiSelected() const;
-    // Answers an empty text yet: footers show no values.
-    virtual std::string GetFooterValue(int row, TColumnVX* column);
-    // A footer cell's font, colour and placement: the column's own yet.
-    TFooterLook FooterLook(TColumnVX* column) const;
     // Answers false (and hides the editor) while in-place editing cannot
     // write back: an editor would drop what the user types. dgEditing stays
     // in the default options; the editor shows once write-back exists.
@@ -447,6 +452,7 @@ protected:
     bool FMultiLineRows = false;
     bool FDrawMemoText = false;
     std::unique_ptr<TImageList> FSortMarkerImages;
+    std::unique_ptr<TDBGridVxSumList> FSumList;
     int FEditButtonWidth = 0;
     int FFrozenCols = 0;
     TDBGridVisibleColumnsVx FVisibleColumns;
@@ -463,9 +469,16 @@ protected:
     bool FColExitRunning = false;
 
 private:
+    friend class TDBGridVxSumList;
     // Drops every reference the last layout pass kept to a column that
     // leaves the collection.
     void ForgetColumn(const TColumnVX* column);
+    // The sum list's creation with the grid's handlers, and its quiet end
+    // before the columns free their items (grid_footers.cpp).
+    void CreateSumList();
+    void FreeSumList();
+    // A sum item leaves the sum list: the column that made it forgets it.
+    void ForgetSumItem(const TDBSum* item);
 
     int FLayoutPassCount = 0;
 
@@ -502,6 +515,10 @@ private:
                          int margin);
     void DrawDataCellOf(TRect r, int dataCol, int dataRow, TGridDrawState state, int margin);
     void DrawFooterCellOf(const TRect& r, int dataCol, int footerRow, TGridDrawState state, int margin);
+    // Steps 2 to 5 of a footer cell's text: its value, the footer params,
+    // the text written into r with that margin.
+    void WriteFooterText(const TRect& r, int margin, int dataCol, int footerRow, TColumnVX* column,
+                         TGridDrawState state);
     void DrawBlankCell(const TRect& r, int dataCol);
 };
 

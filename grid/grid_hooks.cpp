@@ -27,21 +27,7 @@ void TCustomDBGridVX::RebuildTitleTree() {
     LayoutHeadTree(*this, *scope.Canvas(), *FHeadTree, FLeafColumns);
 }
 
-// Does nothing yet: the grid has no sum list.
-void TCustomDBGridVX::SumListSetDataSet(TDataSet*) {}
-// Does nothing yet: the grid has no sum list.
-void TCustomDBGridVX::SumListLoaded() {}
-bool TCustomDBGridVX::FooterShowsFieldValue() const { return FColumns->ExistFooterValueType(fvtFieldValue); }
-void TCustomDBGridVX::InvalidateFooter() {
-    for (int r = GetRowCount() - FFooterRowCount; r < GetRowCount(); ++r)
-        if (r >= 0) InvalidateRow(r);
-}
 
-// Footer cells show no text yet and take the column's looks.
-std::string TCustomDBGridVX::GetFooterValue(int, TColumnVX*) { return {}; }
-TFooterLook TCustomDBGridVX::FooterLook(TColumnVX* column) const {
-    return {column->GetFont(), column->GetColor(), column->GetAlignment(), false, false};
-}
 
 // Does nothing yet: in-place editing does not write back, so the grid
 // never holds editor text to write into the field (see CanEditShow).
@@ -56,8 +42,5 @@ bool TCustomDBGridVX::CanEditShow() {
     HideEditor();
     return false;
 }
-
-// Does nothing yet: columns have no sum items.
-void TColumnVX::EnsureSumValue() const {}
 
 }  // namespace vx

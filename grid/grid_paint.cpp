@@ -433,30 +433,6 @@ void TCustomDBGridVX::DefaultDrawDataCell(const TRect& rect, TField* field, TGri
 
 // --- footer and blank cells
 
-void TCustomDBGridVX::DrawFooterCellOf(const TRect& r, int dataCol, int footerRow, TGridDrawState state,
-                                       int margin) {
-    TCanvas* canvas = GetCanvas();
-    TColumnVX* column = DataColumn(dataCol);
-    const TFooterLook look = FooterLook(column);
-    canvas->SetFont(look.Font);
-    canvas->GetBrush()->SetColor(look.Color);
-    if (FDefaultDrawingVx) {
-        TColor background = look.Color;
-        TAlignment alignment = look.Alignment;
-        std::string text = GetFooterValue(footerRow, column);
-        GetFooterParams(dataCol, footerRow, column, canvas->GetFont(), background, alignment, state, text);
-        canvas->GetBrush()->SetColor(background);
-        WriteTextVX(canvas, r, true, margin, margin, text, alignment, tlTop, look.WordWrap && FMultiLineRows,
-                    look.EndEllipsis, 0, 0);
-    }
-    if (OnDrawFooterCell) OnDrawFooterCell(this, dataCol, footerRow, column, r, state);
-}
-
-void TCustomDBGridVX::GetFooterParams(int dataCol, int row, TColumnVX* column, TFont* afont, TColor& background,
-                                      TAlignment& alignment, TGridDrawState state, std::string& text) {
-    if (OnGetFooterParams) OnGetFooterParams(this, dataCol, row, column, afont, background, alignment, state, text);
-}
-
 void TCustomDBGridVX::DrawBlankCell(const TRect& r, int dataCol) {
     TCanvas* canvas = GetCanvas();
     if (TColumnVX* column = DataColumn(dataCol)) {

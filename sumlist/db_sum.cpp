@@ -54,6 +54,11 @@ TDBSum* TDBSumCollection::GetSumByOpAndFName(TGroupOperation groupOperation,
     return nullptr;
 }
 
+void TDBSumCollection::Notify(TCollectionItem* item, TCollectionNotification action) {
+    TCollection::Notify(item, action);
+    if (action != cnAdded && FProducer) FProducer->SumItemRemoving(static_cast<TDBSum*>(item));
+}
+
 void TDBSumCollection::Update(TCollectionItem*) {
     if (FProducer) FProducer->Update();
 }

@@ -96,6 +96,8 @@ public:
 protected:
     // Every change of the items recalculates the producer's values.
     void Update(TCollectionItem* item) override;
+    // An item leaving is told to the producer.
+    void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
     TDBSumListProducer* FProducer;

@@ -94,6 +94,8 @@ TDBSumListProducer::~TDBSumListProducer() {
 
 TPersistent* TDBSumListProducer::GetOwner() const { return FOwner; }
 
+void TDBSumListProducer::SumItemRemoving(TDBSum*) {}
+
 void TDBSumListProducer::Assign(const TPersistent* source) {
     const auto* producer = dynamic_cast<const TDBSumListProducer*>(source);
     if (!producer) {
@@ -318,6 +320,10 @@ void TDBSumListProducer::RecalcAll() {
             TFinally restoreAfterScroll([&] { dataSet->AfterScroll = ownAfterScroll; });
             FVirtualRecList.clear();
             FInRecalc = true;
+            if (!keepList && SumInDataSet(live)) {
+                dataSet->First();
+                return;
+            }
             // Fields are looked up at the first record, in item order, as
             // each item needs its field.
             std::vector<TField*> fields(live.size(), nullptr);
@@ -343,6 +349,39 @@ void TDBSumListProducer::RecalcAll() {
             FInRecalc = false;
             DoSumListChanged();
         });
+}
+
+bool TDBSumListProducer::SumInDataSet(const std::vector<TDBSum*>& live) {
+    TDataSet& d = *FDataSet;
+    // Only where nothing could tell the difference: no handler of the
+    // application would see the records go by, and every summed value is
+    // stored as it is read.
+    if (FVirtualRecords || FSavedEvents.AfterScroll || d.BeforeScroll || d.OnCalcFields ||
+        (d.GetFiltered() && d.OnFilterRecord))
+        return false;
+    std::vector<TField*> fields;
+    std::vector<std::size_t> slots(live.size(), 0);
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        if (live[k]->GetGroupOperation() == goCount) continue;
+        TField* field = d.FindField(live[k]->GetFieldName());
+        // An unknown name is the walk's to report.
+        if (!field || field->GetFieldKind() != fkData) return false;
+        slots[k] = fields.size();
+        fields.push_back(field);
+    }
+    TDataSet::TScaledSums sums;
+    if (!d.GetScaledSums(fields, RawValueScale, sums)) return false;
+    const __int128 count = static_cast<__int128>(sums.Count) * RawValueScale;
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        TDBSum& item = *live[k];
+        if (item.GetGroupOperation() != goCount)
+            item.SetSumValue(sums.Sums[slots[k]]);
+        else if (count <= INT64_MAX)
+            item.SetSumValue(static_cast<TRawValue>(count));
+        else
+            item.MarkOutOfRange();
+    }
+    return true;
 }
 
 // --- incremental updates ----------------------------------------------------------

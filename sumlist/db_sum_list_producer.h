@@ -107,8 +107,13 @@ public:
 
     // --- operations -------------------------------------------------------
 
-    // Clears the values and computes them in one pass over the dataset. The
-    // dataset is left on its first record. Notifies SumListChanged (after
+    // Clears the values and computes them in one pass over the dataset, or,
+    // where nothing could observe that pass, in one request the dataset
+    // answers in its store (TDataSet::GetScaledSums, with the same raw
+    // values the pass would add): no handler of the application is hooked
+    // on AfterScroll, BeforeScroll or OnCalcFields, no OnFilterRecord
+    // filters, VirtualRecords is off and every summed field is a data
+    // field. The dataset is left on its first record. Notifies SumListChanged (after
     // clearing), OnRecalcAll, then SumListChanged again at the end, also
     // when the scan fails.
     virtual void RecalcAll();
@@ -159,6 +164,10 @@ public:
     // The owner component.
     TPersistent* GetOwner() const override;
 
+    // Told by the collection before an item leaves it (freed or moved to
+    // another collection); does nothing here.
+    virtual void SumItemRemoving(TDBSum* item);
+
 protected:
     // For subclasses that sum also in the form designer.
     void SetDesignTimeWork(bool value) { FDesignTimeWork = value; }
@@ -188,6 +197,9 @@ private:
     void WatchDataSets();
     // Free notices of the watched datasets' destruction.
     void DataSetDestroyed(TComponent* component);
+    // The full recalculation's values from the dataset itself; false when
+    // the records must be walked.
+    bool SumInDataSet(const std::vector<TDBSum*>& live);
 
     TComponent* FOwner;
     bool FVirtualRecords = false;

@@ -74,7 +74,7 @@ class TPaintDemoForm : public TForm {
 public:
     explicit TPaintDemoForm(TComponent* owner) : TForm(owner) {
         SetCaption("Orders");
-        SetBounds(100, 100, 760, 300);
+        SetBounds(100, 100, 760, 320);
 
         FData = new TMemDataSet(this);
         auto& defs = FData->GetFieldDefs();
@@ -106,7 +106,7 @@ public:
 
         FGrid = new TDBGridVX(this);
         FGrid->SetParent(this);
-        FGrid->SetBounds(8, 8, 744, 284);
+        FGrid->SetBounds(8, 8, 744, 304);
         FGrid->BeginLayout();
         // Our own columns in place of the grid's made-up ones.
         FGrid->GetColumns()->Clear();
@@ -136,9 +136,21 @@ public:
         FGrid->GetColumns()->GetColumn(0)->SetColor(TColor(0xF4ECE4));
         FGrid->GetColumns()->GetColumn(3)->GetTitle()->SetSortMarker(smDownVx);
         FGrid->SetFrozenCols(1);
+        // The footer: the number of orders, a label, the sum of the amounts.
+        FGrid->SetFooterRowCount(1);
+        FGrid->GetColumns()->GetColumn(0)->GetFooter()->SetValueType(fvtCount);
+        TColumnFooterVx* label = FGrid->GetColumns()->GetColumn(1)->GetFooter();
+        label->SetValueType(fvtStaticText);
+        label->SetValue("orders, total amount");
+        FGrid->GetColumns()->GetColumn(4)->GetFooter()->SetValueType(fvtSum);
         FGrid->SetDataSource(FSource);
         FGrid->EndLayout();
+        FGrid->GetSumList()->SetActive(true);
+        // An edit after the first sum: the footer follows it.
         FData->MoveBy(2);
+        FData->Edit();
+        FData->FieldByName("Amount")->SetAsCurrency(1552.60 + 100);
+        FData->Post();
         SetActiveControl(FGrid);
     }
 

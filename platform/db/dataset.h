@@ -179,6 +179,21 @@ public:
     void SetRecNo(int value);
     // Number of records; -1 when the dataset cannot tell cheaply.
     virtual int GetRecordCount() const;
+    // Counts the current records (the filter and the master range applied)
+    // and sums fields over them in one request to the data's store, where
+    // the dataset can. The non-null values v of a field are added in the
+    // dataset's order, each step rounding sum + v × scale once in extended
+    // precision, ties to even: what adding them record by record in that
+    // arithmetic gives, in 64-bit integers. Answers false (and leaves result alone) when the
+    // dataset cannot: the default, a dataset whose records are tested in
+    // code (OnFilterRecord, a filter the store cannot evaluate), a field
+    // that is not a stored number, a dataset not in browse state, or a
+    // value or sum outside the 64-bit range.
+    struct TScaledSums {
+        std::int64_t Count = 0;
+        std::vector<std::int64_t> Sums;  // one per field, in order
+    };
+    virtual bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result);
     // Record numbers and the count are available.
     virtual bool IsSequenced() const;
     bool IsEmpty() const;

@@ -207,6 +207,8 @@ int TDataSet::MovePastWindow(int distance) {
 
 bool TDataSet::IsSequenced() const { return false; }
 
+bool TDataSet::GetScaledSums(const std::vector<TField*>&, std::int64_t, TScaledSums&) { return false; }
+
 int TDataSet::GetRecordCount() const {
     if (!GetActive()) return 0;
     if (IsSequenced()) return InternalGetRecordCount();

@@ -105,6 +105,7 @@ void TSQLiteConnection::Open() {
         throw EDatabaseError("Cannot open database '" + FDatabaseName + "': " + message);
     }
     RegisterSQLiteFilterFunctions(db);
+    RegisterSQLiteSumFunctions(db);
     FDb = db;
     AfterConnect(this);
 }

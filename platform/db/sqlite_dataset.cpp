@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
 
 #include "platform/classes/typinfo.h"
@@ -1484,6 +1486,12 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     TSQLiteKeyset keyset;
     BuildKeyset(info, FIndexFieldNames, keyset);
     FKeysetMode = !FIdentityNames.empty() && !info.IsView;
+    FRowidNames.clear();
+    if (!info.IsView && !info.WithoutRowid) {
+        if (!info.RowidName.empty()) FRowidNames.push_back(info.RowidName);
+        for (const TSQLiteColumnInfo& c : info.Columns)
+            if (c.RowidAlias) FRowidNames.push_back(c.Name);
+    }
     if (FKeysetMode) {
         FKeyset = std::move(keyset);
         FIdentityColumns = FIdentityNames.size();
@@ -1502,6 +1510,13 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         FSelectList = columns;
         FFrom = "FROM (SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) + order + ")";
     }
+}
+
+bool TSQLiteTable::ScansInKeyOrder() const {
+    if (!FKeysetMode || FKeyset.Size() != 1 || FKeyset.Columns()[0].Descending) return false;
+    for (const std::string& name : FRowidNames)
+        if (SameText(name, FKeyset.Columns()[0].Name)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1688,6 +1703,179 @@ VX_PUBLISHED(TSQLiteTable, TSQLiteDataSet) {
 
 VX_PUBLISHED(TSQLiteQuery, TSQLiteDataSet) {
     Property("SQL", &TSQLiteQuery::GetSQL, &TSQLiteQuery::SetSQL);
+}
+
+}  // namespace vx
+
+// --- sums in the database
+
+namespace vx {
+
+namespace {
+
+// vx_scaled_sums(scale, kinds, v1, v2, ...): counts the rows and adds each
+// value column in the order the rows arrive, each step rounding sum +
+// value × scale once in extended precision, ties to even. kinds holds one
+// character per value column, '1' for a value read as a 64-bit integer (as
+// the dataset reads integer fields), '0' for one read as a double. The
+// result is the text "count sum1 sum2 ...", with "x" for a sum that left the
+// 64-bit range. One call per row serves every column.
+struct TScaledSumsState {
+    std::int64_t Count;
+    int Columns;
+    std::int64_t Sums[1];  // Columns of them; the allocation is sized for argc
+};
+
+constexpr long double Int64Low = -9223372036854775808.0L;
+constexpr long double Int64End = 9223372036854775808.0L;
+constexpr bool FastRounding = std::numeric_limits<long double>::digits == 64;
+constexpr long double RoundingShift = 1.5L * 9223372036854775808.0L;
+constexpr long double FastLimit = 4611686018427387904.0L;  // 2^62
+// Marks a sum that left the range (no sum of rounded values reaches it).
+constexpr std::int64_t InvalidSum = INT64_MIN;
+
+// To nearest, ties to even: with a 64-bit mantissa, adding and taking away
+// 1.5 × 2^63 rounds a smaller magnitude in the current rounding mode.
+inline bool RoundScaled(long double x, std::int64_t& result) {
+    if (FastRounding && x > -FastLimit && x < FastLimit) {
+        const long double shifted = x + RoundingShift;
+        result = static_cast<std::int64_t>(shifted - RoundingShift);
+        return true;
+    }
+    const long double r = std::nearbyint(x);
+    if (!(r > Int64Low && r < Int64End)) return false;
+    result = static_cast<std::int64_t>(r);
+    return true;
+}
+
+void ScaledSumsStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const int columns = argc - 2;
+    const int bytes = static_cast<int>(sizeof(TScaledSumsState) + sizeof(std::int64_t) * std::max(0, columns - 1));
+    auto* state = static_cast<TScaledSumsState*>(sqlite3_aggregate_context(context, bytes));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    state->Columns = columns;
+    ++state->Count;
+    const long double scale = static_cast<long double>(sqlite3_value_int64(argv[0]));
+    const unsigned char* kinds = sqlite3_value_text(argv[1]);
+    for (int k = 0; k < columns; ++k) {
+        std::int64_t& sum = state->Sums[k];
+        sqlite3_value* cell = argv[k + 2];
+        if (sum == InvalidSum || sqlite3_value_type(cell) == SQLITE_NULL) continue;
+        const bool integer = kinds && kinds[k] == '1';
+        const double value =
+            integer ? static_cast<double>(sqlite3_value_int64(cell)) : sqlite3_value_double(cell);
+        if (!RoundScaled(static_cast<long double>(sum) + static_cast<long double>(value) * scale, sum))
+            sum = InvalidSum;
+    }
+}
+
+void ScaledSumsFinal(sqlite3_context* context) {
+    auto* state = static_cast<TScaledSumsState*>(sqlite3_aggregate_context(context, 0));
+    std::string text = state ? std::to_string(state->Count) : "0";
+    for (int k = 0; state && k < state->Columns; ++k)
+        text += state->Sums[k] == InvalidSum ? std::string(" x") : " " + std::to_string(state->Sums[k]);
+    sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The fields whose values the database holds as numbers the way the
+// dataset reads them; true for integer kinds in integer.
+bool SummableType(TFieldType type, bool& integer) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        integer = true;
+        return true;
+    case ftFloat:
+    case ftCurrency:
+        integer = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void RegisterSQLiteSumFunctions(sqlite3* db) {
+    sqlite3_create_function(db, "vx_scaled_sums", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            ScaledSumsStep, ScaledSumsFinal);
+}
+
+bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) {
+    if (!GetActive() || GetState() != dsBrowse || !FAppliesFilter) return false;
+    // The values go to the sums in the dataset's order, as a walk over the
+    // records would add them: the table read in rowid order, or an ordered
+    // subquery, feeds the aggregate.
+    TSQLiteBuilder inner;
+    std::string kinds;
+    std::string values;   // the subquery's columns
+    std::string columns;  // the table's columns, for a scan in key order
+    inner << "SELECT 0";
+    for (TField* field : fields) {
+        const int def = field ? field->GetFieldNo() - 1 : -1;
+        bool integer = false;
+        if (!field || field->GetDataSet() != this || field->GetFieldKind() != fkData || def < 0 ||
+            static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Column.empty() ||
+            !SummableType(field->GetDataType(), integer))
+            return false;
+        const std::string alias = "s" + std::to_string(kinds.size());
+        inner << ", " << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " AS " << alias;
+        values += ", " + alias;
+        columns += ", " + QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column);
+        kinds += integer ? '1' : '0';
+    }
+    return Current([&] {
+        TSQLiteBuilder sql;
+        sql << "SELECT vx_scaled_sums(" << std::to_string(scale) << ", '" << kinds << "'";
+        if (ScansInKeyOrder()) {
+            // The table's own b-tree is in rowid order: no subquery needed.
+            sql << columns << ") " << FFrom << " NOT INDEXED";
+        } else {
+            sql << values << ") FROM (";
+            sql.Append(inner);
+            sql << " " << FFrom;
+        }
+        if (!FWhere.Empty()) {
+            sql << " WHERE ";
+            sql.Append(FWhere);
+        }
+        if (!ScansInKeyOrder()) {
+            if (FKeysetMode) sql << " ORDER BY " << FKeyset.OrderBy(false);
+            sql << ")";
+        }
+        TSQLiteStatement& stmt = Statement(sql.SQL());
+        for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+        for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+            sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+        ++FReadStatements;
+        TFinally reset([&] { stmt.Reset(); });
+        if (!stmt.Step()) return false;
+        if (NoteVersions()) InvalidateCache();
+        const std::string text = stmt.ColumnText(0);
+        TScaledSums sums;
+        const char* p = text.data();
+        const char* const end = text.data() + text.size();
+        auto number = [&](std::int64_t& n) {
+            while (p < end && *p == ' ') ++p;
+            const auto [next, error] = std::from_chars(p, end, n);
+            p = next;
+            return error == std::errc();
+        };
+        if (!number(sums.Count)) return false;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            std::int64_t n = 0;
+            if (!number(n)) return false;  // "x": out of range
+            sums.Sums.push_back(n);
+        }
+        result = std::move(sums);
+        return true;
+    });
 }
 
 }  // namespace vx

@@ -65,6 +65,9 @@ public:
     // the records itself (a filter on calculated or lookup fields, or
     // OnFilterRecord), where only a scan could tell.
     int GetRecordCount() const override;
+    // In one statement, unless the engine tests the records itself (see
+    // GetRecordCount) or a field is not a stored number.
+    bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) override;
 
     // Rows read per page (default 64; 1 to 1024).
     int GetPageSize() const { return FPageSize; }
@@ -135,6 +138,9 @@ protected:
     // Prepares the source (the select list, FROM and the fixed conditions),
     // filling FieldDefs when fillDefs.
     virtual void PrepareSource(bool fillDefs) = 0;
+    // Whether reading FFrom's table without an index (NOT INDEXED) gives the
+    // rows in the dataset's order: a rowid table ordered by its rowid.
+    virtual bool ScansInKeyOrder() const { return false; }
 
     // --- the cursor interface
     void InternalInitFieldDefs() override;
@@ -303,6 +309,7 @@ public:
 
 protected:
     void PrepareSource(bool fillDefs) override;
+    bool ScansInKeyOrder() const override;
 
 private:
     void SetKeyColumns();
@@ -310,6 +317,7 @@ private:
 
     std::string FTableName;
     std::string FIndexFieldNames;
+    std::vector<std::string> FRowidNames;  // the names that reach the rowid ("" entries: none)
 };
 
 // One parameter of a query: named (":name", "@name", "$name") or

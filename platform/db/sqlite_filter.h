@@ -49,5 +49,9 @@ void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLite
 // Registers the functions and the collation the translated conditions use
 // (vx_like, vx_nocase). Called by the connection when it opens.
 void RegisterSQLiteFilterFunctions(sqlite3* db);
+// Registers the aggregate vx_scaled_sums(scale, kinds, values...) the
+// datasets' sums use (see TDataSet::GetScaledSums). Called by the connection when it
+// opens.
+void RegisterSQLiteSumFunctions(sqlite3* db);
 
 }  // namespace vx

@@ -117,10 +117,13 @@ private:
         FConnection->SetDatabaseName(FFile->Path());
         FConnection->Open();
         FConnection->ExecSQL("CREATE TABLE t(ID INTEGER PRIMARY KEY, Amount REAL, Grp INTEGER)");
+        // One transaction: a commit per row would wait for the disk each time.
+        FConnection->ExecSQL("BEGIN");
         for (const TRow& row : rows)
             FConnection->ExecSQL("INSERT INTO t(ID, Amount, Grp) VALUES (?1, ?2, ?3)",
                                  {TVariant(row.Id), row.Amount ? TVariant(*row.Amount) : TVariant::Null(),
                                   TVariant(row.Grp)});
+        FConnection->ExecSQL("COMMIT");
         auto table = std::make_unique<TSQLiteTable>(nullptr);
         table->SetConnection(FConnection.get());
         table->SetTableName("t");
