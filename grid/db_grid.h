@@ -55,6 +55,7 @@
 
 namespace vx {
 
+class TCustomIniFile;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -202,6 +203,26 @@ public:
     // Focuses the grid when it may take the focus; true when it (or its
     // editor) has the focus afterwards, or when nothing was to be done.
     bool AcquireFocus();
+
+    // --- column layouts (grid_layouts.cpp): each column's order, width, sort
+    // marker and visibility as "Index,Width,SortMarker,Visible" under
+    // "GridName.FieldName" in one section. The Ini pair opens the file by
+    // name; the pair without a section name uses LayoutSectionName() and
+    // always replaces the section. A save writes the section in one change,
+    // so a failure leaves the storage as it was; a restore matches columns
+    // by FieldName and never writes. Columns whose entry name the storage
+    // cannot hold are left out of both.
+    void SaveColumnsLayoutIni(const std::string& iniFileName, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutIni(const std::string& iniFileName, const std::string& section,
+                                 TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayout(TCustomIniFile* storage);
+    void RestoreColumnsLayout(TCustomIniFile* storage, TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section,
+                                      TColumnVxRestoreParams restoreParams);
+    // The parent form's class name and the grid's Name ("TForm1DBGridVX1"),
+    // else the parent control's Name and the grid's, else the grid's alone.
+    std::string LayoutSectionName() const;
 
     // --- images
     TImageList* GetIndicators() const { return FIndicators.get(); }
