@@ -7,13 +7,16 @@
 //   bits 5-6  FooterRowCount (0 to 3)
 //   bit 7     the grid makes its own columns (else five customised ones,
 //             the last without a field, one of them hidden)
-// The rest is the INI file; the section read is "L".
+// The rest is the INI file; the section read is "L". After a NUL byte, the
+// rest are FieldNames separated by 0x01 bytes: up to six more customised
+// columns, which may carry names the file cannot hold as keys.
 //
 // A restore of a readable file never raises, ends its update batch, keeps
 // the auto-fit switch and the column objects, changes only the members it
 // was given, leaves every marker inside TSortMarkerVX and every width
 // inside what a cell can hold, and the grid paints afterwards. The layout
-// the grid then saves restores to itself.
+// the grid then saves holds one entry per column whose name the file can
+// hold, and, unless two columns share an entry, restores to itself.
 
 #include <unistd.h>
 
@@ -31,6 +34,7 @@
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
 #include "platform/inifiles/inifiles.h"
+#include "platform/rtl/sysutils.h"
 
 namespace {
 
@@ -76,9 +80,30 @@ std::vector<TColumnState> State(TDBGridVX* grid) {
     return state;
 }
 
-void Customize(TDBGridVX* grid) {
+std::string EntryName(const TColumnVX* column) { return "Grid0." + column->GetFieldName(); }
+
+// Whether two columns whose entry names the file holds share one entry.
+bool SharedEntries(TDBGridVX* grid) {
+    std::vector<std::string> names;
+    for (TCollectionItem* item : *grid->GetColumns()) {
+        const std::string name = EntryName(static_cast<TColumnVX*>(item));
+        if (!TCustomIniFile::CanHoldName(name)) continue;
+        for (const std::string& other : names)
+            if (AnsiSameText(other, name)) return true;
+        names.push_back(name);
+    }
+    return false;
+}
+
+void Customize(TDBGridVX* grid, const std::string& extraNames) {
     const char* fields[] = {"ID", "Name", "Amount", "Day", "Extra"};
     for (const char* field : fields) grid->GetColumns()->Add()->SetFieldName(field);
+    std::size_t start = 0;
+    for (int extra = 0; extra < 6 && start <= extraNames.size() && !extraNames.empty(); ++extra) {
+        const std::size_t end = std::min(extraNames.find('\x01', start), extraNames.size());
+        grid->GetColumns()->Add()->SetFieldName(extraNames.substr(start, end - start));
+        start = end + 1;
+    }
     grid->GetColumns()->GetColumn(1)->SetWidth(90);
     grid->GetColumns()->GetColumn(2)->GetTitle()->SetSortMarker(smDownVx);
     grid->GetColumns()->GetColumn(3)->SetVisible(false);
@@ -132,7 +157,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool autoFit = (setup & 0x10) != 0;
     const std::string path = Folder() + "/layout.ini";
     const std::string savedPath = Folder() + "/saved.ini";
-    WriteFile(path, std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
+    const std::string rest(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::size_t nul = rest.find('\0');
+    WriteFile(path, rest.substr(0, nul));
+    const std::string extraNames = nul == std::string::npos ? std::string() : rest.substr(nul + 1);
     std::remove(savedPath.c_str());
 
     auto form = std::make_unique<TForm>(nullptr);
@@ -155,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         grid->SetParent(form.get());
         grid->SetBounds(0, 0, 400, 200);
         grid->SetDataSource(source);
-        if (!(setup & 0x80)) Customize(grid);
+        if (!(setup & 0x80)) Customize(grid, extraNames);
         grid->SetFooterRowCount((setup >> 5) & 3);
         grid->WriteAutoFitColWidths(autoFit);
         form->Show();
@@ -177,7 +205,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Exception& e) {
         Fail("saving the layout failed", e.Message());
     }
+    {
+        TIniFile saved(savedPath);
+        TStringList names;
+        saved.ReadSection("L", names);
+        int holdable = 0;
+        for (const TColumnState& c : restored) {
+            const std::string name = EntryName(c.Column);
+            if (!TCustomIniFile::CanHoldName(name)) continue;
+            ++holdable;
+            if (names.IndexOf(name) < 0) Fail("a column's entry is missing from the saved layout", name);
+        }
+        if (!SharedEntries(grid) && names.GetCount() != holdable)
+            Fail("the saved layout holds entries of no column");
+    }
     Restore(grid, savedPath, TColumnVxRestoreParams(0x0F), "restoring the saved layout raised");
+    if (SharedEntries(grid)) {
+        Paint(grid, "painting the grid after the second restore failed");
+        form.reset();
+        headless.Sim.ProcessMessages();
+        return 0;
+    }
     auto again = State(grid);
     if (autoFit)
         for (std::size_t i = 0; i < again.size() && i < restored.size(); ++i) again[i].Width = restored[i].Width;

@@ -210,8 +210,10 @@ public:
     // name; the pair without a section name uses LayoutSectionName() and
     // always replaces the section. A save writes the section in one change,
     // so a failure leaves the storage as it was; a restore matches columns
-    // by FieldName and never writes. Columns whose entry name the storage
-    // cannot hold are left out of both.
+    // by FieldName and never writes, and a missing word, one that is no
+    // whole number or a value the column cannot take keeps the column's
+    // setting. Columns whose entry name the storage cannot hold are left
+    // out of both. The storage's own errors reach the caller.
     void SaveColumnsLayoutIni(const std::string& iniFileName, const std::string& section, bool deleteSection);
     void RestoreColumnsLayoutIni(const std::string& iniFileName, const std::string& section,
                                  TColumnVxRestoreParams restoreParams);
