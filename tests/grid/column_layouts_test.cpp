@@ -134,11 +134,12 @@ TEST_F(ColumnLayouts, EachMemberRestoresOnlyWhatItNames) {
             want = reordered;
         } else {
             for (TColumnState& w : want)
-                for (const TColumnState& s : saved)
+                for (const TColumnState& s : saved) {
                     if (w.FieldName != s.FieldName) continue;
-                    else if (member == crpColWidthsVx) w.Width = s.Width;
-                    else if (member == crpSortMarkerVx) w.Marker = s.Marker;
-                    else w.Visible = s.Visible;
+                    if (member == crpColWidthsVx) w.Width = s.Width;
+                    if (member == crpSortMarkerVx) w.Marker = s.Marker;
+                    if (member == crpColVisibleVx) w.Visible = s.Visible;
+                }
         }
         EXPECT_EQ(State(), want);
     }
