@@ -19,40 +19,21 @@
 #include <memory>
 #include <string>
 
+#include "fuzz/fuzz_headless.h"
 #include "grid/db_grid_vx.h"
 #include "platform/classes/filer.h"
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
-#include "platform/graphics/font_engine.h"
-#include "platform/rtl/clock.h"
-#include "platform/win/simulator.h"
-#include "platform/win/window_manager.h"
 
 namespace {
 
 using namespace vx;
+using fuzzing::Headless;
+using fuzzing::THeadless;
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = {}) {
     std::fprintf(stderr, "fuzz_columns: %s%s%s\n", what, detail.empty() ? "" : ": ", detail.c_str());
     std::abort();
-}
-
-// The window system, clock and font engine every input shares.
-struct THeadless {
-    THeadless()
-        : ClockScope(Clock), Windows(std::make_unique<THeadlessBackend>(1280, 800)),
-          Sim(&Clock, &Windows.Manager()) {
-        SetFontEngine(std::make_shared<FixedFontEngine>());
-    }
-    TManualClock Clock;
-    TClockScope ClockScope;
-    TWindowSystemScope Windows;
-    TSimulator Sim;
-};
-
-THeadless& Headless() {
-    static THeadless* headless = new THeadless();
-    return *headless;
 }
 
 std::string Save(TDBGridColumnsVX* columns) {

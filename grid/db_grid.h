@@ -57,6 +57,7 @@
 
 namespace vx {
 
+class TCustomIniFile;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -211,6 +212,28 @@ public:
     void ExtendRowSelection(bool select, int distance, bool toEnd);
     bool GetSelectToggles() const { return FSelectToggles; }
     void SetSelectToggles(bool value) { FSelectToggles = value; }
+
+    // --- column layouts (grid_layouts.cpp): each column's order, width, sort
+    // marker and visibility as "Index,Width,SortMarker,Visible" under
+    // "GridName.FieldName" in one section. The Ini pair opens the file by
+    // name; the pair without a section name uses LayoutSectionName() and
+    // always replaces the section. A save writes the section in one change,
+    // so a failure leaves the storage as it was; a restore matches columns
+    // by FieldName and never writes, and a missing word, one that is no
+    // whole number or a value the column cannot take keeps the column's
+    // setting. Columns whose entry name the storage cannot hold are left
+    // out of both. The storage's own errors reach the caller.
+    void SaveColumnsLayoutIni(const std::string& iniFileName, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutIni(const std::string& iniFileName, const std::string& section,
+                                 TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayout(TCustomIniFile* storage);
+    void RestoreColumnsLayout(TCustomIniFile* storage, TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section,
+                                      TColumnVxRestoreParams restoreParams);
+    // The parent form's class name and the grid's Name ("TForm1DBGridVX1"),
+    // else the parent control's Name and the grid's, else the grid's alone.
+    std::string LayoutSectionName() const;
 
     // --- images
     TImageList* GetIndicators() const { return FIndicators.get(); }

@@ -80,6 +80,16 @@ inline constexpr TDBGridVxOptions DefaultDBGridVxOptions{dghFixed3D, dghHighligh
 enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
 VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)
 
+// What a column layout restore brings back (bits 1, 2, 4, 8).
+enum TColumnVxRestoreParam : std::uint8_t {
+    crpColIndexVx,    // the column order
+    crpColWidthsVx,   // the widths
+    crpSortMarkerVx,  // the sort markers
+    crpColVisibleVx,  // the visibility
+};
+VX_ENUM(TColumnVxRestoreParam, crpColIndexVx, crpColWidthsVx, crpSortMarkerVx, crpColVisibleVx)
+using TColumnVxRestoreParams = TSet<TColumnVxRestoreParam>;
+
 // What a column shows and how its values change (computed, never stored).
 enum TColumnVxType : std::uint8_t {
     ctCommon,        // the field's own text

@@ -17,32 +17,12 @@
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/sqlite_sample.h"
 #include "tests/platform/db/db_test_support.h"
+#include "tests/support/file_limits.h"
 
 namespace vx::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Makes every write past limit bytes fail with EFBIG while it lives, as a
-// full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lower = FOld;
-        lower.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld {};
-    void (*FOldHandler)(int) = nullptr;
-};
 
 struct SaverCase {
     const char* Name;

@@ -11,31 +11,13 @@
 #include <sstream>
 
 #include "platform/rtl/resources.h"
+#include "tests/support/file_limits.h"
 #include "tests/support/pixels.h"
 
 namespace vx {
 namespace {
 
-// Makes every write past limit bytes fail with EFBIG while it lives, as a
-// full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lower = FOld;
-        lower.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld {};
-    void (*FOldHandler)(int) = nullptr;
-};
+using test::FileSizeLimit;
 
 TEST(Bitmap, GrowingKeepsPixelsAndNewPixelsAreWhite) {
     TBitmap b(4, 4);

@@ -15,9 +15,12 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
+#include "tests/support/file_limits.h"
 
 namespace vx {
 namespace {
+
+using test::FileSizeLimit;
 
 namespace fs = std::filesystem;
 
@@ -51,27 +54,6 @@ protected:
         return names;
     }
     fs::path FDir;
-};
-
-// Makes every write past limit bytes fail with EFBIG while it lives, as a
-// full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit) {
-        FOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &FOld);
-        rlimit lower = FOld;
-        lower.rlim_cur = limit;
-        ::setrlimit(RLIMIT_FSIZE, &lower);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FOld);
-        std::signal(SIGXFSZ, FOldHandler);
-    }
-
-private:
-    rlimit FOld {};
-    void (*FOldHandler)(int) = nullptr;
 };
 
 TEST_F(FileSaverTest, LeavesAUsersTemporaryNamedFileAlone) {
