@@ -22,6 +22,7 @@
 #include <string>
 
 #include "bench/dataset_bench.h"
+#include "bench/sqlite_table.h"
 #include "platform/db/datasource.h"
 #include "platform/db/sqlite_dataset.h"
 
@@ -30,34 +31,9 @@ namespace {
 using namespace vx;
 using namespace vx::bench;
 
-std::string BenchFolder() {
-    if (const char* dir = std::getenv("VX_BENCH_SQLITE_DIR")) return dir;
-    return std::filesystem::temp_directory_path().string();
-}
-
-// t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)
-// with rows rows, made once and reused.
-std::string TablePath(int rows) {
-    std::string path = BenchFolder() + "/vx-bench-sqlite-" + std::to_string(rows) + ".db";
-    TSQLiteConnection c(nullptr);
-    c.SetDatabaseName(path);
-    c.Open();
-    if (c.TableExists("t") && c.QueryValue("SELECT max(id) FROM t").AsInt64() == rows) return path;
-    c.ExecSQL("DROP TABLE IF EXISTS t");
-    c.ExecSQL("CREATE TABLE t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)");
-    c.ExecSQL("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF");
-    c.ExecSQL("BEGIN");
-    c.ExecSQL("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < ?1) "
-              "INSERT INTO t SELECT x, 'name ' || (x * 7919 % 100003), (x % 100000) / 100.0, x % 97, "
-              "date('2020-01-01', '+' || (x % 1500) || ' days') FROM n",
-              {TVariant(rows)});
-    c.ExecSQL("COMMIT");
-    return path;
-}
-
 struct TBench {
     explicit TBench(int rows) {
-        Connection.SetDatabaseName(TablePath(rows));
+        Connection.SetDatabaseName(BenchTablePath(rows));
         Connection.Open();
     }
     // Opens the table with a data link that shows 50 records.

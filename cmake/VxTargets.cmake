@@ -8,9 +8,26 @@ if(VX_WERROR AND CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND VX_WARNING_FLAGS -Werror)
 endif()
 
+# vx_install_headers(<folder>)
+# Installs the public headers of a folder and its subfolders under
+# include/vxlib/<path from the repository root>. A header named *_private.h
+# belongs to the folder's sources and stays behind; a folder without a
+# public header makes no folder in the install.
+function(vx_install_headers folder)
+  file(GLOB_RECURSE headers RELATIVE ${folder} CONFIGURE_DEPENDS ${folder}/*.h)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${folder})
+  foreach(header IN LISTS headers)
+    if(header MATCHES "_private\\.h$")
+      continue()
+    endif()
+    get_filename_component(subfolder ${header} DIRECTORY)
+    install(FILES ${folder}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vxlib/${rel}/${subfolder})
+  endforeach()
+endfunction()
+
 # vx_add_library(<name> SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # Creates the library vx_<name> with the alias vx::<name>, includes by path
-# from the repository root and installs the folder's headers.
+# from the repository root and installs the folder's public headers.
 function(vx_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   set(target vx_${name})
@@ -36,10 +53,7 @@ function(vx_add_library name)
   if(ARG_PRIVATE_DEPS AND ARG_SOURCES)
     target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  install(DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/
-    DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vxlib/${rel}
-    FILES_MATCHING PATTERN "*.h")
+  vx_install_headers(${CMAKE_CURRENT_SOURCE_DIR})
   install(TARGETS ${target} EXPORT VxLibTargets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

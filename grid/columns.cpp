@@ -1,5 +1,8 @@
 #include "grid/columns.h"
 
+#include <utility>
+
+#include "grid/assigned_values.h"
 #include "grid/db_grid.h"
 #include "platform/controls/forms.h"
 #include "platform/controls/menus.h"
@@ -8,46 +11,20 @@
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/finally.h"
 #include "sumlist/db_sum.h"
-#include "platform/rtl/finally.h"
 
 namespace vx {
 
-namespace {
+using grid_detail::CopyFontQuietly;
+using grid_detail::StoreAssigned;
+using grid_detail::StoredValue;
+using grid_detail::StoreUnlessDefault;
 
-// Copies source into font with font's change notice detached.
-void CopyFontQuietly(TFont& font, const TFont* source) {
+void grid_detail::CopyFontQuietly(TFont& font, const TFont* source) {
     TNotifyEvent saved = font.OnChange;
     font.OnChange.Clear();
     TFinally restore([&] { font.OnChange = saved; });
     font.Assign(source);
 }
-
-// Pattern of the visual properties that follow a default until set: a set
-// value is stored with its flag; setting the stored value again does nothing.
-template <typename T>
-bool StoreAssigned(TColumnVXValues& assigned, TColumnVXValue flag, T& stored, const T& value) {
-    if (assigned.Contains(flag) && value == stored) return false;
-    stored = value;
-    assigned += flag;
-    return true;
-}
-
-// A value equal to the default is stored only once the property was set.
-template <typename T>
-void StoreUnlessDefault(TColumnVXValues& assigned, TColumnVXValue flag, T& stored, const T& value,
-                        const T& def) {
-    if (!assigned.Contains(flag) && value == def) return;
-    stored = value;
-    assigned += flag;
-}
-
-// Written to streams only when set and different from the current default.
-template <typename T>
-bool StoredValue(TColumnVXValues assigned, TColumnVXValue flag, const T& stored, const T& def) {
-    return assigned.Contains(flag) && stored != def;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------- title
 
@@ -215,8 +192,9 @@ TColumnVX::~TColumnVX() {
     FPickList.reset();
     FFooter.reset();
     FKeyList.reset();
-    delete FSumItem;
-    FSumItem = nullptr;
+    // The sum list is told before the item goes; the column no longer
+    // holds it by then.
+    delete std::exchange(FSumItem, nullptr);
 }
 
 std::unique_ptr<TColumnTitleVX> TColumnVX::CreateTitle() { return std::make_unique<TColumnTitleVX>(this); }
@@ -331,7 +309,9 @@ int TColumnVX::DefaultWidth() const {
     canvas->SetFont(GetFont());
     TEXTMETRIC tm;
     GetTextMetrics(canvas->GetHandle(), tm);
-    return (canvas->TextWidth("0") - tm.tmOverhang) * field->GetDisplayWidth() + tm.tmOverhang + 4;
+    // A field may be displayed wider than any cell can be.
+    return ClampCellExtent(std::int64_t{canvas->TextWidth("0") - tm.tmOverhang} * field->GetDisplayWidth() +
+                           tm.tmOverhang + 4);
 }
 
 bool TColumnVX::DefaultWordWrap() const {
@@ -473,6 +453,7 @@ int TColumnVX::GetWidth() const {
 }
 
 void TColumnVX::SetWidth(int value) {
+    CheckGridValue("Width", value, -MaxGridCellExtent, MaxGridCellExtent);
     if (FAssignedValues.Contains(cvWidth) || value != DefaultWidth()) {
         FWidth = value;
         FAssignedValues += cvWidth;
@@ -584,11 +565,13 @@ void TColumnVX::SetNotInKeyListIndex(int value) {
 }
 
 void TColumnVX::SetMinWidth(int value) {
+    CheckGridValue("MinWidth", value, -MaxGridCellExtent, MaxGridCellExtent);
     FMinWidth = value;
     if (value > 0 && GetWidth() < value) SetWidth(value);
 }
 
 void TColumnVX::SetMaxWidth(int value) {
+    CheckGridValue("MaxWidth", value, -MaxGridCellExtent, MaxGridCellExtent);
     FMaxWidth = value;
     if (value > 0 && GetWidth() > value) SetWidth(value);
 }
@@ -645,6 +628,7 @@ void TColumnVX::RestoreDefaults() {
     FTitle->RestoreDefaults();
     FAssignedValues = TColumnVXValues();
     RefreshDefaultFont();
+    FFooter->RefreshDefaultFont();
     FPickList.reset();
     SetButtonStyle(cbsAuto);
     Changed(hadFont);

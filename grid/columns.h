@@ -208,10 +208,12 @@ public:
     bool GetAutoFitFixed() const { return FAutoFitFixed; }
     void SetAutoFitFixed(bool value) { FAutoFitFixed = value; }
 
-    // The sum item made for the footer, or nullptr.
+    // The sum item made in the grid's sum list for a sum or count footer;
+    // nullptr until made, and again when the sum list frees it.
     TDBSum* GetSumItem() const { return FSumItem; }
-    // Makes the column's sum item follow its field and footer settings.
-    // (Called also by readers that bind the field.)
+    // Makes or updates the sum item for the footer's ValueType (a sum of
+    // the column's field, or a count); other footers leave an item as it
+    // is. Called when the footer's ValueType or the field binding changes.
     void EnsureSumValue() const;
 
     // The grid asks for these when the image list or popup menu goes away.

@@ -1,5 +1,7 @@
 #include "grid/columns_collection.h"
 
+#include <vector>
+
 #include "grid/db_grid.h"
 #include "platform/db/dataset.h"
 #include "platform/db/fields.h"
@@ -108,6 +110,55 @@ void TDBGridColumnsVX::Update(TCollectionItem* item) {
 
 // ---------------------------------------------------------------- streams and files
 
+void TDBGridColumnsVX::Assign(const TPersistent* source) {
+    if (!FGrid || FGrid->GetColumns() != this || source == this || !dynamic_cast<const TCollection*>(source)) {
+        TCollection::Assign(source);
+        return;
+    }
+    // The old columns wait aside, whole, until the grid has laid out the
+    // new ones.
+    TDBGridColumnsVX previous(FGrid, GetItemClass());
+    previous.BeginUpdate();
+    const auto moveAll = [](TCollection& from, TCollection& to) {
+        const std::vector<TCollectionItem*> items(from.begin(), from.end());
+        for (TCollectionItem* item : items) item->SetCollection(&to);
+    };
+    const auto restore = [&] {
+        // The first error is the one to report.
+        FGrid->BeginLayout();
+        try {
+            Clear();
+            moveAll(previous, *this);
+        } catch (...) {
+        }
+        try {
+            FGrid->EndLayout();
+        } catch (...) {
+        }
+    };
+    FGrid->BeginLayout();
+    try {
+        moveAll(*this, previous);
+        TCollection::Assign(source);
+    } catch (...) {
+        FGrid->CancelLayout();
+        restore();
+        throw;
+    }
+    try {
+        FGrid->EndLayout();
+    } catch (...) {
+        restore();
+        throw;
+    }
+}
+
+void TDBGridColumnsVX::Notify(TCollectionItem* item, TCollectionNotification action) {
+    TCollection::Notify(item, action);
+    if (action != cnAdded && FGrid && FGrid->GetColumns() == this)
+        FGrid->ForgetColumn(static_cast<TColumnVX*>(item));
+}
+
 void TDBGridColumnsVX::SaveToStream(TStream& stream) {
     TColumnsWrapper wrapper(nullptr);
     wrapper.SetColumns(this);
@@ -127,7 +178,21 @@ void TDBGridColumnsVX::LoadFromStream(TStream& stream) {
                                                    : new TDBGridColumnsVX(nullptr, GetItemClass()));
     TColumnsWrapper wrapper(nullptr);
     wrapper.SetColumns(loaded.get());
-    stream.ReadComponent(&wrapper);
+    if (FGrid) {
+        // The columns read belong to the grid (they take its defaults), so
+        // each would lay it out as it is made; the lock keeps the grid as
+        // it is until the whole set replaces its columns.
+        FGrid->BeginLayout();
+        try {
+            stream.ReadComponent(&wrapper);
+        } catch (...) {
+            FGrid->CancelLayout();
+            throw;
+        }
+        FGrid->CancelLayout();
+    } else {
+        stream.ReadComponent(&wrapper);
+    }
     Assign(loaded.get());
 }
 

@@ -44,10 +44,18 @@ public:
     void LoadFromStream(TStream& stream);
     void LoadFromFile(const std::string& fileName);
 
+    // On a grid's collection: replaces the columns under one layout bracket,
+    // so the grid lays out once, with the whole new set. When that layout
+    // fails, the old columns (the same objects) come back and the error
+    // reaches the caller.
+    void Assign(const TPersistent* source) override;
+
     TPersistent* GetOwner() const override;
 
 protected:
     void Update(TCollectionItem* item) override;
+    // A column leaving the grid's collection leaves the grid's lists too.
+    void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
     TCustomDBGridVX* FGrid;

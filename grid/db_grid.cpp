@@ -4,6 +4,8 @@
 
 #include "grid/db_grid.h"
 
+#include <algorithm>
+
 #include "grid/text_output.h"
 #include "platform/controls/menus.h"
 #include "platform/grids/inplace_edit.h"
@@ -18,7 +20,11 @@ namespace vx {
 
 namespace {
 
-constexpr std::uint64_t LayoutOptionsMask = 0x36F;
+// The options whose change needs a layout pass: they change the rows and
+// columns, the row heights or what the layout pass sets up for editing and
+// selection.
+constexpr TDBGridOptions LayoutOptions{dgEditing,  dgAlwaysShowEditor, dgTitles,    dgIndicator,
+                                       dgColLines, dgRowLines,         dgRowSelect, dgAlwaysShowSelection};
 constexpr int IndicatorWidth = 11;
 
 // Loads the named glyphs into a new image list of the first one's size,
@@ -53,6 +59,10 @@ int TDBGridVisibleColumnsVx::IndexOf(const TColumnVX* column) const {
     return -1;
 }
 
+void TDBGridVisibleColumnsVx::Remove(const TColumnVX* column) {
+    FItems.erase(std::remove(FItems.begin(), FItems.end(), column), FItems.end());
+}
+
 // ---------------------------------------------------------------- creation
 
 TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
@@ -69,14 +79,16 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FTitleOffset = 1;
     FIndicatorOffset = 1;
     FUpdateFields = true;
-    FOptions = TDBGridOptions(DefaultDBGridOptions);
+    FOptions = DefaultDBGridOptions;
 
     grid_detail::AcquireSharedTextBitmap();
     SetScrollBars(ssHorizontal);
     TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                          goColSizing, goColMoving, goEditing, goTabs});
 
+    CreateSumList();
     FColumns.reset(CreateColumns());
+    FBookmarks = std::make_unique<TBookmarkListVX>(this);
     SetRowCount(2);
     SetColCount(2);
     FDataLink = std::make_unique<TGridDataLinkVX>(this);
@@ -95,11 +107,14 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FRowSizingAllowed = false;
     FRowSizingByUser = false;
     FEditButtonWidth = GetSystemMetrics(SM_CXVSCROLL);
-    FOptionsVx = TDBGridVxOptions(DefaultDBGridVxOptions);
+    FOptionsVx = DefaultDBGridVxOptions;
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
+    FBookmarks.reset();
+    FreeSumList();
     FColumns.reset();
+    FSumList.reset();
     FVisibleColumns.Clear();
     FDataLink.reset();
     FIndicators.reset();
@@ -115,6 +130,12 @@ TDBGridColumnsVX* TCustomDBGridVX::CreateColumns() {
 }
 
 void TCustomDBGridVX::SetColumns(TDBGridColumnsVX* value) { FColumns->Assign(value); }
+
+void TCustomDBGridVX::ForgetColumn(const TColumnVX* column) {
+    FVisibleColumns.Remove(column);
+    for (THeadTreeLeaf& leaf : FLeafColumns)
+        if (leaf.Column == column) leaf = THeadTreeLeaf{};
+}
 
 // ---------------------------------------------------------------- options
 
@@ -140,7 +161,7 @@ void TCustomDBGridVX::SetOptions(TDBGridOptions value) {
     const TDBGridOptions old = FOptions;
     if (old.Contains(dgMultiSelect) && !value.Contains(dgMultiSelect)) ClearSelectedRows();
     FOptions = value;
-    if (((old.Bits() ^ value.Bits()) & LayoutOptionsMask) != 0) LayoutChanged();
+    if (old * LayoutOptions != value * LayoutOptions) LayoutChanged();
 }
 
 void TCustomDBGridVX::SetOptionsVx(TDBGridVxOptions value) {
@@ -325,6 +346,7 @@ void TCustomDBGridVX::InternalLayout() {
     UpdateRowCount();
     UpdateActive();
     Invalidate();
+    ++FLayoutPassCount;
 }
 
 void TCustomDBGridVX::SetColumnAttributes() {
@@ -333,11 +355,11 @@ void TCustomDBGridVX::SetColumnAttributes() {
         TColumnVX* column = FColumns->GetColumn(i);
         TField* field = column->GetField();
         const bool visible = column->GetVisible();
-        SetTabStops(i + FIndicatorOffset, visible && !column->GetReadOnly() && active && field &&
-                                              field->GetFieldKind() != fkCalculated &&
-                                              !FieldIsReadOnly(field));
-        TCustomGrid::SetColWidths(i + FIndicatorOffset,
-                                  visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
+        const int raw = DataToRawColumn(i);
+        SetTabStops(raw, visible && !column->GetReadOnly() && active && field &&
+                             field->GetFieldKind() != fkCalculated && !FieldIsReadOnly(field));
+        // A hidden column keeps its raw column but takes no pixels.
+        TCustomGrid::SetColWidths(raw, visible ? column->GetWidth() : (FOptions.Contains(dgColLines) ? -1 : 0));
     }
     if (FOptions.Contains(dgIndicator)) TCustomGrid::SetColWidths(0, IndicatorWidth);
 }
@@ -350,11 +372,28 @@ TCustomDBGridVX::TMeasureScope::~TMeasureScope() {
     if (FBorrowed) FGrid.FCanvas->FreeHandle();
 }
 
+// ---------------------------------------------------------------- column indexes
+
+TColumnVX* TCustomDBGridVX::DataColumn(int dataCol) const {
+    if (dataCol < 0 || dataCol >= FColumns->GetCount()) return nullptr;
+    return FColumns->GetColumn(dataCol);
+}
+
+int TCustomDBGridVX::DataToVisibleColumn(int dataCol) const {
+    const TColumnVX* column = DataColumn(dataCol);
+    return column ? FVisibleColumns.IndexOf(column) : -1;
+}
+
+int TCustomDBGridVX::VisibleToDataColumn(int visibleCol) const {
+    if (visibleCol < 0 || visibleCol >= FVisibleColumns.GetCount()) return -1;
+    return FVisibleColumns.GetColumn(visibleCol)->GetIndex();
+}
+
 // ---------------------------------------------------------------- columns and fields
 
 TField* TCustomDBGridVX::GetColField(int dataCol) const {
-    if (dataCol < 0 || dataCol >= FColumns->GetCount() || !FDataLink->GetActive()) return nullptr;
-    return FColumns->GetColumn(dataCol)->GetField();
+    TColumnVX* column = DataColumn(dataCol);
+    return column && FDataLink->GetActive() ? column->GetField() : nullptr;
 }
 
 std::string TCustomDBGridVX::GetFieldValue(int dataCol) const {
@@ -373,9 +412,8 @@ int TCustomDBGridVX::GetSelectedIndex() const { return RawToDataColumn(GetCol())
 void TCustomDBGridVX::SetSelectedIndex(int value) { MoveToColumn(DataToRawColumn(value)); }
 
 TField* TCustomDBGridVX::GetSelectedField() const {
-    const int index = GetSelectedIndex();
-    if (index < 0 || index >= FColumns->GetCount()) return nullptr;
-    return FColumns->GetColumn(index)->GetField();
+    TColumnVX* column = DataColumn(GetSelectedIndex());
+    return column ? column->GetField() : nullptr;
 }
 
 void TCustomDBGridVX::SetSelectedField(TField* value) {
@@ -386,7 +424,7 @@ void TCustomDBGridVX::SetSelectedField(TField* value) {
 
 TRect TCustomDBGridVX::DataRect() const {
     const int bottom = FFooterRowCount > 0 ? GetRowCount() - FFooterRowCount - 2 : GetRowCount();
-    return BoxRect(FIndicatorOffset, FTitleOffset, GetColCount() - 1, bottom);
+    return BoxRect(DataToRawColumn(0), FTitleOffset, GetColCount() - 1, bottom);
 }
 
 // ---------------------------------------------------------------- data source
@@ -470,6 +508,13 @@ void TCustomDBGridVX::Loaded() {
     PostDeferredLayout();
 }
 
+void TCustomDBGridVX::LoadFailed() {
+    TCustomGrid::LoadFailed();
+    // The last pass may know columns the read replaced; no Loaded will
+    // lay the grid out, so it is laid out here.
+    LayoutChanged();
+}
+
 void TCustomDBGridVX::CreateWnd() {
     BeginUpdate();
     {
@@ -542,10 +587,10 @@ void TCustomDBGridVX::DefaultHandler(TMessage& message) {
     if (message.Msg != WM_RBUTTONUP) return;
     const TPoint pos{message.XPos(), message.YPos()};
     const TGridCoord cell = MouseCoord(pos.X, pos.Y);
-    if (cell.X < FIndicatorOffset || cell.Y < 0) return;
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= FColumns->GetCount()) return;
-    TPopupMenu* menu = FColumns->GetColumn(dataCol)->GetPopupMenu();
+    if (cell.Y < 0) return;
+    TColumnVX* column = DataColumn(RawToDataColumn(cell.X));
+    if (!column) return;
+    TPopupMenu* menu = column->GetPopupMenu();
     if (!menu || !menu->GetAutoPopup()) return;
     SendCancelMode(nullptr);
     menu->SetPopupComponent(this);

@@ -12,8 +12,30 @@
 // layout requested while a lock is held is dropped and performed by the
 // holder. DeferLayout posts one CM_DEFERLAYOUT to the grid's own window.
 //
-// Indexes. Raw column r of the base grid shows data column
-// r - IndicatorOffset; raw row r shows the data link's buffer record
+// Column indexes. The grid numbers its columns three ways, and every
+// operation below says which numbering it takes:
+//
+//   raw      a column of the base grid, 0 .. ColCount - 1 from the left;
+//            raw 0 is the indicator column while dgIndicator is set. Every
+//            column of Columns keeps its raw column also while it is
+//            hidden: a hidden column is 0 pixels wide (-1 with column
+//            lines), so it takes no pixels and no clicks but holds its
+//            place. The base grid's operations take raw indexes: Col,
+//            LeftCol, FixedCols, ColWidths, CellRect, BoxRect, MouseCoord,
+//            DrawCell, InvalidateCol, ColumnMoved, TitleBtnCol.
+//   data     a column of Columns, 0 .. Columns.Count - 1, hidden ones
+//            included: raw - IndicatorOffset. RawToDataColumn and
+//            DataToRawColumn convert (without a range check); DataColumn
+//            gives the column. Painting events and hooks (DrawColumnCell,
+//            OnDrawColumnCell, footers, HighlightCell), SelectedIndex,
+//            GetColField, LeafColumns and OnColumnMoved take data indexes.
+//   visible  a position in VisibleColumns, 0 .. VisibleColumns.Count - 1:
+//            only the visible columns, in column order. FrozenCols and the
+//            auto-fit count visible columns. DataToVisibleColumn and
+//            VisibleToDataColumn convert (-1 where there is none).
+//
+// A hidden column therefore shifts visible positions but never raw or
+// data indexes. Raw row r shows the data link's buffer record
 // r - TitleOffset.
 
 #include <cstdint>
@@ -21,8 +43,10 @@
 #include <string>
 #include <vector>
 
+#include "grid/bookmark_list.h"
 #include "grid/columns.h"
 #include "grid/columns_collection.h"
+#include "grid/footers.h"
 #include "grid/grid_data_link.h"
 #include "grid/grid_types.h"
 #include "grid/head_tree.h"
@@ -33,6 +57,7 @@
 
 namespace vx {
 
+class TCustomIniFile;
 class TDataSet;
 class TDataSource;
 class TField;
@@ -44,6 +69,7 @@ public:
     TColumnVX* GetColumn(int index) const { return FItems.at(static_cast<std::size_t>(index)); }
     void SetColumn(int index, TColumnVX* value) { FItems.at(static_cast<std::size_t>(index)) = value; }
     void Add(TColumnVX* column) { FItems.push_back(column); }
+    void Remove(const TColumnVX* column);
     void Clear() { FItems.clear(); }
     int IndexOf(const TColumnVX* column) const;
     auto begin() const { return FItems.begin(); }
@@ -51,15 +77,6 @@ public:
 
 private:
     std::vector<TColumnVX*> FItems;
-};
-
-// How a footer cell looks.
-struct TFooterLook {
-    TFont* Font = nullptr;
-    TColor Color = clWindow;
-    TAlignment Alignment = taLeftJustify;
-    bool WordWrap = false;
-    bool EndEllipsis = false;
 };
 
 // The edit style of a column's cells (the button its editor shows).
@@ -88,16 +105,29 @@ public:
     void PostDeferredLayout();
     std::uint8_t GetUpdateLock() const { return FUpdateLock; }
     std::uint8_t GetLayoutLock() const { return FLayoutLock; }
+    // How many layout passes have run to their end since the grid was
+    // created: whether a change laid the grid out (once) or not at all.
+    int GetLayoutPassCount() const { return FLayoutPassCount; }
 
-    // --- indexes
+    // --- indexes (see "Column indexes" above)
+    // raw -> data: the column of Columns a raw column shows; no range check.
     int RawToDataColumn(int acol) const { return acol - FIndicatorOffset; }
+    // data -> raw; no range check.
     int DataToRawColumn(int acol) const { return acol + FIndicatorOffset; }
+    // data -> the column; nullptr outside 0 .. Columns.Count - 1.
+    TColumnVX* DataColumn(int dataCol) const;
+    // data -> visible position; -1 for a hidden column or an index outside
+    // Columns.
+    int DataToVisibleColumn(int dataCol) const;
+    // visible position -> data; -1 outside 0 .. VisibleColumns.Count - 1.
+    int VisibleToDataColumn(int visibleCol) const;
     int GetTitleOffset() const { return FTitleOffset; }
     int GetIndicatorOffset() const { return FIndicatorOffset; }
 
     // --- columns and fields
     TDBGridColumnsVX* GetColumns() const { return FColumns.get(); }
     void SetColumns(TDBGridColumnsVX* value);
+    // The visible columns, indexed by visible position.
     const TDBGridVisibleColumnsVx& GetVisibleColumns() const { return FVisibleColumns; }
     TField* GetColField(int dataCol) const;
     std::string GetFieldValue(int dataCol) const;
@@ -167,11 +197,50 @@ public:
     // editor) has the focus afterwards, or when nothing was to be done.
     bool AcquireFocus();
 
+    // --- row selection (bookmark_list.cpp)
+    // The selected rows.
+    TBookmarkListVX* GetBookmarks() const { return FBookmarks.get(); }
+    // Ends a range selection; under dghClearSelection with dgMultiSelect
+    // it also unselects every row.
+    void ClearRowSelection();
+    // Moves the current record by distance records one at a time (to the
+    // dataset's end in that direction with toEnd), selecting the rows it
+    // passes when select (toggling them when SelectToggles), unselecting
+    // them again where the range shrinks back towards its anchor. Without
+    // select it ends the selection as ClearRowSelection does. A long move
+    // repaints once.
+    void ExtendRowSelection(bool select, int distance, bool toEnd);
+    bool GetSelectToggles() const { return FSelectToggles; }
+    void SetSelectToggles(bool value) { FSelectToggles = value; }
+
+    // --- column layouts (grid_layouts.cpp): each column's order, width, sort
+    // marker and visibility as "Index,Width,SortMarker,Visible" under
+    // "GridName.FieldName" in one section. The Ini pair opens the file by
+    // name; the pair without a section name uses LayoutSectionName() and
+    // always replaces the section. A save writes the section in one change,
+    // so a failure leaves the storage as it was; a restore matches columns
+    // by FieldName and never writes, and a missing word, one that is no
+    // whole number or a value the column cannot take keeps the column's
+    // setting. Columns whose entry name the storage cannot hold are left
+    // out of both. The storage's own errors reach the caller.
+    void SaveColumnsLayoutIni(const std::string& iniFileName, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutIni(const std::string& iniFileName, const std::string& section,
+                                 TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayout(TCustomIniFile* storage);
+    void RestoreColumnsLayout(TCustomIniFile* storage, TColumnVxRestoreParams restoreParams);
+    void SaveColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section, bool deleteSection);
+    void RestoreColumnsLayoutProducer(TCustomIniFile* storage, const std::string& section,
+                                      TColumnVxRestoreParams restoreParams);
+    // The parent form's class name and the grid's Name ("TForm1DBGridVX1"),
+    // else the parent control's Name and the grid's, else the grid's alone.
+    std::string LayoutSectionName() const;
+
     // --- images
     TImageList* GetIndicators() const { return FIndicators.get(); }
     TImageList* GetSortMarkerImages() const { return FSortMarkerImages.get(); }
     int GetEditButtonWidth() const { return FEditButtonWidth; }
-    // The multi-level title tree and its leaf of each column.
+    // The multi-level title tree and its leaf of each column, indexed by
+    // data index (hidden columns keep their leaves).
     THeadTreeNode* GetHeadTree() const { return FHeadTree.get(); }
     const THeadTreeLeaves& GetLeafColumns() const { return FLeafColumns; }
     int GetSelRow() const { return FSelRow; }
@@ -183,25 +252,49 @@ public:
     // The default text of a field, for OnDrawDataCell handlers.
     void DefaultDrawDataCell(const TRect& rect, TField* field, TGridDrawState state);
 
-    // --- events
-    TDBGridVXClickEvent OnCellClick;
-    TDBGridVXClickEvent OnTitleClick;
+    // --- footers (grid_footers.cpp)
+    // The grid's sum list; setting assigns the given list's settings, items
+    // and handlers to it.
+    TDBGridVxSumList* GetSumList() const { return FSumList.get(); }
+    void SetSumList(TDBGridVxSumList* value);
+    // The text of a footer cell; row (from 0) does not change it.
+    virtual std::string GetFooterValue(int row, TColumnVX* column);
+    // Paints a footer cell's text as the grid does, for OnDrawFooterCell
+    // handlers: the caller has set the canvas font and brush.
+    void DefaultDrawFooterCell(const TRect& rect, int dataCol, int row, TColumnVX* column, TGridDrawState state);
+    // Makes sure a sum item for fieldName (fvtSum) or a count (fvtCount)
+    // exists, and frees the items no column's footer needs.
+    void EnsureFooterValueType(TFooterValueType valueType, const std::string& fieldName);
+    // Repaints the footer rows.
+    void InvalidateFooter();
+    // The sum list's change notice: repaints the footer rows.
+    void SumListChanged(TObject* sender);
+    // The start of a full recalculation: raises OnSumListRecalcAll.
+    void SumListRecalcAll(TObject* sender);
+
+    // --- events. All are published, so forms may assign them; the ones
+    // marked "not raised yet" belong to features that are not built yet
+    // (the grid's own mouse handling, the editor's buttons).
+    TDBGridVXClickEvent OnCellClick;      // not raised yet
+    TDBGridVXClickEvent OnTitleClick;     // not raised yet
     TNotifyEvent OnColEnter;
     TNotifyEvent OnColExit;
     TMovedEvent OnColumnMoved;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnVXCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;
+    TNotifyEvent OnEditButtonClick;       // not raised yet
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetFooterParamsEvent OnGetFooterParams;
-    TCheckTitleVXBtnEvent OnCheckButton;
+    TCheckTitleVXBtnEvent OnCheckButton;  // not raised yet
     TGetBtnVXParamsEvent OnGetBtnParams;
-    TTitleVXClickEvent OnTitleBtnClick;
+    TTitleVXClickEvent OnTitleBtnClick;   // not raised yet
     TGetCellVXParamsEvent OnGetCellParams;
     TNotifyEvent OnSumListRecalcAll;
 
     void DefineProperties(TFiler& filer) override;
     void Loaded() override;
+    // After a failed form read: lays the grid out for the columns it holds.
+    void LoadFailed() override;
     void Notification(TComponent* component, TOperation operation) override;
     void DefaultHandler(TMessage& message) override;
 
@@ -220,6 +313,8 @@ protected:
     void DataChanged();
     void RecordChanged(TField* field);
     void EditingChanged();
+    // Sets the row count, the fixed rows, the data link's buffer and, with
+    // footers, the spacer row (grid_data.cpp tells the contract).
     void UpdateRowCount();
     void UpdateActive();
     void InternalLayout();
@@ -243,6 +338,27 @@ protected:
                                  TAlignment& alignment, TGridDrawState state, std::string& text);
     static void ClearPainted(THeadTreeNode* node);
 
+    // --- keyboard and focus (grid_keys.cpp)
+    // The grid's own navigation through records and columns; the base
+    // grid's is not used.
+    void KeyDown(int& key, TShiftState shift) override;
+    // Enter commits the editor's text, then the base grid's handling.
+    void KeyPress(char32_t& key) override;
+    virtual void ColEnter();
+    virtual void ColExit();
+    virtual void CellClick(TColumnVX* column);
+    // Asks whether to delete the current record or the selected ones;
+    // true without dgConfirmDelete.
+    bool AskDeleteConfirmation();
+    // The input method of the current column for the grid (and its
+    // editor); UpdateIme also applies it. Only on Far East systems.
+    void SetIme();
+    void UpdateIme();
+    void WMChar(TMessage& message);
+    void WMSetFocus(TMessage& message);
+    void WMKillFocus(TMessage& message);
+    void CMExit(TMessage& message);
+
     void TitleFontChanged(TObject* sender);
     void CMFontChanged(TMessage& message);
     void CMParentFontChanged(TMessage& message);
@@ -254,29 +370,50 @@ protected:
         VX_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged)
         VX_MESSAGE(CM_DEFERLAYOUT, CMDeferLayout)
         VX_MESSAGE(WM_SIZE, WMSize)
+        VX_MESSAGE(WM_CHAR, WMChar)
+        VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
+        VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
+        VX_MESSAGE(CM_EXIT, CMExit)
     VX_END_MESSAGE_MAP
 
-    // --- hooks filled by the scroll-bar, row-selection, title-tree,
-    // footer, navigation and editing code (grid_hooks.cpp)
+    // --- where the layout and the data reactions meet the scroll bars, the
+    // row selection, the title tree, the footers, navigation and editing
+    // (grid_hooks.cpp). Several of these do nothing yet, as each says.
+    // Unselects every row.
     void ClearSelectedRows();
+    // Tells the selected rows that the data link became (in)active.
     void SelectedRowsLinkActive(bool value);
+    // Does nothing yet: the grid runs no vertical scroll bar of its own.
     void UpdateScrollBar();
+    // False: the grid shows no vertical scroll bar yet.
     bool VertScrollBarShowing() const;
+    // True: the horizontal bar has no settings of its own yet.
     bool HorzScrollBarVisible() const;
+    // Data rows fully visible between the titles and the footers.
     int VisibleDataRowCount() const;
+    // Rebuilds the multi-level title tree and sets the title row height.
     void RebuildTitleTree();
+    // The sum list sums the data source's dataset.
     void SumListSetDataSet(TDataSet* dataSet);
+    // The end of loading reaches the sum list.
     void SumListLoaded();
+    // Whether some column's footer shows its field's value.
     bool FooterShowsFieldValue() const;
-    void InvalidateFooter();
-    void MoveToColumn(int rawCol);
-    void UpdateData();
-    // Whether the data link's active record is a selected row of a
-    // multi-select grid.
+    // Makes a raw column current (grid_keys.cpp): commits the editor's
+    // text, clamps rawCol to the scrolling columns and, with a direction
+    // (-1 or +1), passes over hidden columns that way (nothing changes when
+    // none is left). Runs ColExit (not again while it runs) and ColEnter
+    // around the change; with dgRowSelect the current column stays.
+    void MoveToColumn(int rawCol, int direction = 0);
+    // Does nothing yet: in-place editing does not write back, so there is
+    // no editor text to write into the field (see CanEditShow).
+    virtual void UpdateData();
+    // Whether the data link's active record is among the selected rows.
     virtual bool IsRowMultiSelected() const;
-    // The text of a footer cell, and its font, colour and placement.
-    virtual std::string GetFooterValue(int row, TColumnVX* column);
-    TFooterLook FooterLook(TColumnVX* column) const;
+    // Answers false (and hides the editor) while in-place editing cannot
+    // write back: an editor would drop what the user types. dgEditing stays
+    // in the default options; the editor shows once write-back exists.
+    bool CanEditShow() override;
 
     // --- layout pieces (grid_widths.cpp)
     void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
@@ -338,6 +475,7 @@ protected:
     bool FMultiLineRows = false;
     bool FDrawMemoText = false;
     std::unique_ptr<TImageList> FSortMarkerImages;
+    std::unique_ptr<TDBGridVxSumList> FSumList;
     int FEditButtonWidth = 0;
     int FFrozenCols = 0;
     TDBGridVisibleColumnsVx FVisibleColumns;
@@ -345,13 +483,53 @@ protected:
     // whether it shows pressed.
     int FTitleBtnCol = -1;
     bool FTitleBtnDown = false;
+    // The selected rows and the range being selected (bookmark_list.cpp).
+    std::unique_ptr<TBookmarkListVX> FBookmarks;
+    bool FRangeSelecting = false;
+    TBookmark FSelectionAnchor;
+    bool FAnchorWasSelected = false;
+    bool FSelectToggles = false;
+    bool FColExitRunning = false;
 
 private:
+    friend class TDBGridVxSumList;
+    // Drops every reference the last layout pass kept to a column that
+    // leaves the collection.
+    void ForgetColumn(const TColumnVX* column);
+    // The sum list's creation with the grid's handlers, and its quiet end
+    // before the columns free their items (grid_footers.cpp).
+    void CreateSumList();
+    void FreeSumList();
+    // A sum item leaves the sum list: the column that made it forgets it.
+    void ForgetSumItem(const TDBSum* item);
+
+    int FLayoutPassCount = 0;
+
+    // The quantities UpdateRowCount works with (grid_data.cpp).
+    struct TRowLayout {
+        int TitleRows;     // TitleOffset: rows above the data
+        int FooterRows;    // FooterRowCount
+        int RowHeight;     // DefaultRowHeight: a data or footer row
+        int LineWidth;     // the row lines' width; 0 without dgRowLines
+        bool Titles;       // dgTitles
+        std::int64_t FootersPitch;  // the pixels the footer rows take, lines included
+    };
+    TRowLayout CurrentRowLayout() const;
+    void ResetDataRowHeights(const TRowLayout& rows);
+    void LayOutRowsWithoutRecords(const TRowLayout& rows);
+    void LayOutRecordRows(const TRowLayout& rows);
+    void PlaceFooters(const TRowLayout& rows);
+    void LayOutSingleRecord(const TRowLayout& rows, bool spacerFillsClient);
+
     void ReadColumns(TReader& reader);
     void WriteColumns(TWriter& writer);
     static TGridOptions TranslateOptions(TDBGridOptions& value, bool rowSizing);
     bool Is3DCell(int dataCol, int dataRow, TGridDrawState state) const;
+    // The leaf of a data column in LeafColumns; nullptr when it has none.
     const THeadTreeLeaf* LeafOfColumn(int dataCol) const;
+    // The right edge of the fixed (indicator and frozen) columns' cells,
+    // without their closing line.
+    int FixedCellsRight() const;
     bool FocusRectWanted(TGridDrawState state) const;
     int IndicatorGlyph(bool current, bool selected) const;
     void DrawIndicatorCell(const TRect& r, int dataRow, int margin);
@@ -360,6 +538,10 @@ private:
                          int margin);
     void DrawDataCellOf(TRect r, int dataCol, int dataRow, TGridDrawState state, int margin);
     void DrawFooterCellOf(const TRect& r, int dataCol, int footerRow, TGridDrawState state, int margin);
+    // Steps 2 to 5 of a footer cell's text: its value, the footer params,
+    // the text written into r with that margin.
+    void WriteFooterText(const TRect& r, int margin, int dataCol, int footerRow, TColumnVX* column,
+                         TGridDrawState state);
     void DrawBlankCell(const TRect& r, int dataCol);
 };
 

@@ -20,7 +20,7 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Property("FixedColor", &TCustomGrid::GetFixedColor, &TCustomGrid::SetFixedColor)
         .Type(ColorTypeInfo())
         .Default(TColor(clBtnFace));
-    Property("Options", &G::GetOptions, &G::SetOptions).Default(TDBGridOptions(DefaultDBGridOptions));
+    Property("Options", &G::GetOptions, &G::SetOptions).Default(DefaultDBGridOptions);
     Property("ParentColor", &TControl::GetParentColor, &TControl::SetParentColor).Default(false);
     Property("ReadOnly", &G::GetReadOnly, &G::SetReadOnly).Default(false);
     Property("TabStop", &TWinControl::GetTabStop, &TWinControl::SetTabStop).Default(true);
@@ -37,7 +37,8 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Property("RowSizingAllowed", &G::GetRowSizingAllowed, &G::SetRowSizingAllowed).Default(false);
     Property("RowLines", &G::GetRowLines, &G::SetRowLines);
     Property("DrawMemoText", &G::GetDrawMemoText, &G::SetDrawMemoText);
-    Property("OptionsVx", &G::GetOptionsVx, &G::SetOptionsVx).Default(TDBGridVxOptions(DefaultDBGridVxOptions));
+    Property("OptionsVx", &G::GetOptionsVx, &G::SetOptionsVx).Default(DefaultDBGridVxOptions);
+    Property("SumList", &G::GetSumList, &G::SetSumList);
 
     Event("OnCellClick", &G::OnCellClick);
     Event("OnColEnter", &G::OnColEnter);
@@ -54,6 +55,17 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Event("OnTitleBtnClick", &G::OnTitleBtnClick);
     Event("OnGetCellParams", &G::OnGetCellParams);
     Event("OnSumListRecalcAll", &G::OnSumListRecalcAll);
+}
+
+// The grid's sum list publishes the producer's settings; its dataset and
+// items come from the grid.
+VX_PUBLISHED(TDBGridVxSumList, TDBSumListProducer) {
+    using S = TDBGridVxSumList;
+    Property("Active", &S::GetActive, &S::SetActive).Stored(true);
+    Property("ExternalRecalc", &S::GetExternalRecalc, &S::SetExternalRecalc);
+    Property("VirtualRecords", &S::GetVirtualRecords, &S::SetVirtualRecords);
+    Event("SumListChanged", &TDBSumListProducer::SumListChanged);
+    Event("OnRecalcAll", &TDBSumListProducer::OnRecalcAll);
 }
 
 }  // namespace vx

@@ -1,8 +1,9 @@
 #pragma once
 
-// The grid unit: the data-aware grid, its columns, column collection and
-// data link, and the text writer its cells use.
+// The grid unit: the data-aware grid, its columns, column collection, data
+// link and selected rows, and the text writer its cells use.
 
+#include "grid/bookmark_list.h"
 #include "grid/column_footer.h"
 #include "grid/columns.h"
 #include "grid/columns_collection.h"

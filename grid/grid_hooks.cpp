@@ -1,19 +1,19 @@
 // Where the grid's layout and data reactions meet the scroll bars, the row
 // selection, the multi-level titles, the footers, keyboard navigation and
-// the editing protocol. Each body here is the grid's behaviour while that
-// feature is absent; the feature's own code replaces it.
+// the editing protocol. Where a feature is not built yet its hook says
+// "does nothing yet" (or what it answers meanwhile); the feature's own code
+// replaces the body.
 
 #include "grid/db_grid.h"
 
 namespace vx {
 
-// The selected rows (none are kept yet).
-void TCustomDBGridVX::ClearSelectedRows() {}
-void TCustomDBGridVX::SelectedRowsLinkActive(bool) {}
-
-// The vertical scroll bar (the base grid's bar settings stay as they are).
+// Does nothing yet: the grid runs no vertical scroll bar of its own, and
+// the base grid's bar settings stay as they are.
 void TCustomDBGridVX::UpdateScrollBar() {}
+// Answers false yet: the grid shows no vertical scroll bar.
 bool TCustomDBGridVX::VertScrollBarShowing() const { return false; }
+// Answers true yet: the horizontal bar has no settings of its own.
 bool TCustomDBGridVX::HorzScrollBarVisible() const { return true; }
 
 // Data rows fully visible between the titles and the footers.
@@ -27,34 +27,20 @@ void TCustomDBGridVX::RebuildTitleTree() {
     LayoutHeadTree(*this, *scope.Canvas(), *FHeadTree, FLeafColumns);
 }
 
-// The footers' sum list follows the grid's dataset.
-void TCustomDBGridVX::SumListSetDataSet(TDataSet*) {}
-void TCustomDBGridVX::SumListLoaded() {}
-bool TCustomDBGridVX::FooterShowsFieldValue() const { return FColumns->ExistFooterValueType(fvtFieldValue); }
-void TCustomDBGridVX::InvalidateFooter() {
-    for (int r = GetRowCount() - FFooterRowCount; r < GetRowCount(); ++r)
-        if (r >= 0) InvalidateRow(r);
-}
 
-// Moves the current cell to a raw column of the current row.
-void TCustomDBGridVX::MoveToColumn(int rawCol) {
-    if (rawCol < 0 || rawCol >= GetColCount()) return;
-    MoveColRow(rawCol, GetRow(), true, true);
-}
 
-// No rows are selected yet.
-bool TCustomDBGridVX::IsRowMultiSelected() const { return false; }
-
-// Footer cells show no text yet and take the column's looks.
-std::string TCustomDBGridVX::GetFooterValue(int, TColumnVX*) { return {}; }
-TFooterLook TCustomDBGridVX::FooterLook(TColumnVX* column) const {
-    return {column->GetFont(), column->GetColor(), column->GetAlignment(), false, false};
-}
-
-// Writes the editor's text into the field.
+// Does nothing yet: in-place editing does not write back, so the grid
+// never holds editor text to write into the field (see CanEditShow).
 void TCustomDBGridVX::UpdateData() {}
 
-// A column's sum item follows its field and footer.
-void TColumnVX::EnsureSumValue() const {}
+// In-place editing does not write back yet: UpdateData does nothing, so an
+// editor would take what the user types and then drop it without a word.
+// Until write-back exists no editor is shown, whatever dgEditing says (it
+// stays in the default options). The editor is hidden too, which also
+// leaves EditorMode false when F2, Enter or a typed character ask for it.
+bool TCustomDBGridVX::CanEditShow() {
+    HideEditor();
+    return false;
+}
 
 }  // namespace vx

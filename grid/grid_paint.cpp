@@ -112,9 +112,11 @@ bool TCustomDBGridVX::Is3DCell(int dataCol, int dataRow, TGridDrawState state) c
 }
 
 const THeadTreeLeaf* TCustomDBGridVX::LeafOfColumn(int dataCol) const {
-    if (dataCol < 0 || dataCol >= FVisibleColumns.GetCount()) return nullptr;
-    const TColumnVX* column = FVisibleColumns.GetColumn(dataCol);
-    const auto index = static_cast<std::size_t>(column->GetIndex());
+    const TColumnVX* column = DataColumn(dataCol);
+    if (!column) return nullptr;
+    // The leaves are those of the last multi-title layout; a column added
+    // since has none yet.
+    const auto index = static_cast<std::size_t>(dataCol);
     if (index < FLeafColumns.size() && FLeafColumns[index].Column == column && FLeafColumns[index].Leaf)
         return &FLeafColumns[index];
     return nullptr;
@@ -136,7 +138,7 @@ void TCustomDBGridVX::DrawCell(int acol, int arow, const TRect& arect, TGridDraw
         canvas->FillRect(arect);
         return;
     }
-    const int dataCol = acol - FIndicatorOffset;
+    const int dataCol = RawToDataColumn(acol);
     const int dataRow = arow - FTitleOffset;
     const bool is3D = Is3DCell(dataCol, dataRow, astate);
     TRect r = arect;
@@ -146,9 +148,9 @@ void TCustomDBGridVX::DrawCell(int acol, int arow, const TRect& arect, TGridDraw
 
     const int spacerRow = GetRowCount() - FFooterRowCount - 1 - FTitleOffset;
     const bool active = FDataLink->GetActive();
-    // A raw column beyond the visible columns (a grid without columns
-    // keeps one) has nothing to show.
-    const bool hasColumn = dataCol < FVisibleColumns.GetCount();
+    // A raw column beyond the columns (a grid without columns keeps one)
+    // has nothing to show.
+    const bool hasColumn = DataColumn(dataCol) != nullptr;
     if (astate.Contains(gdFixed) && dataCol < 0) {
         DrawIndicatorCell(r, dataRow, margin);
     } else if (!hasColumn) {
@@ -228,11 +230,11 @@ void TCustomDBGridVX::DrawIndicatorCell(const TRect& r, int dataRow, int margin)
 
 bool TCustomDBGridVX::DrawTitleCell(TRect& r, int dataCol, int margin) {
     TCanvas* canvas = GetCanvas();
-    TColumnVX* column = FVisibleColumns.GetColumn(dataCol);
+    TColumnVX* column = DataColumn(dataCol);
     TColumnTitleVX* title = column->GetTitle();
     canvas->SetFont(title->GetFont());
     canvas->GetBrush()->SetColor(title->GetColor());
-    const bool down = FTitleBtnCol - FIndicatorOffset == dataCol && FTitleBtnDown;
+    const bool down = RawToDataColumn(FTitleBtnCol) == dataCol && FTitleBtnDown;
     const THeadTreeLeaf* leaf = FUseMultiTitle ? LeafOfColumn(dataCol) : nullptr;
     if (leaf) r.Top = r.Bottom - leaf->Leaf->GetHeight() + 3;
     TRect tr = r;
@@ -273,6 +275,15 @@ bool TCustomDBGridVX::DrawTitleCell(TRect& r, int dataCol, int margin) {
     return down;
 }
 
+int TCustomDBGridVX::FixedCellsRight() const {
+    // The last fixed raw column may be a hidden one, which takes no pixels:
+    // the zone ends where the last fixed column that takes pixels ends,
+    // before its line.
+    TGridDrawInfo info;
+    CalcDrawInfo(info);
+    return info.Horz.FixedBoundary - info.Horz.EffectiveLineWidth;
+}
+
 void TCustomDBGridVX::DrawTitleParent(THeadTreeNode* node, const TRect& cr, bool endEllipsis,
                                       TGridDrawState state, int margin) {
     TCanvas* canvas = GetCanvas();
@@ -296,10 +307,10 @@ void TCustomDBGridVX::DrawTitleParent(THeadTreeNode* node, const TRect& cr, bool
         }
     }
     if (FFrozenCols > 0) {
-        const TRect fr = CellRect(GetFixedCols() - 1, 0);
-        if (tr.Left < fr.Right && fr.Right < tr.Right) {
-            cut -= fr.Right - tr.Left;
-            tr.Left = fr.Right + 1;
+        const int frozenRight = FixedCellsRight();
+        if (tr.Left < frozenRight && frozenRight < tr.Right) {
+            cut -= frozenRight - tr.Left;
+            tr.Left = frozenRight + 1;
         }
     }
     if (cut < 0) tr.Left -= colLines ? 1 : 2;
@@ -333,7 +344,7 @@ void TCustomDBGridVX::DrawTitleParent(THeadTreeNode* node, const TRect& cr, bool
 
 void TCustomDBGridVX::DrawDataCellOf(TRect r, int dataCol, int dataRow, TGridDrawState state, int margin) {
     TCanvas* canvas = GetCanvas();
-    TColumnVX* column = FVisibleColumns.GetColumn(dataCol);
+    TColumnVX* column = DataColumn(dataCol);
     canvas->SetFont(column->GetFont());
     canvas->GetBrush()->SetColor(column->GetColor());
     const int old = FDataLink->GetActiveRecord();
@@ -422,34 +433,9 @@ void TCustomDBGridVX::DefaultDrawDataCell(const TRect& rect, TField* field, TGri
 
 // --- footer and blank cells
 
-void TCustomDBGridVX::DrawFooterCellOf(const TRect& r, int dataCol, int footerRow, TGridDrawState state,
-                                       int margin) {
-    TCanvas* canvas = GetCanvas();
-    TColumnVX* column = FVisibleColumns.GetColumn(dataCol);
-    const TFooterLook look = FooterLook(column);
-    canvas->SetFont(look.Font);
-    canvas->GetBrush()->SetColor(look.Color);
-    if (FDefaultDrawingVx) {
-        TColor background = look.Color;
-        TAlignment alignment = look.Alignment;
-        std::string text = GetFooterValue(footerRow, column);
-        GetFooterParams(dataCol, footerRow, column, canvas->GetFont(), background, alignment, state, text);
-        canvas->GetBrush()->SetColor(background);
-        WriteTextVX(canvas, r, true, margin, margin, text, alignment, tlTop, look.WordWrap && FMultiLineRows,
-                    look.EndEllipsis, 0, 0);
-    }
-    if (OnDrawFooterCell) OnDrawFooterCell(this, dataCol, footerRow, column, r, state);
-}
-
-void TCustomDBGridVX::GetFooterParams(int dataCol, int row, TColumnVX* column, TFont* afont, TColor& background,
-                                      TAlignment& alignment, TGridDrawState state, std::string& text) {
-    if (OnGetFooterParams) OnGetFooterParams(this, dataCol, row, column, afont, background, alignment, state, text);
-}
-
 void TCustomDBGridVX::DrawBlankCell(const TRect& r, int dataCol) {
     TCanvas* canvas = GetCanvas();
-    if (dataCol >= 0 && dataCol < FVisibleColumns.GetCount()) {
-        TColumnVX* column = FVisibleColumns.GetColumn(dataCol);
+    if (TColumnVX* column = DataColumn(dataCol)) {
         canvas->SetFont(column->GetFont());
         canvas->GetBrush()->SetColor(column->GetColor());
     }

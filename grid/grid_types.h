@@ -21,6 +21,19 @@ class TColumnVX;
 // Posted by DeferLayout to the grid's own window (WM_USER + 100).
 constexpr UINT CM_DEFERLAYOUT = 1124;
 
+// What the grid's size properties can mean. Pixel sizes (column widths,
+// TitleHeight, RowHeight, MinAutoFitWidth) lie within MaxGridCellExtent
+// either way; text lines (TitleLines, RowLines) and footer rows within
+// MaxGridTextLines; FrozenCols within MaxGridFrozenCols. Their writers
+// refuse other values with EInvalidGridOperation, which a form or column
+// stream reports as a read error naming the property.
+constexpr int MaxGridTextLines = 1024;
+constexpr int MaxGridFrozenCols = 1 << 20;
+// Raises EInvalidGridOperation when value lies outside low..high.
+void CheckGridValue(const char* property, int value, int low, int high);
+// A size computed in 64 bits, brought inside what a cell can hold.
+int ClampCellExtent(std::int64_t value);
+
 // The grid's options (the data-aware grid's common set).
 enum TDBGridOption : std::uint8_t {
     dgEditing,              // 0
@@ -57,11 +70,25 @@ VX_ENUM(TDBGridVxOption, dghFixed3D, dghFrozen3D, dghFooter3D, dghData3D, dghRes
         dghHighlightFocus, dghClearSelection, dghFitRowHeightToText)
 using TDBGridVxOptions = TSet<TDBGridVxOption>;
 
-constexpr std::uint64_t DefaultDBGridOptions = 3325;   // editing .. cancel on exit
-constexpr std::uint64_t DefaultDBGridVxOptions = 97;   // fixed 3D, highlight focus, clear selection
+// The options of a new grid, and the published default.
+inline constexpr TDBGridOptions DefaultDBGridOptions{dgEditing,      dgTitles,   dgIndicator,
+                                                     dgColumnResize, dgColLines, dgRowLines,
+                                                     dgTabs,         dgConfirmDelete, dgCancelOnExit};
+// The extra options of a new grid, and the published default.
+inline constexpr TDBGridVxOptions DefaultDBGridVxOptions{dghFixed3D, dghHighlightFocus, dghClearSelection};
 
 enum TSortMarkerVX : std::uint8_t { smNoneVx, smDownVx, smUpVx };
 VX_ENUM(TSortMarkerVX, smNoneVx, smDownVx, smUpVx)
+
+// What a column layout restore brings back (bits 1, 2, 4, 8).
+enum TColumnVxRestoreParam : std::uint8_t {
+    crpColIndexVx,    // the column order
+    crpColWidthsVx,   // the widths
+    crpSortMarkerVx,  // the sort markers
+    crpColVisibleVx,  // the visibility
+};
+VX_ENUM(TColumnVxRestoreParam, crpColIndexVx, crpColWidthsVx, crpSortMarkerVx, crpColVisibleVx)
+using TColumnVxRestoreParams = TSet<TColumnVxRestoreParam>;
 
 // What a column shows and how its values change (computed, never stored).
 enum TColumnVxType : std::uint8_t {

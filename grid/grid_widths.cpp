@@ -2,6 +2,9 @@
 // client width, and the reactions to the user sizing rows and columns.
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 
 #include "grid/db_grid.h"
 #include "platform/rtl/finally.h"
@@ -9,11 +12,25 @@
 
 namespace vx {
 
+void CheckGridValue(const char* property, int value, int low, int high) {
+    if (value >= low && value <= high) return;
+    const std::string range =
+        low == INT_MIN ? "at most " + std::to_string(high) : std::to_string(low) + " to " + std::to_string(high);
+    throw EInvalidGridOperation(std::string(property) + " " + std::to_string(value) + " is out of range (" + range +
+                                ").");
+}
+
+
+int ClampCellExtent(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, -MaxGridCellExtent, MaxGridCellExtent));
+}
+
 // ---------------------------------------------------------------- heights
 
 void TCustomDBGridVX::SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm) {
     int height = lineHeight + margin;
-    if (FRowHeight > 0 || FRowLines > 0) height = FRowHeight + (tm.tmHeight + tm.tmExternalLeading) * FRowLines;
+    if (FRowHeight > 0 || FRowLines > 0)
+        height = ClampCellExtent(FRowHeight + std::int64_t{tm.tmHeight + tm.tmExternalLeading} * FRowLines);
     if (FOptionsVx.Contains(dghFitRowHeightToText) && lineHeight > 0) {
         // Snap to whole lines: a remainder of more than half a line adds one.
         const int text = height - margin;
@@ -43,8 +60,8 @@ void TCustomDBGridVX::SetTitleRowHeight() {
     canvas->SetFont(tallest);
     TEXTMETRIC tm;
     GetTextMetrics(canvas->GetHandle(), tm);
-    FFullTitleHeight = FTitleLines * tm.tmHeight + tm.tmExternalLeading + 2 + FTitleHeight +
-                       (FOptions.Contains(dgRowLines) ? 1 : 0);
+    FFullTitleHeight = ClampCellExtent(std::int64_t{FTitleLines} * tm.tmHeight + tm.tmExternalLeading + 2 +
+                                       FTitleHeight + (FOptions.Contains(dgRowLines) ? 1 : 0));
     SetRowHeights(0, FFullTitleHeight);
 }
 
@@ -79,17 +96,19 @@ void TCustomDBGridVX::AutoFitColumns() {
     const int count = FVisibleColumns.GetCount();
     for (TColumnVX* column : FVisibleColumns) column->SetAutoFitFixed(false);
     auto free = [](const TColumnVX* column) { return column->GetAutoFitColWidth() && !column->GetAutoFitFixed(); };
-    int sum = 0;
+    // Sums over all columns are taken in 64 bits; the space to share is
+    // never more than MinAutoFitWidth or the client width.
+    std::int64_t sum = 0;
     int avail = 0;
     for (int pass = 0; pass < count; ++pass) {
         UpdateScrollBar();
-        int fixed = 0;
-        int weights = 0;
+        std::int64_t fixed = 0;
+        std::int64_t weights = 0;
         for (TColumnVX* column : FVisibleColumns) {
             if (free(column)) weights += column->GetAutoFitBase();
             else fixed += column->GetWidth();
         }
-        avail = std::max(std::max(GetClientWidth(), FMinAutoFitWidth) - fixed, 0);
+        avail = static_cast<int>(std::max<std::int64_t>(std::max(GetClientWidth(), FMinAutoFitWidth) - fixed, 0));
         if (FOptions.Contains(dgIndicator)) avail -= GetColWidths(0);
         if (FOptions.Contains(dgColLines)) {
             avail -= count;
@@ -99,7 +118,7 @@ void TCustomDBGridVX::AutoFitColumns() {
         bool clamped = false;
         for (TColumnVX* column : FVisibleColumns) {
             if (!free(column)) continue;
-            const int width = MulDiv(column->GetAutoFitBase(), avail, weights);
+            const int width = MulDiv64(column->GetAutoFitBase(), avail, weights);
             column->SetWidth(width);
             if (column->GetWidth() != width) {
                 clamped = true;
@@ -113,7 +132,7 @@ void TCustomDBGridVX::AutoFitColumns() {
         for (int i = count - 1; i >= 0; --i) {
             TColumnVX* column = FVisibleColumns.GetColumn(i);
             if (!free(column)) continue;
-            column->SetWidth(std::max(column->GetWidth() + avail - sum, 0));
+            column->SetWidth(ClampCellExtent(std::max<std::int64_t>(column->GetWidth() + avail - sum, 0)));
             break;
         }
     }
@@ -137,12 +156,12 @@ void TCustomDBGridVX::ColWidthsChanged() {
             } else if (column->GetWidth() != width) {
                 if (FOptionsVx.Contains(dghResizeWholeRightPart)) {
                     ResizeWholeRightPart(RawToDataColumn(r));
-                } else if (const int pos = FVisibleColumns.IndexOf(column); pos >= 0) {
+                } else if (const int pos = DataToVisibleColumn(RawToDataColumn(r)); pos >= 0) {
                     if (column->GetAutoFitColWidth()) {
                         const int old = column->GetAutoFitBase();
                         column->SetAutoFitBase(MulDiv(old, width, column->GetWidth()));
-                        if (pos < FVisibleColumns.GetCount() - 1) {
-                            TColumnVX* next = FVisibleColumns.GetColumn(pos + 1);
+                        // The next visible column takes what this one gave up.
+                        if (TColumnVX* next = DataColumn(VisibleToDataColumn(pos + 1))) {
                             next->SetAutoFitBase(std::max(next->GetAutoFitBase() + old - column->GetAutoFitBase(), 0));
                         }
                     } else {
@@ -163,20 +182,20 @@ void TCustomDBGridVX::ColWidthsChanged() {
 
 void TCustomDBGridVX::ResizeWholeRightPart(int dataCol) {
     TColumnVX* column = FColumns->GetColumn(dataCol);
-    const int width = GetColWidths(dataCol + FIndicatorOffset);
+    const int width = GetColWidths(DataToRawColumn(dataCol));
     const int delta = width - column->GetWidth();
     if (column->GetAutoFitColWidth())
         column->SetAutoFitBase(MulDiv(width, column->GetAutoFitBase(), column->GetWidth()));
     else
         column->SetWidth(width);
     auto right = [](const TColumnVX* c) { return c->GetVisible() && c->GetAutoFitColWidth(); };
-    int rightSum = 0;
+    std::int64_t rightSum = 0;
     for (int i = dataCol + 1; i < FColumns->GetCount(); ++i)
         if (right(FColumns->GetColumn(i))) rightSum += FColumns->GetColumn(i)->GetWidth();
     for (int i = dataCol + 1; i < FColumns->GetCount(); ++i) {
         TColumnVX* c = FColumns->GetColumn(i);
         if (!right(c)) continue;
-        const int base = MulDiv(rightSum - delta, c->GetAutoFitBase(), rightSum);
+        const int base = MulDiv64(rightSum - delta, c->GetAutoFitBase(), rightSum);
         c->SetAutoFitBase(base <= 0 ? 1 : base);
     }
 }
@@ -184,11 +203,13 @@ void TCustomDBGridVX::ResizeWholeRightPart(int dataCol) {
 // ---------------------------------------------------------------- setters
 
 void TCustomDBGridVX::SetRowHeight(int value) {
+    CheckGridValue("RowHeight", value, INT_MIN, MaxGridCellExtent);
     if (value != FRowHeight) FRowHeight = std::max(value, 0);
     LayoutChanged();
 }
 
 void TCustomDBGridVX::SetRowLines(int value) {
+    CheckGridValue("RowLines", value, INT_MIN, MaxGridTextLines);
     if (value != FRowLines) FRowLines = std::max(value, 0);
     LayoutChanged();
 }
@@ -203,11 +224,13 @@ void TCustomDBGridVX::SetRowSizingAllowed(bool value) {
 }
 
 void TCustomDBGridVX::WriteTitleHeight(int value) {
+    CheckGridValue("TitleHeight", value, -MaxGridCellExtent, MaxGridCellExtent);
     FTitleHeight = value;
     LayoutChanged();
 }
 
 void TCustomDBGridVX::WriteTitleLines(int value) {
+    CheckGridValue("TitleLines", value, -MaxGridTextLines, MaxGridTextLines);
     FTitleLines = value;
     LayoutChanged();
 }
@@ -224,12 +247,14 @@ void TCustomDBGridVX::WriteUseMultiTitle(bool value) {
 
 void TCustomDBGridVX::SetFooterRowCount(int value) {
     if (value == FFooterRowCount || value < 0) return;
+    CheckGridValue("FooterRowCount", value, 0, MaxGridTextLines);
     FFooterRowCount = value;
     LayoutChanged();
 }
 
 void TCustomDBGridVX::SetFrozenCols(int value) {
     if (value == FFrozenCols || value < 0) return;
+    CheckGridValue("FrozenCols", value, 0, MaxGridFrozenCols);
     FFrozenCols = value;
     LayoutChanged();
 }
@@ -256,6 +281,7 @@ void TCustomDBGridVX::WriteAutoFitColWidths(bool value) {
 }
 
 void TCustomDBGridVX::WriteMinAutoFitWidth(int value) {
+    CheckGridValue("MinAutoFitWidth", value, -MaxGridCellExtent, MaxGridCellExtent);
     FMinAutoFitWidth = value;
     LayoutChanged();
 }

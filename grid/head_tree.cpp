@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 
 #include "grid/columns.h"
 #include "grid/columns_collection.h"
@@ -164,16 +165,17 @@ void THeadTreeNode::Join(THeadTreeNode* from, THeadTreeNode* to, std::string tex
     band->FChild = from;
     if (host->FChild == from) host->FChild = band;
 
-    int sum = 0;
+    // A band over many wide columns is summed in 64 bits.
+    std::int64_t sum = 0;
     for (THeadTreeNode* n = from;; n = n->FNext) {
-        sum += n->FWidth + band->FLineWidth;
+        sum += std::int64_t{n->FWidth} + band->FLineWidth;
         n->FHeight -= height;
         n->FHost = band;
         if (n == to) break;
     }
     if (band->FLineWidth > 0) sum -= band->FLineWidth;
     to->FNext = from;
-    band->FWidth = sum;
+    band->FWidth = ClampGridPixels(sum);
 }
 
 void THeadTreeNode::FreeAllChild() {
@@ -193,9 +195,9 @@ void THeadTreeNode::DoForAllNode(const THeadTreeProc& proc) {
 
 int THeadTreeNode::WidthBefore(int lineWidth) const {
     if (FHost == nullptr) return 0;
-    int sum = 0;
-    for (const THeadTreeNode* n = FHost->FChild; n != this; n = n->FNext) sum += n->FWidth + lineWidth;
-    return sum;
+    std::int64_t sum = 0;
+    for (const THeadTreeNode* n = FHost->FChild; n != this; n = n->FNext) sum += std::int64_t{n->FWidth} + lineWidth;
+    return ClampGridPixels(sum);
 }
 
 void THeadTreeNode::CreateFieldTree(const std::vector<THeadTreeColumn>& columns, int titleRowHeight,
@@ -274,7 +276,7 @@ int MeasureLevel(THeadTreeNode* node, HDC dc, int margin) {
             TRect r{0, 0, c->GetWidth() - 4 - c->GetMarkerWidth(), 0};
             text = DrawText(dc, c->GetText(), r, DT_CALCRECT | DT_WORDBREAK);
         }
-        const int need = text > 0 ? sub + text + margin : sub;
+        const int need = text > 0 ? ClampCellExtent(std::int64_t{sub} + text + margin) : sub;
         max = c == first ? need : std::max(max, need);
         c = c->GetNext();
     } while (c != first);
@@ -309,7 +311,7 @@ int LayoutHeadTree(THeadTreeNode& root, const std::vector<THeadTreeColumn>& colu
     if (layout.Canvas != nullptr && layout.TitleFont != nullptr) layout.Canvas->SetFont(layout.TitleFont);
     root.CreateFieldTree(columns, layout.TitleRowHeight, layout.ColLines, leaves);
     const int height = SetChildTreeHeight(&root, layout);
-    return layout.Fixed3D ? height - 1 : height - 3;
+    return ClampCellExtent(std::int64_t{height} - (layout.Fixed3D ? 1 : 3));
 }
 
 void LayoutHeadTree(TCustomDBGridVX& grid, TCanvas& canvas, THeadTreeNode& root,

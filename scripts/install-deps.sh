@@ -9,7 +9,7 @@ PACKAGES=(
   # tests, benchmarks and fuzzing (libFuzzer comes with clang)
   libgtest-dev libgmock-dev libbenchmark-dev clang
   # windows, drawing and text
-  libsdl2-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
+  libsdl2-dev libx11-dev libxext-dev libcairo2-dev libpango1.0-dev fonts-dejavu-core
   # databases; the PostgreSQL server runs the tests' and benchmarks' own
   # private instances
   libsqlite3-dev libpq-dev postgresql

@@ -14,6 +14,7 @@ void TDBSum::Assign(const TPersistent* source) {
         SetFieldName(sum->FFieldName);
         FOldValue = sum->FOldValue;
         FSumValue = sum->FSumValue;
+        FOutOfRange = sum->FOutOfRange;
         return;
     }
     TCollectionItem::Assign(source);
@@ -51,6 +52,11 @@ TDBSum* TDBSumCollection::GetSumByOpAndFName(TGroupOperation groupOperation,
         if (item->GetGroupOperation() == groupOperation && item->GetFieldName() == fieldName) return item;
     }
     return nullptr;
+}
+
+void TDBSumCollection::Notify(TCollectionItem* item, TCollectionNotification action) {
+    TCollection::Notify(item, action);
+    if (action != cnAdded && FProducer) FProducer->SumItemRemoving(static_cast<TDBSum*>(item));
 }
 
 void TDBSumCollection::Update(TCollectionItem*) {

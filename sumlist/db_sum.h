@@ -23,7 +23,7 @@ public:
     explicit TDBSum(TCollection* collection);
 
     // From another TDBSum: the operation and field name through their
-    // setters, and both raw values. Anything else: the default assignment.
+    // setters, both raw values and the out-of-range mark. Anything else: the default assignment.
     void Assign(const TPersistent* source) override;
 
     TGroupOperation GetGroupOperation() const { return FGroupOperation; }
@@ -42,9 +42,24 @@ public:
     void SetOldValue(TRawValue value) { FOldValue = value; }
 
     // The current sum or count. Writable so that an OnRecalcAll handler of a
-    // list with ExternalRecalc can store the values it computes.
+    // list with ExternalRecalc can store the values it computes; storing a
+    // value clears the out-of-range mark.
     TRawValue GetSumValue() const { return FSumValue; }
-    void SetSumValue(TRawValue value) { FSumValue = value; }
+    void SetSumValue(TRawValue value) {
+        FSumValue = value;
+        FOutOfRange = false;
+    }
+
+    // The sum cannot be represented as a raw value: a record holds a value
+    // outside the range (NaN, an infinity, 1e300), or the total left it. The
+    // sum value is then 0 and means nothing; a display shows a marker in
+    // its place. Incremental updates leave the mark; the next full
+    // recalculation (or a stored value) removes it when the sum fits again.
+    bool IsOutOfRange() const { return FOutOfRange; }
+    void MarkOutOfRange() {
+        FSumValue = 0;
+        FOutOfRange = true;
+    }
 
     // An item takes part in the computations when it counts or names a
     // field.
@@ -55,6 +70,7 @@ private:
     std::string FFieldName;
     TRawValue FOldValue = 0;
     TRawValue FSumValue = 0;
+    bool FOutOfRange = false;
 };
 
 // The items of a producer, whose owner (GetOwner, from which the designer
@@ -80,6 +96,8 @@ public:
 protected:
     // Every change of the items recalculates the producer's values.
     void Update(TCollectionItem* item) override;
+    // An item leaving is told to the producer.
+    void Notify(TCollectionItem* item, TCollectionNotification action) override;
 
 private:
     TDBSumListProducer* FProducer;

@@ -22,14 +22,17 @@ void WithFinal(Body&& body, Final&& final) {
     final();
 }
 
-// The result of one raw-value step of the item; an overflow names the item's
-// field.
+// Stores the result of one raw-value step as the item's sum. A step whose
+// result cannot be represented marks the sum out of range instead of
+// raising: the dataset's events never fail because of a sum. A sum already
+// out of range stays so until the next full recalculation.
 template <typename Step>
-TRawValue Checked(const TDBSum& item, Step&& step) {
+void Accumulate(TDBSum& item, Step&& step) {
+    if (item.IsOutOfRange()) return;
     try {
-        return step();
+        item.SetSumValue(step());
     } catch (const ESumOverflow&) {
-        throw ESumOverflow(SumOverflowMessage(item.GetGroupOperation() == goSum ? item.GetFieldName() : ""));
+        item.MarkOutOfRange();
     }
 }
 
@@ -90,6 +93,8 @@ TDBSumListProducer::~TDBSumListProducer() {
 }
 
 TPersistent* TDBSumListProducer::GetOwner() const { return FOwner; }
+
+void TDBSumListProducer::SumItemRemoving(TDBSum*) {}
 
 void TDBSumListProducer::Assign(const TPersistent* source) {
     const auto* producer = dynamic_cast<const TDBSumListProducer*>(source);
@@ -315,6 +320,10 @@ void TDBSumListProducer::RecalcAll() {
             TFinally restoreAfterScroll([&] { dataSet->AfterScroll = ownAfterScroll; });
             FVirtualRecList.clear();
             FInRecalc = true;
+            if (!keepList && SumInDataSet(live)) {
+                dataSet->First();
+                return;
+            }
             // Fields are looked up at the first record, in item order, as
             // each item needs its field.
             std::vector<TField*> fields(live.size(), nullptr);
@@ -322,14 +331,13 @@ void TDBSumListProducer::RecalcAll() {
                 for (std::size_t k = 0; k < live.size(); ++k) {
                     TDBSum& item = *live[k];
                     if (item.GetGroupOperation() == goCount) {
-                        item.SetSumValue(Checked(item, [&] { return RawAdd(item.GetSumValue(), RawValueScale); }));
+                        Accumulate(item, [&] { return RawAdd(item.GetSumValue(), RawValueScale); });
                         continue;
                     }
                     if (!fields[k]) fields[k] = dataSet->FieldByName(item.GetFieldName());
                     TField& field = *fields[k];
                     if (field.IsNull()) continue;
-                    item.SetSumValue(
-                        Checked(item, [&] { return RawAddValue(item.GetSumValue(), field.GetAsFloat()); }));
+                    Accumulate(item, [&] { return RawAddValue(item.GetSumValue(), field.GetAsFloat()); });
                 }
                 if (keepList) FVirtualRecList.push_back(dataSet->GetBookmark());
             }
@@ -341,6 +349,39 @@ void TDBSumListProducer::RecalcAll() {
             FInRecalc = false;
             DoSumListChanged();
         });
+}
+
+bool TDBSumListProducer::SumInDataSet(const std::vector<TDBSum*>& live) {
+    TDataSet& d = *FDataSet;
+    // Only where nothing could tell the difference: no handler of the
+    // application would see the records go by, and every summed value is
+    // stored as it is read.
+    if (FVirtualRecords || FSavedEvents.AfterScroll || d.BeforeScroll || d.OnCalcFields ||
+        (d.GetFiltered() && d.OnFilterRecord))
+        return false;
+    std::vector<TField*> fields;
+    std::vector<std::size_t> slots(live.size(), 0);
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        if (live[k]->GetGroupOperation() == goCount) continue;
+        TField* field = d.FindField(live[k]->GetFieldName());
+        // An unknown name is the walk's to report.
+        if (!field || field->GetFieldKind() != fkData) return false;
+        slots[k] = fields.size();
+        fields.push_back(field);
+    }
+    TDataSet::TScaledSums sums;
+    if (!d.GetScaledSums(fields, RawValueScale, sums)) return false;
+    const __int128 count = static_cast<__int128>(sums.Count) * RawValueScale;
+    for (std::size_t k = 0; k < live.size(); ++k) {
+        TDBSum& item = *live[k];
+        if (item.GetGroupOperation() != goCount)
+            item.SetSumValue(sums.Sums[slots[k]]);
+        else if (count <= INT64_MAX)
+            item.SetSumValue(static_cast<TRawValue>(count));
+        else
+            item.MarkOutOfRange();
+    }
+    return true;
 }
 
 // --- incremental updates ----------------------------------------------------------
@@ -375,10 +416,15 @@ void TDBSumListProducer::DataSetAfterEdit(TDataSet* dataSet) {
     Chain(FSavedEvents.AfterEdit, dataSet);
     if (!FActive || !FDataSet) return;
     ForEachLiveItem([&](TDBSum& item, TField* field) {
-        if (!field)
-            item.SetOldValue(0);
-        else
-            item.SetOldValue(field->IsNull() ? 0 : Checked(item, [&] { return RawFromValue(field->GetAsFloat()); }));
+        item.SetOldValue(0);
+        if (!field || field->IsNull()) return;
+        try {
+            item.SetOldValue(RawFromValue(field->GetAsFloat()));
+        } catch (const ESumOverflow&) {
+            // The record holds what no sum can: the sum was already out of
+            // range, or the record was stored behind the producer's back.
+            item.MarkOutOfRange();
+        }
     });
 }
 
@@ -402,13 +448,13 @@ void TDBSumListProducer::DataSetAfterPost(TDataSet* dataSet) {
     if (!FActive || !FDataSet) return;
     ForEachLiveItem([&](TDBSum& item, TField* field) {
         if (!field)
-            item.SetSumValue(Checked(item, [&] { return RawAdd(item.GetSumValue(), item.GetOldValue()); }));
+            Accumulate(item, [&] { return RawAdd(item.GetSumValue(), item.GetOldValue()); });
         else if (field->IsNull())
-            item.SetSumValue(Checked(item, [&] { return RawSubtract(item.GetSumValue(), item.GetOldValue()); }));
+            Accumulate(item, [&] { return RawSubtract(item.GetSumValue(), item.GetOldValue()); });
         else
-            item.SetSumValue(Checked(item, [&] {
+            Accumulate(item, [&] {
                 return RawReplaceValue(item.GetSumValue(), item.GetOldValue(), field->GetAsFloat());
-            }));
+            });
     });
     if (FInsertPending) {
         PlaceInsertedRecord(FDataSet->GetBookmark());
@@ -422,9 +468,9 @@ void TDBSumListProducer::DataSetBeforeDelete(TDataSet* dataSet) {
     if (!FActive || !FDataSet) return;
     ForEachLiveItem([&](TDBSum& item, TField* field) {
         if (!field)
-            item.SetSumValue(Checked(item, [&] { return RawSubtract(item.GetSumValue(), RawValueScale); }));
+            Accumulate(item, [&] { return RawSubtract(item.GetSumValue(), RawValueScale); });
         else if (!field->IsNull())
-            item.SetSumValue(Checked(item, [&] { return RawSubtractValue(item.GetSumValue(), field->GetAsFloat()); }));
+            Accumulate(item, [&] { return RawSubtractValue(item.GetSumValue(), field->GetAsFloat()); });
     });
     if (KeepsVirtualRecords()) {
         const int index = FindVirtualRecord(FDataSet->GetBookmark());

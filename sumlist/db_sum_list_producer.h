@@ -11,6 +11,12 @@
 // or when the items change, and are then kept up to date step by step as
 // records are inserted, edited, posted and deleted.
 //
+// A sum never makes a dataset event fail: a record value no raw value can
+// hold (NaN, an infinity, 1e300) or a total that leaves the range marks the
+// item out of range (TDBSum::IsOutOfRange), the post or delete goes through
+// and every other item is still updated. The mark stays until a full
+// recalculation finds a sum that fits.
+//
 // On request (VirtualRecords) it also keeps the bookmarks of all records in
 // dataset order, so that it can number the records of a dataset that cannot
 // do so itself (IsSequenced, RecordCount, GetRecNo, SetRecNo).
@@ -101,8 +107,13 @@ public:
 
     // --- operations -------------------------------------------------------
 
-    // Clears the values and computes them in one pass over the dataset. The
-    // dataset is left on its first record. Notifies SumListChanged (after
+    // Clears the values and computes them in one pass over the dataset, or,
+    // where nothing could observe that pass, in one request the dataset
+    // answers in its store (TDataSet::GetScaledSums, with the same raw
+    // values the pass would add): no handler of the application is hooked
+    // on AfterScroll, BeforeScroll or OnCalcFields, no OnFilterRecord
+    // filters, VirtualRecords is off and every summed field is a data
+    // field. The dataset is left on its first record. Notifies SumListChanged (after
     // clearing), OnRecalcAll, then SumListChanged again at the end, also
     // when the scan fails.
     virtual void RecalcAll();
@@ -153,6 +164,10 @@ public:
     // The owner component.
     TPersistent* GetOwner() const override;
 
+    // Told by the collection before an item leaves it (freed or moved to
+    // another collection); does nothing here.
+    virtual void SumItemRemoving(TDBSum* item);
+
 protected:
     // For subclasses that sum also in the form designer.
     void SetDesignTimeWork(bool value) { FDesignTimeWork = value; }
@@ -182,6 +197,9 @@ private:
     void WatchDataSets();
     // Free notices of the watched datasets' destruction.
     void DataSetDestroyed(TComponent* component);
+    // The full recalculation's values from the dataset itself; false when
+    // the records must be walked.
+    bool SumInDataSet(const std::vector<TDBSum*>& live);
 
     TComponent* FOwner;
     bool FVirtualRecords = false;

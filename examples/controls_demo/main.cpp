@@ -7,11 +7,10 @@
 //       --dialog   with the About dialog up (the desktop is saved)
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "examples/common/screenshot.h"
+#include "examples/common/run_example.h"
 #include "platform/controls/controls.h"
 
 using namespace vx;
@@ -289,53 +288,25 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
-    bool menu = false;
-    bool dialog = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
-        else if (std::strcmp(argv[i], "--menu") == 0) menu = true;
-        else if (std::strcmp(argv[i], "--dialog") == 0) dialog = true;
-        else {
-            std::fprintf(stderr, "usage: controls_demo [--screenshot FILE.png [--menu | --dialog]]\n");
-            return 2;
-        }
-    }
-    try {
-        auto* form = Application->CreateForm<TDemoForm>();
-        Application->SetTitle("Controls demo");
-        if (!screenshot.empty()) {
-            form->Show();
+    const examples::TExample example{"controls_demo", "Controls demo", {"--menu", "--dialog"},
+                                     "[--screenshot FILE.png [--menu | --dialog]]"};
+    return examples::RunExample<TDemoForm>(example, argc, argv, [](TDemoForm& form, const examples::TExampleArgs& args) {
+        if (args.Has("--menu")) {
+            TPoint p = form.Sketch->ClientToScreen({120, 60});
+            form.Menu()->Popup(p.X, p.Y);
             Application->ProcessMessages();
-            if (menu) {
-                TPoint p = form->Sketch->ClientToScreen({120, 60});
-                form->Menu()->Popup(p.X, p.Y);
-                Application->ProcessMessages();
-                bool ok = examples::SaveDesktopShot(screenshot);
-                ResetApplication();
-                return ok ? 0 : 1;
-            }
-            if (dialog) {
-                bool ok = false;
-                SetMessageDlgHook([&](TMessageForm&) {
-                    ok = examples::SaveDesktopShot(screenshot);
-                    return mrOk;
-                });
-                MessageDlg("A form with custom-painted controls, a popup menu and this dialog.", mtInformation,
-                           {mbOK});
-                SetMessageDlgHook(nullptr);
-                ResetApplication();
-                return ok ? 0 : 1;
-            }
-            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
-            ResetApplication();
-            return ok ? 0 : 1;
+            return examples::SaveDesktopShot(args.Screenshot);
         }
-        Application->Run();
-        ResetApplication();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "controls_demo: %s\n", e.what());
-        return 1;
-    }
+        if (args.Has("--dialog")) {
+            bool ok = false;
+            SetMessageDlgHook([&](TMessageForm&) {
+                ok = examples::SaveDesktopShot(args.Screenshot);
+                return mrOk;
+            });
+            MessageDlg("A form with custom-painted controls, a popup menu and this dialog.", mtInformation, {mbOK});
+            SetMessageDlgHook(nullptr);
+            return ok;
+        }
+        return examples::SaveWindowShot(form.GetHandle(), args.Screenshot);
+    });
 }

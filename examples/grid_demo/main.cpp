@@ -12,10 +12,9 @@
 //                                  the mouse and the keyboard, as a user would
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
-#include "examples/common/screenshot.h"
+#include "examples/common/run_example.h"
 #include "platform/controls/controls.h"
 #include "platform/grids/grids.h"
 #include "platform/stdctrls/edit.h"
@@ -133,32 +132,10 @@ void Exercise(TGridDemoForm* form) {
 }
 
 int main(int argc, char** argv) {
-    std::string screenshot;
-    bool exercise = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
-        else if (std::strcmp(argv[i], "--exercise") == 0) exercise = true;
-        else {
-            std::fprintf(stderr, "usage: grid_demo [--exercise] [--screenshot FILE.png]\n");
-            return 2;
-        }
-    }
-    try {
-        auto* form = Application->CreateForm<TGridDemoForm>();
-        Application->SetTitle("Grid demo");
-        if (!screenshot.empty()) {
-            form->Show();
-            Application->ProcessMessages();
-            if (exercise) Exercise(form);
-            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
-            ResetApplication();
-            return ok ? 0 : 1;
-        }
-        Application->Run();
-        ResetApplication();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grid_demo: %s\n", e.what());
-        return 1;
-    }
+    const examples::TExample example{"grid_demo", "Grid demo", {"--exercise"}, "[--exercise] [--screenshot FILE.png]"};
+    return examples::RunExample<TGridDemoForm>(example, argc, argv,
+                                               [](TGridDemoForm& form, const examples::TExampleArgs& args) {
+        if (args.Has("--exercise")) Exercise(&form);
+        return examples::SaveWindowShot(form.GetHandle(), args.Screenshot);
+    });
 }

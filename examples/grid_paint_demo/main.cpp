@@ -2,8 +2,9 @@
 // grouped in two levels ("Customer|Name", "Order|Date", ...), the order
 // number stays frozen at the left, the orders are marked sorted by date,
 // the payment method is a key list shown as texts and the status a key
-// list shown as small pictures. Click a status picture or press Space on
-// it to step the status.
+// list shown as small pictures. The grid shows the orders only: moving
+// through them with the keys or the mouse, stepping a status and editing
+// are still to come.
 //
 //   grid_paint_demo                      opens the window
 //   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
@@ -16,9 +17,10 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "grid/db_grid_vx.h"
-#include "examples/common/screenshot.h"
+#include "examples/common/run_example.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
 #include "platform/graphics/bitmap.h"
@@ -105,7 +107,7 @@ class TPaintDemoForm : public TForm {
 public:
     explicit TPaintDemoForm(TComponent* owner) : TForm(owner) {
         SetCaption(PGConnectionString.empty() ? "Orders" : "Orders on the server");
-        SetBounds(100, 100, 760, 300);
+        SetBounds(100, 100, 760, 320);
         if (!PGConnectionString.empty()) {
             FServerData = OpenServerOrders(this);
         } else {
@@ -148,7 +150,7 @@ private:
 
         FGrid = new TDBGridVX(this);
         FGrid->SetParent(this);
-        FGrid->SetBounds(8, 8, 744, 284);
+        FGrid->SetBounds(8, 8, 744, 304);
         FGrid->BeginLayout();
         // Our own columns in place of the grid's made-up ones.
         FGrid->GetColumns()->Clear();
@@ -178,9 +180,26 @@ private:
         FGrid->GetColumns()->GetColumn(0)->SetColor(TColor(0xF4ECE4));
         FGrid->GetColumns()->GetColumn(3)->GetTitle()->SetSortMarker(smDownVx);
         FGrid->SetFrozenCols(1);
+        // The footer: the number of orders, a label, the sum of the amounts.
+        FGrid->SetFooterRowCount(1);
+        FGrid->GetColumns()->GetColumn(0)->GetFooter()->SetValueType(fvtCount);
+        TColumnFooterVx* label = FGrid->GetColumns()->GetColumn(1)->GetFooter();
+        label->SetValueType(fvtStaticText);
+        label->SetValue("orders, total amount");
+        FGrid->GetColumns()->GetColumn(4)->GetFooter()->SetValueType(fvtSum);
         FGrid->SetDataSource(FSource);
         FGrid->EndLayout();
-        FSource->GetDataSet()->MoveBy(2);
+        FGrid->GetSumList()->SetActive(true);
+        if (FServerData) {
+            // The server's rows are shown as they are stored.
+            FServerData->MoveBy(2);
+        } else {
+            // An edit after the first sum: the footer follows it.
+            FData->MoveBy(2);
+            FData->Edit();
+            FData->FieldByName("Amount")->SetAsCurrency(1552.60 + 100);
+            FData->Post();
+        }
         SetActiveControl(FGrid);
     }
 
@@ -194,32 +213,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc)
-            screenshot = argv[++i];
-        else if (std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc)
+    // "--pg CONNINFO" is ours; the rest of the command line is the
+    // example's common one.
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (i > 0 && std::strcmp(argv[i], "--pg") == 0 && i + 1 < argc) {
             PGConnectionString = argv[++i];
-        else {
-            std::fprintf(stderr, "usage: grid_paint_demo [--pg CONNINFO] [--screenshot FILE.png]\n");
-            return 2;
+            continue;
         }
+        args.push_back(argv[i]);
     }
-    try {
-        auto* form = Application->CreateForm<TPaintDemoForm>();
-        Application->SetTitle("Orders");
-        if (!screenshot.empty()) {
-            form->Show();
-            Application->ProcessMessages();
-            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
-            ResetApplication();
-            return ok ? 0 : 1;
-        }
-        Application->Run();
-        ResetApplication();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "grid_paint_demo: %s\n", e.what());
-        return 1;
-    }
+    return examples::RunExample<TPaintDemoForm>(
+        {"grid_paint_demo", "Orders", {}, "[--pg CONNINFO] [--screenshot FILE.png]"}, static_cast<int>(args.size()),
+        args.data());
 }

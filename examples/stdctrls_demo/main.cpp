@@ -9,12 +9,11 @@
 
 #include <cstdio>
 #include <chrono>
-#include <cstring>
 #include <thread>
 #include <string>
 #include <vector>
 
-#include "examples/common/screenshot.h"
+#include "examples/common/run_example.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
 #include "platform/dbctrls/dbctrls.h"
@@ -304,45 +303,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string screenshot;
-    bool dropDown = false;
-    bool hint = false;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) screenshot = argv[++i];
-        else if (std::strcmp(argv[i], "--dropdown") == 0) dropDown = true;
-        else if (std::strcmp(argv[i], "--hint") == 0) hint = true;
-        else {
-            std::fprintf(stderr, "usage: stdctrls_demo [--screenshot FILE.png [--dropdown | --hint]]\n");
-            return 2;
-        }
-    }
-    try {
-        auto* form = Application->CreateForm<TDemoForm>();
-        Application->SetTitle("Standard controls demo");
-        if (!screenshot.empty()) {
-            form->Show();
+    const examples::TExample example{"stdctrls_demo", "Standard controls demo", {"--dropdown", "--hint"},
+                                     "[--screenshot FILE.png [--dropdown | --hint]]"};
+    return examples::RunExample<TDemoForm>(example, argc, argv, [](TDemoForm& form, const examples::TExampleArgs& args) {
+        if (args.Has("--hint")) return form.ShowHintNow() && examples::SaveDesktopShot(args.Screenshot);
+        if (args.Has("--dropdown")) {
+            form.ShowDropDown();
             Application->ProcessMessages();
-            if (hint) {
-                bool ok = form->ShowHintNow() && examples::SaveDesktopShot(screenshot);
-                ResetApplication();
-                return ok ? 0 : 1;
-            }
-            if (dropDown) {
-                form->ShowDropDown();
-                Application->ProcessMessages();
-                bool ok = examples::SaveDesktopShot(screenshot);
-                ResetApplication();
-                return ok ? 0 : 1;
-            }
-            const bool ok = examples::SaveWindowShot(form->GetHandle(), screenshot);
-            ResetApplication();
-            return ok ? 0 : 1;
+            return examples::SaveDesktopShot(args.Screenshot);
         }
-        Application->Run();
-        ResetApplication();
-        return 0;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "stdctrls_demo: %s\n", e.what());
-        return 1;
-    }
+        return examples::SaveWindowShot(form.GetHandle(), args.Screenshot);
+    });
 }

@@ -1,6 +1,8 @@
 #include "platform/classes/component.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_set>
 
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
@@ -17,6 +19,10 @@ bool IsValidIdent(std::string_view name) {
 }
 
 TComponent::TComponent(TComponent* owner) {
+    if (owner) owner->InsertComponent(this);
+}
+
+TComponent::TComponent(TComponent* owner, TIgnoresInserts) : FHearsInserts(false) {
     if (owner) owner->InsertComponent(this);
 }
 
@@ -99,13 +105,31 @@ void TComponent::RemoveComponent(TComponent* component) {
 
 void TComponent::Insert(TComponent* component) {
     FComponents.push_back(component);
+    if (component->FHearsInserts) FInsertListeners.push_back(component);
     component->FOwner = this;
 }
 
+namespace {
+// Components leave newest first as a rule: search from the back.
+void EraseLast(std::vector<TComponent*>& list, TComponent* component) {
+    const auto it = std::find(list.rbegin(), list.rend(), component);
+    if (it != list.rend()) list.erase(std::next(it).base());
+}
+}  // namespace
+
 void TComponent::Remove(TComponent* component) {
-    const auto it = std::find(FComponents.begin(), FComponents.end(), component);
-    if (it != FComponents.end()) FComponents.erase(it);
+    EraseLast(FComponents, component);
+    if (component->FHearsInserts) EraseLast(FInsertListeners, component);
     component->FOwner = nullptr;
+}
+
+void TComponent::ReleaseComponents(const std::vector<TComponent*>& components) {
+    const std::unordered_set<TComponent*> leaving(components.begin(), components.end());
+    const auto gone = [&](TComponent* component) { return leaving.count(component) != 0; };
+    std::erase_if(FComponents, gone);
+    std::erase_if(FInsertListeners, gone);
+    for (TComponent* component : components)
+        if (component->FOwner == this) component->FOwner = nullptr;
 }
 
 TComponent* TComponent::FindComponent(std::string_view name) const {
@@ -172,9 +196,10 @@ void TComponent::RemoveNotification(TComponent* component) {
 void TComponent::Notification(TComponent* component, TOperation operation) {
     if (operation == opRemove && component) RemoveNotification(component);
     // Owned components may go away while they are told; walk by index.
-    for (std::size_t i = FComponents.size(); i > 0; --i) {
-        if (i > FComponents.size()) continue;
-        FComponents[i - 1]->Notification(component, operation);
+    const std::vector<TComponent*>& told = operation == opInsert ? FInsertListeners : FComponents;
+    for (std::size_t i = told.size(); i > 0; --i) {
+        if (i > told.size()) continue;
+        told[i - 1]->Notification(component, operation);
     }
 }
 

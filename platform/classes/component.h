@@ -122,6 +122,13 @@ public:
     // stream is read and its references are fixed up. The base ends the
     // loading state (clears csLoading).
     virtual void Loaded();
+    // Called instead of Loaded on every component the reader was reading
+    // into (not those it made, which it frees) when the stream turns out
+    // bad. The loading state has ended already. A component that leaves
+    // work to Loaded brings itself back here to a state that fits what it
+    // holds now, without acting on the stream's values (no opening, no
+    // events). The base does nothing.
+    virtual void LoadFailed() {}
 
     // Told when component is inserted into or removed from this
     // component's owner tree (or goes away after FreeNotification). The
@@ -130,6 +137,19 @@ public:
     virtual void Notification(TComponent* component, TOperation operation);
 
 protected:
+    // For components that never react to another's insertion (a dataset's
+    // fields): the owner passes opInsert notices on to its other components
+    // only, so an owner gains many such components in linear time. Removal
+    // notices still reach them.
+    struct TIgnoresInserts {};
+    TComponent(TComponent* owner, TIgnoresInserts);
+
+    // Takes owned components out of the owned list in one pass, without
+    // notices, for an owner about to destroy them together: they stop being
+    // owned, and whoever asked FreeNotification of one still hears of its
+    // destruction.
+    void ReleaseComponents(const std::vector<TComponent*>& components);
+
     // Called before this component's name among owner's components
     // changes from oldName to newName; raises EComponentError when
     // newName is taken. The base checks uniqueness.
@@ -155,7 +175,10 @@ private:
     std::int32_t FTag = 0;
     TComponentState FComponentState;
     std::vector<TComponent*> FComponents;
+    // The owned components that hear opInsert notices, in FComponents' order.
+    std::vector<TComponent*> FInsertListeners;
     std::vector<TComponent*> FFreeNotifies;
+    bool FHearsInserts = true;
     bool FDestructionNoticed = false;
 };
 

@@ -783,9 +783,12 @@ void TReader::Unwind() noexcept {
     // What the reader made goes; what it read into stays, out of loading.
     std::vector<TComponent*> created = std::move(FCreated);
     FCreated.clear();
+    std::vector<TComponent*> kept;
     for (TComponent* component : FLoaded)
-        if (std::find(created.begin(), created.end(), component) == created.end())
+        if (std::find(created.begin(), created.end(), component) == created.end()) {
             component->SetComponentState(component->GetComponentState() - csLoading - csReading);
+            kept.push_back(component);
+        }
     // Newest first; a created root goes last and takes nothing of ours
     // with it any more.
     TComponent* createdRoot = !created.empty() && created.front() == FRoot ? FRoot : nullptr;
@@ -795,6 +798,14 @@ void TReader::Unwind() noexcept {
     if (createdRoot) FRoot = nullptr;
     FLoaded.clear();
     FFixups.clear();
+    // What it read into may hold half a stream, and no Loaded follows.
+    for (TComponent* component : kept) {
+        try {
+            component->LoadFailed();
+        } catch (...) {
+            // The read's own error is the one reported.
+        }
+    }
 }
 
 void TReader::ReadData(TComponent* component) {

@@ -21,49 +21,19 @@ namespace {
 
 std::string Reason(int error) { return std::strerror(error); }
 
-// The file a save replaces: a symbolic link is followed, so the link stays.
-std::string SaveTarget(const std::string& fileName) {
-    struct stat info {};
-    if (::lstat(fileName.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(fileName.c_str(), nullptr)) {
-            std::string target = resolved;
-            std::free(resolved);
-            return target;
-        }
-    }
-    return fileName;
-}
-
-// Creates a temporary file beside target with the permissions a new file
-// (or the replaced one) would have; returns its descriptor and name.
-int CreateTemporary(const std::string& target, std::string& tempName) {
-    tempName = target + ".tmp-XXXXXX";
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0) return -1;
-    struct stat info {};
-    mode_t mode;
-    if (::stat(target.c_str(), &info) == 0) {
-        mode = info.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    return fd;
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
+// Writes all of data to fd; 0 or the errno value.
+int WriteAll(int fd, const char* data, std::int64_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const auto chunk = static_cast<std::size_t>(std::min<std::int64_t>(size, INT_MAX));
+        const ssize_t n = ::write(fd, data, chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         data += n;
-        size -= static_cast<std::size_t>(n);
+        size -= n;
     }
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -172,9 +142,10 @@ void TMemoryStream::SaveToFile(const std::string& fileName) const { SaveFileAtom
 TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
     : FFileName(fileName), FUncaughtAtOpen(std::uncaught_exceptions()) {
     if (mode == fmCreate) {
-        FHandle = CreateTemporary(SaveTarget(fileName), FTempName);
-        if (FHandle < 0)
-            throw EFCreateError("Cannot create file \"" + fileName + "\". " + Reason(errno));
+        FSaver = std::make_unique<TFileSaver>();
+        if (const int error = FSaver->Open(fileName))
+            throw EFCreateError("Cannot create file \"" + fileName + "\". " + Reason(error));
+        FHandle = FSaver->Handle();
         return;
     }
     int flags = O_RDONLY;
@@ -195,7 +166,7 @@ TFileStream::TFileStream(const std::string& fileName, std::uint16_t mode)
 
 TFileStream::~TFileStream() {
     if (FHandle < 0) return;
-    if (!FTempName.empty() && std::uncaught_exceptions() > FUncaughtAtOpen) {
+    if (FSaver && std::uncaught_exceptions() > FUncaughtAtOpen) {
         // Destroyed by a failing save: keep the old file.
         Discard();
         return;
@@ -208,32 +179,17 @@ TFileStream::~TFileStream() {
 }
 
 void TFileStream::Discard() noexcept {
-    if (FHandle >= 0) ::close(FHandle);
+    if (FSaver) FSaver->Discard();
+    else if (FHandle >= 0) ::close(FHandle);
     FHandle = -1;
-    if (!FTempName.empty()) ::unlink(FTempName.c_str());
-    FTempName.clear();
 }
 
 void TFileStream::Commit() {
     if (FHandle < 0) return;
-    if (FTempName.empty()) {
-        const int rc = ::close(FHandle);
-        FHandle = -1;
-        if (rc != 0) throw EWriteError("Cannot write file \"" + FFileName + "\". " + Reason(errno));
-        return;
-    }
-    const bool synced = ::fsync(FHandle) == 0;
-    int error = errno;
-    const bool closed = ::close(FHandle) == 0;
-    if (synced && !closed) error = errno;
+    const int handle = FHandle;
     FHandle = -1;
-    if (!synced || !closed || ::rename(FTempName.c_str(), SaveTarget(FFileName).c_str()) != 0) {
-        if (synced && closed) error = errno;
-        ::unlink(FTempName.c_str());
-        FTempName.clear();
-        throw EWriteError("Cannot write file \"" + FFileName + "\". " + Reason(error));
-    }
-    FTempName.clear();
+    const int error = FSaver ? FSaver->Commit() : (::close(handle) == 0 ? 0 : errno);
+    if (error != 0) throw EWriteError("Cannot write file \"" + FFileName + "\". " + Reason(error));
 }
 
 void TFileStream::CheckOpen() const {
@@ -260,8 +216,9 @@ std::int64_t TFileStream::Read(void* buffer, std::int64_t count) {
 std::int64_t TFileStream::Write(const void* buffer, std::int64_t count) {
     CheckOpen();
     if (count <= 0) return 0;
-    if (!WriteAll(FHandle, static_cast<const char*>(buffer), static_cast<std::size_t>(count)))
-        throw EWriteError("Cannot write file \"" + FFileName + "\". " + Reason(errno));
+    const char* bytes = static_cast<const char*>(buffer);
+    const int error = FSaver ? FSaver->Write(bytes, static_cast<std::size_t>(count)) : WriteAll(FHandle, bytes, count);
+    if (error != 0) throw EWriteError("Cannot write file \"" + FFileName + "\". " + Reason(error));
     return count;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/object.h"
 
 namespace vx {
@@ -114,11 +116,12 @@ private:
 
 // A stream over a file.
 //
-// fmCreate writes a temporary file beside fileName and renames it over
-// fileName when the stream is closed normally; when it is destroyed while
-// an exception passes (a failed save), the temporary file is removed and an
-// existing file keeps its old contents. Commit() closes early and reports a
-// failure to finish the file.
+// fmCreate saves through a TFileSaver: a temporary file with a unique name
+// beside fileName is renamed over it (through a symbolic link to the file it
+// names, keeping the old file's permissions) when the stream is closed
+// normally; when it is destroyed while an exception passes (a failed save),
+// the temporary file is removed and an existing file keeps its old
+// contents. Commit() closes early and reports a failure to finish the file.
 class TFileStream : public TStream {
 public:
     // Raises EFCreateError 'Cannot create file "name". reason' or
@@ -145,7 +148,7 @@ private:
     void CheckOpen() const;
 
     std::string FFileName;
-    std::string FTempName;  // fmCreate: the file being written
+    std::unique_ptr<TFileSaver> FSaver;  // fmCreate: the save in progress
     int FHandle = -1;
     int FUncaughtAtOpen = 0;
 };

@@ -144,6 +144,13 @@ using TControlMouseHook = std::function<void(TControl* control, const TMessage& 
 // Installs hook (an empty one removes it); returns the previous one.
 TControlMouseHook SetControlMouseHook(TControlMouseHook hook);
 
+// The range of a control's Left, Top, Width and Height (a negative Width or
+// Height means 0). Far wider than any screen, and narrow enough that edges
+// (Left + Width) and the sums of positions along a chain of parents stay
+// far inside int. Setters and form streams refuse values outside it.
+constexpr int MinControlCoordinate = -(1 << 24);
+constexpr int MaxControlCoordinate = 1 << 24;
+
 // Any visual element: bounds in its parent's client coordinates,
 // visibility, colour and font (optionally the parent's), mouse handling,
 // a popup menu, messages through WndProc and a message map.
@@ -167,9 +174,11 @@ public:
     void SetTop(int value) { SetBounds(FLeft, value, FWidth, FHeight); }
     void SetWidth(int value) { SetBounds(FLeft, FTop, value, FHeight); }
     void SetHeight(int value) { SetBounds(FLeft, FTop, FWidth, value); }
+    // Raises ERangeError naming the property for a value outside
+    // MinControlCoordinate..MaxControlCoordinate.
     virtual void SetBounds(int left, int top, int width, int height);
     TRect GetBoundsRect() const { return Bounds(FLeft, FTop, FWidth, FHeight); }
-    void SetBoundsRect(const TRect& r) { SetBounds(r.Left, r.Top, r.Width(), r.Height()); }
+    void SetBoundsRect(const TRect& r);
     // The client area: (0, 0, ClientWidth, ClientHeight).
     virtual TRect GetClientRect() const;
     int GetClientWidth() const { return GetClientRect().Width(); }

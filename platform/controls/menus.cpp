@@ -239,8 +239,8 @@ void TPopupMenu::Popup(int x, int y) {
     if (size.cx == 0 || size.cy == 0) return;
     TRect work;
     SystemParametersInfo(SPI_GETWORKAREA, 0, &work, 0);
-    if (x + size.cx > work.Right) x = std::max(work.Left, x - size.cx);
-    if (y + size.cy > work.Bottom) y = std::max(work.Top, y - size.cy);
+    if (std::int64_t(x) + size.cx > work.Right) x = std::max(work.Left, x - size.cx);
+    if (std::int64_t(y) + size.cy > work.Bottom) y = std::max(work.Top, y - size.cy);
     FWindow->SetSelected(-1);
     FWindow->SetBounds(x, y, size.cx, size.cy);
     HWND h = FWindow->GetHandle();

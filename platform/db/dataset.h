@@ -166,37 +166,8 @@ public:
     // --- navigation. Each posts a pending edit first (CheckBrowseMode).
     void First();
     void Last();
-    void Next() {
-        // A scan's step to a record already in the window, with nothing to
-        // post, notify or call, is what MoveBy(1) does in that case; it is
-        // written out here for the usual case of a browsed record and links
-        // that slide by one (see StepLinksForward).
-        if (FState == dsBrowse && FDisableCount > 0 && !FEOF && FActiveRecord + 1 < FCount && !BeforeScroll &&
-            !AfterScroll) {
-            if (FTempBuffer || !FStepLinksValid) return StepInWindow();
-            const int index = FActiveRecord + 1;
-            TRecordBuffer* active = &RawBuf(index);
-            if (active->Pending && !FViewsValid) return StepInWindow();
-            FActiveRecord = index;
-            FBOF = false;
-            FActive = active;
-            FActiveValues = active->Values.data();
-            FInPlace.Row = active->Pending ? active->Position : TInPlaceRecord::NoRow;
-            const std::int64_t cursor = FOrigin + index;
-            const std::size_t links = FStepLinks.size();
-            for (std::size_t i = 0; i < links; ++i) {
-                TLinkWindow& window = *FStepLinks[i];
-                if (!window.Active) continue;
-                const std::int64_t first = window.First;
-                if (cursor != first + window.BufferCount || first < FOrigin) return StepLinksFrom(i);
-                window.First = first + 1;
-                window.ScrollDistance = 1;
-            }
-            return;
-        }
-        MoveBy(1);
-    }
-    void Prior() { MoveBy(-1); }
+    void Next();
+    void Prior();
     // Moves up to distance records (negative: backwards), stopping at the
     // ends, which sets EOF or BOF. Returns the distance moved.
     int MoveBy(int distance);
@@ -208,6 +179,21 @@ public:
     void SetRecNo(int value);
     // Number of records; -1 when the dataset cannot tell cheaply.
     virtual int GetRecordCount() const;
+    // Counts the current records (the filter and the master range applied)
+    // and sums fields over them in one request to the data's store, where
+    // the dataset can. The non-null values v of a field are added in the
+    // dataset's order, each step rounding sum + v × scale once in extended
+    // precision, ties to even: what adding them record by record in that
+    // arithmetic gives, in 64-bit integers. Answers false (and leaves result alone) when the
+    // dataset cannot: the default, a dataset whose records are tested in
+    // code (OnFilterRecord, a filter the store cannot evaluate), a field
+    // that is not a stored number, a dataset not in browse state, or a
+    // value or sum outside the 64-bit range.
+    struct TScaledSums {
+        std::int64_t Count = 0;
+        std::vector<std::int64_t> Sums;  // one per field, in order
+    };
+    virtual bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result);
     // Record numbers and the count are available.
     virtual bool IsSequenced() const;
     bool IsEmpty() const;
@@ -236,6 +222,12 @@ public:
     void UpdateCursorPos();
     // Clears every field of the record being edited.
     void ClearFields();
+    // Runs work as one unit of work where the storage has them (a SQL
+    // dataset: one transaction, or a savepoint inside the application's
+    // own): what work changed is kept whole when it returns and undone whole
+    // when it raises, and the records are then read again. Datasets without
+    // units of work run work as it is, keeping what it did before it raised.
+    void RunAsUnitOfWork(const std::function<void()>& work);
 
     // --- bookmarks
     // The bookmark of the record being read (the link's switched
@@ -341,6 +333,9 @@ protected:
     virtual void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) = 0;
     virtual void InternalDelete(const TRecordBuffer& record) = 0;
     virtual void InternalRefresh() {}
+    // Runs work as one unit of the storage (see RunAsUnitOfWork); the base
+    // has none and runs it as it is.
+    virtual void InternalRunAsUnitOfWork(const std::function<void()>& work) { work(); }
     virtual int InternalGetRecNo(const TRecordBuffer& /*record*/) const { return -1; }
     virtual int InternalGetRecordCount() const { return -1; }
     virtual bool InternalGetBookmarkAt(int /*recNo*/, TBookmark& /*bookmark*/) { return false; }
@@ -443,7 +438,7 @@ private:
     // The record fields read, worked out from the window: what FActive
     // caches.
     TRecordBuffer* FindActiveBuffer() const {
-        if (FTempBuffer) return FTempBuffer;
+        if (FTempBuffer) [[unlikely]] return FTempBuffer;
         // One unsigned comparison tests 0 <= FActiveRecord < FCount.
         if (static_cast<unsigned>(FActiveRecord) >= static_cast<unsigned>(FCount)) return nullptr;
         return &RawBuf(FActiveRecord);
@@ -500,23 +495,21 @@ private:
     void Rebuild(const std::function<void()>& fill);
     std::vector<TBookmark> NeighbourBookmarks(bool includeCurrent);
     int DesiredActiveIndex() const;
+    // MoveBy's move to a record outside the window: reads records ahead or
+    // behind, or skips. Sets the active record, BOF and EOF; returns the
+    // distance moved (negative: backwards).
+    int MovePastWindow(int distance);
+    // What MoveBy, Next and Prior do: CheckBrowseMode, the scroll events, the
+    // move (inside the window or by MovePastWindow), the links' windows.
+    int MoveCursor(int distance);
     void BufferCountChanged();
     // links
     std::vector<TDataLink*> Links() const;
-    void PlaceLinksAfterMove(std::int64_t cursorBefore);
-    // Moves a link's window by the least distance that brings cursor into
-    // it, inside the engine's window, and records the distance.
-    void PlaceWindow(TLinkWindow& window, std::int64_t cursor) const;
-    // The step of Next to the record after the active one, inside the
-    // window, in browse state, when Next does not do it itself.
-    void StepInWindow();
-    // After a step to the next record inside the window, which itself did
-    // not change, places the links' windows as PlaceLinksAfterMove does but
-    // sends no notice. StepLinksFrom does so for the links from the
-    // index'th on.
-    void StepLinksForward();
-    void StepLinksFrom(std::size_t index);
-    void CollectStepLinks();
+    // After a move: moves every active link's window by the least distance
+    // that brings the cursor into it, inside the engine's window, and,
+    // unless controls are disabled, sends DataSetScrolled.
+    void PlaceLinksAfterMove();
+    void CollectLinkWindows();
     void PlaceLinksAfterRebuild(const std::vector<std::pair<TDataLink*, int>>& rows);
     std::vector<std::pair<TDataLink*, int>> LinkRows() const;
     void AddDataSource(TDataSource* source);
@@ -571,10 +564,10 @@ private:
     TBookmark FInsertReturn;       // the record the pending insert displaced
 
     std::vector<TDataSource*> FDataSources;
-    // The links of every source, in source order, for the step of Next;
-    // rebuilt after a source or link comes or goes.
-    std::vector<TLinkWindow*> FStepLinks;
-    bool FStepLinksValid = false;
+    // The windows of every source's links, in source order, which a move
+    // places; rebuilt after a source or link comes or goes.
+    std::vector<TLinkWindow*> FLinkWindows;
+    bool FLinkWindowsValid = false;
     int FDisableCount = 0;
     TDataSetState FDisableState = dsInactive;
 

@@ -73,7 +73,7 @@ void TDataSource::Notification(TComponent* component, TOperation operation) {
 void TDataSource::AddDataLink(TDataLink* link) {
     FDataLinks.push_back(link);
     if (FDataSet) {
-        FDataSet->FStepLinksValid = false;
+        FDataSet->FLinkWindowsValid = false;
         FDataSet->BufferCountChanged();
     }
 }
@@ -81,7 +81,7 @@ void TDataSource::AddDataLink(TDataLink* link) {
 void TDataSource::RemoveDataLink(TDataLink* link) {
     FDataLinks.erase(std::remove(FDataLinks.begin(), FDataLinks.end(), link), FDataLinks.end());
     if (FDataSet) {
-        FDataSet->FStepLinksValid = false;
+        FDataSet->FLinkWindowsValid = false;
         FDataSet->BufferCountChanged();
     }
 }

@@ -86,6 +86,22 @@ enum TFieldType : std::uint8_t {
 // ("String", "Integer", ...).
 const char* FieldTypeName(TFieldType type);
 
+// True for the types whose values are numbers: the integer types, float,
+// currency and BCD (not boolean, dates or times).
+constexpr bool IsNumericFieldType(TFieldType type) {
+    switch (type) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint:
+        case ftFloat:
+        case ftCurrency:
+        case ftBCD: return true;
+        default: return false;
+    }
+}
+
 enum TFieldKind : std::uint8_t { fkData, fkCalculated, fkLookup, fkInternalCalc };
 VX_ENUM(TFieldKind, fkData, fkCalculated, fkLookup, fkInternalCalc)
 

@@ -1,6 +1,7 @@
 #include "platform/db/fields.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <limits>
 
@@ -12,11 +13,32 @@
 
 namespace vx {
 
+namespace {
+
+// Lists up to this long are searched name by name; longer ones keep an
+// index by folded name.
+constexpr std::size_t IndexedFrom = 16;
+
+// The key of a name in a name index: two names have the same key exactly
+// when AnsiSameText finds them equal (each character folded to upper, then
+// to lower case).
+std::string NameKey(std::string_view name) {
+    const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii ? LowerCase(name) : AnsiLowerCase(AnsiUpperCase(name));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // Field definitions
 
 TFieldDef::TFieldDef(TFieldDefs* owner, std::string name, TFieldType dataType, int size, bool required)
     : FOwner(owner), FName(std::move(name)), FDataType(dataType), FSize(size), FRequired(required) {}
+
+void TFieldDef::SetName(const std::string& value) {
+    FName = value;
+    if (FOwner) FOwner->FIndexValid = false;
+}
 
 int TFieldDef::GetFieldNo() const {
     if (!FOwner) return 0;
@@ -51,14 +73,20 @@ TFieldDef* TFieldDefs::Add(const std::string& name, TFieldType dataType, int siz
     if (dataType == ftUnknown) DatabaseError("Field '" + name + "' is of an unknown type");
     if (dataType == ftString && size == 0) size = 20;
     FItems.push_back(std::make_unique<TFieldDef>(this, name, dataType, size, required));
+    if (FIndexValid && !FIndex.empty()) FIndex.emplace(NameKey(name), GetCount() - 1);
     return FItems.back().get();
 }
 
-void TFieldDefs::Clear() { FItems.clear(); }
+void TFieldDefs::Clear() {
+    FItems.clear();
+    FIndex.clear();
+    FIndexValid = true;
+}
 
 void TFieldDefs::Delete(int index) {
     GetItem(index);
     FItems.erase(FItems.begin() + index);
+    FIndexValid = false;
 }
 
 TFieldDef* TFieldDefs::GetItem(int index) const {
@@ -68,9 +96,19 @@ TFieldDef* TFieldDefs::GetItem(int index) const {
 }
 
 int TFieldDefs::IndexOf(std::string_view name) const {
-    for (int i = 0; i < GetCount(); ++i)
-        if (AnsiSameText(FItems[i]->GetName(), name)) return i;
-    return -1;
+    if (FItems.size() < IndexedFrom) {
+        for (int i = 0; i < GetCount(); ++i)
+            if (AnsiSameText(FItems[i]->GetName(), name)) return i;
+        return -1;
+    }
+    if (!FIndexValid || FIndex.empty()) {
+        FIndex.clear();
+        FIndex.reserve(FItems.size());
+        for (int i = 0; i < GetCount(); ++i) FIndex.emplace(NameKey(FItems[i]->GetName()), i);
+        FIndexValid = true;
+    }
+    const auto it = FIndex.find(NameKey(name));
+    return it == FIndex.end() ? -1 : it->second;
 }
 
 TFieldDef* TFieldDefs::FindDef(std::string_view name) const {
@@ -105,6 +143,17 @@ void TFieldDefs::Assign(const TFieldDefs& source) {
 
 namespace {
 
+// A currency or BCD field's value as a variant: a currency one, or a float
+// one for a value the currency type cannot hold (a database may store any
+// number in such a column), so reading the field never raises.
+TVariant CurrencyVariant(double value) {
+    try {
+        return TVariant::FromCurrency(value);
+    } catch (const EVariantError&) {
+        return TVariant(value);
+    }
+}
+
 TVariant SlotToVariant(const TFieldValue& value, TFieldType type) {
     if (value.Null) return TVariant::Null();
     switch (type) {
@@ -116,7 +165,7 @@ TVariant SlotToVariant(const TFieldValue& value, TFieldType type) {
         case ftBoolean: return TVariant(value.Int != 0);
         case ftFloat: return TVariant(value.Float);
         case ftCurrency:
-        case ftBCD: return TVariant::FromCurrency(value.Float);
+        case ftBCD: return CurrencyVariant(value.Float);
         case ftDate:
         case ftTime:
         case ftDateTime: return TVariant::FromDateTime(value.Float);
@@ -146,7 +195,7 @@ TFieldValue StrValue(const std::string& v) {
 
 }  // namespace
 
-TField::TField(TComponent* owner) : TComponent(owner) {}
+TField::TField(TComponent* owner) : TComponent(owner, TIgnoresInserts{}) {}
 
 TField::~TField() {
     if (FDataSet) FDataSet->GetFields().Remove(this);
@@ -173,6 +222,7 @@ void TField::SetDataSet(TDataSet* dataSet) {
 void TField::SetFieldName(const std::string& value) {
     CheckInactive();
     FFieldName = value;
+    if (FDataSet) FDataSet->GetFields().NameChanged();
 }
 
 void TField::SetFieldKind(TFieldKind value) {
@@ -740,7 +790,7 @@ TCurrencyField::TCurrencyField(TComponent* owner) : TFloatField(owner, ftCurrenc
 TVariant TCurrencyField::GetAsVariant() const {
     const TFieldValue* slot = ReadSlot();
     if (!slot || slot->Null) return TVariant::Null();
-    return TVariant::FromCurrency(slot->Float);
+    return CurrencyVariant(slot->Float);
 }
 
 TBCDField::TBCDField(TComponent* owner) : TFloatField(owner, ftBCD) {}
@@ -750,7 +800,7 @@ void TBCDField::SetAsFloat(double value) { TFloatField::SetAsFloat(std::round(va
 TVariant TBCDField::GetAsVariant() const {
     const TFieldValue* slot = ReadSlot();
     if (!slot || slot->Null) return TVariant::Null();
-    return TVariant::FromCurrency(slot->Float);
+    return CurrencyVariant(slot->Float);
 }
 
 // ---------------------------------------------------------------------------
@@ -958,9 +1008,19 @@ TField* TFields::GetField(int index) const {
 }
 
 TField* TFields::FindField(std::string_view name) const {
-    for (TField* field : FList)
-        if (AnsiSameText(field->GetFieldName(), name)) return field;
-    return nullptr;
+    if (FList.size() < IndexedFrom) {
+        for (TField* field : FList)
+            if (AnsiSameText(field->GetFieldName(), name)) return field;
+        return nullptr;
+    }
+    if (!FIndexValid || FIndex.empty()) {
+        FIndex.clear();
+        FIndex.reserve(FList.size());
+        for (TField* field : FList) FIndex.emplace(NameKey(field->GetFieldName()), field);
+        FIndexValid = true;
+    }
+    const auto it = FIndex.find(NameKey(name));
+    return it == FIndex.end() ? nullptr : it->second;
 }
 
 TField* TFields::FieldByName(std::string_view name) const {
@@ -980,14 +1040,24 @@ int TFields::IndexOf(const TField* field) const {
     return it == FList.end() ? -1 : static_cast<int>(it - FList.begin());
 }
 
-void TFields::Add(TField* field) { FList.push_back(field); }
+void TFields::Add(TField* field) {
+    FList.push_back(field);
+    if (FIndexValid && !FIndex.empty()) FIndex.emplace(NameKey(field->GetFieldName()), field);
+}
 
-void TFields::Remove(TField* field) { FList.erase(std::remove(FList.begin(), FList.end(), field), FList.end()); }
+void TFields::Remove(TField* field) {
+    // A field is listed once; fields go newest first as a rule.
+    const auto it = std::find(FList.rbegin(), FList.rend(), field);
+    if (it == FList.rend()) return;
+    FList.erase(std::next(it).base());
+    FIndexValid = false;
+}
 
 void TFields::Move(int curIndex, int newIndex) {
     TField* field = FList[curIndex];
     FList.erase(FList.begin() + curIndex);
     FList.insert(FList.begin() + newIndex, field);
+    FIndexValid = false;
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/classes/component.h"
@@ -28,7 +29,7 @@ public:
     TFieldDef(TFieldDefs* owner, std::string name, TFieldType dataType, int size, bool required);
 
     const std::string& GetName() const { return FName; }
-    void SetName(const std::string& value) { FName = value; }
+    void SetName(const std::string& value);
     TFieldType GetDataType() const { return FDataType; }
     void SetDataType(TFieldType value) { FDataType = value; }
     // Characters of a string field (0 for other types).
@@ -90,8 +91,15 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
+    friend class TFieldDef;
+
     TDataSet* FDataSet;
     std::vector<std::unique_ptr<TFieldDef>> FItems;
+    // Folded name -> index of the first definition of that name, so that
+    // adding and finding a definition costs the same however many there
+    // are. Rebuilt on the next lookup after a delete or rename.
+    mutable std::unordered_map<std::string, int> FIndex;
+    mutable bool FIndexValid = true;
 };
 
 // ---------------------------------------------------------------------------
@@ -675,10 +683,19 @@ private:
     void Add(TField* field);
     void Remove(TField* field);
     void Move(int curIndex, int newIndex);
-    void Clear() { FList.clear(); }
+    void Clear() {
+        FList.clear();
+        FIndex.clear();
+    }
+    // A field of the list was renamed.
+    void NameChanged() { FIndexValid = false; }
 
     TDataSet* FDataSet;
     std::vector<TField*> FList;
+    // Folded name -> the first field of that name, for lists long enough to
+    // need it; rebuilt on the next lookup after a removal, move or rename.
+    mutable std::unordered_map<std::string, TField*> FIndex;
+    mutable bool FIndexValid = true;
 };
 
 }  // namespace vx

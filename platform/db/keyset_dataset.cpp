@@ -176,6 +176,25 @@ void TKeysetDataSet::StoreRows(int count, bool forward, bool fromEdge, bool reac
 int TKeysetDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                                        TRecordBuffer* const* buffers) {
     if (count <= 0) return 0;
+    return Current([&] {
+        // First and Last ask whether the cached rows are still current; a
+        // request that continues from a record takes them as they are, and
+        // each page read notices a change.
+        if (origin.empty()) CheckCacheCurrent();
+        return ServeRecords(origin, direction, count, buffers);
+    });
+}
+
+int TKeysetDataSet::InternalSkip(const TBookmark& origin, int distance, TBookmark& target) {
+    Current([&] {
+        CheckCacheCurrent();
+        return 0;
+    });
+    return TDataSet::InternalSkip(origin, distance, target);
+}
+
+int TKeysetDataSet::ServeRecords(const TBookmark& origin, TGetDirection direction, int count,
+                                 TRecordBuffer* const* buffers) {
     const bool forward = direction == gdForward;
     // One page per statement; at most half the cache, so a page never
     // pushes out the row it continues from.
@@ -239,6 +258,13 @@ int TKeysetDataSet::InternalGetRecords(const TBookmark& origin, TGetDirection di
         const int got = FetchPage(&edge, forward, false, pageLimit);
         const bool reachedEnd = got < pageLimit;
         const bool none = got == 0;
+        if (FPageStale) {
+            // The database changed since the cached rows were read: only
+            // the page is current.
+            FCache.clear();
+            FCacheAtStart = FCacheAtEnd = false;
+            index = forward ? -1 : 0;
+        }
         FCacheHint = index;  // StoreRows keeps the hint on the same row
         StoreRows(got, forward, false, reachedEnd);
         index = FCacheHint;
@@ -259,7 +285,7 @@ int TKeysetDataSet::Reread(std::size_t at, bool forward, int limit) {
     StoreRows(got, forward, false, got < limit);
     // The record keeps its number, and its neighbours follow from it.
     const std::size_t nearest = forward ? 0 : FCache.size() - 1;
-    if (recNo > 0 && got > 0 && CompareKeys(FCache[nearest].Key, key) == 0) {
+    if (!FPageStale && recNo > 0 && got > 0 && CompareKeys(FCache[nearest].Key, key) == 0) {
         for (std::size_t i = 0; i < FCache.size(); ++i)
             FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - static_cast<std::int64_t>(nearest);
     }
@@ -287,59 +313,73 @@ bool TKeysetDataSet::KeyOf(const TBookmark& bookmark, TSQLiteKey& key) {
 }
 
 bool TKeysetDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer& buffer) {
-    TSQLiteKey key;
-    if (!KeyOf(bookmark, key)) return false;
-    TRow row;
-    if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
-    Fill(row, buffer);
-    // Keep the cached copy in step with the database.
-    int cached = FindCached(row.Bookmark);
-    if (cached >= 0) {
-        TRow& copy = FCache[static_cast<std::size_t>(cached)];
-        std::int64_t recNo = copy.RecNo;
-        std::swap(copy, row);
-        copy.RecNo = recNo;
-    }
-    return true;
+    return Current([&] {
+        TSQLiteKey key;
+        if (!KeyOf(bookmark, key)) return false;
+        TRow row;
+        if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
+        Fill(row, buffer);
+        // Keep the cached copy in step with the database.
+        int cached = FindCached(row.Bookmark);
+        if (cached >= 0) {
+            TRow& copy = FCache[static_cast<std::size_t>(cached)];
+            std::int64_t recNo = copy.RecNo;
+            std::swap(copy, row);
+            copy.RecNo = recNo;
+        }
+        return true;
+    });
 }
 
 int TKeysetDataSet::InternalGetRecordCount() const {
-    if (FRecordCount < 0) FRecordCount = CountRows(nullptr);
-    return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    auto* self = const_cast<TKeysetDataSet*>(this);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        if (FRecordCount < 0) FRecordCount = CountRows(nullptr);
+        return static_cast<int>(std::min<std::int64_t>(FRecordCount, INT32_MAX));
+    });
 }
 
 int TKeysetDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
     if (!FSequenced || record.Bookmark.empty()) return -1;
-    int cached = FindCached(record.Bookmark);
-    if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
-        return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
     auto* self = const_cast<TKeysetDataSet*>(this);
-    TSQLiteKey key;
-    if (!self->KeyOf(record.Bookmark, key)) return -1;
-    // A jump: count the records before this one once, then number the
-    // cached neighbours from it.
-    std::int64_t recNo = FKeysetMode ? CountRows(&key) + 1 : key[0].Int;
-    if (cached >= 0) {
-        for (std::size_t i = 0; i < FCache.size(); ++i)
-            self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
-    }
-    return static_cast<int>(recNo);
+    return self->Current([&] {
+        self->CheckCacheCurrent();
+        int cached = FindCached(record.Bookmark);
+        if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
+            return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
+        TSQLiteKey key;
+        if (!self->KeyOf(record.Bookmark, key)) return -1;
+        // A jump: count the records before this one once, then number the
+        // cached neighbours from it.
+        std::int64_t recNo = FKeysetMode ? CountRows(&key) + 1 : key[0].Int;
+        // The reads may have found the cache stale and dropped it.
+        cached = FindCached(record.Bookmark);
+        if (cached >= 0) {
+            for (std::size_t i = 0; i < FCache.size(); ++i)
+                self->FCache[i].RecNo = recNo + static_cast<std::int64_t>(i) - cached;
+        }
+        return static_cast<int>(recNo);
+    });
 }
 
 bool TKeysetDataSet::InternalGetBookmarkAt(int recNo, TBookmark& bookmark) {
     if (recNo < 1) return false;
-    if (!FCache.empty() && FCache.front().RecNo > 0) {
-        std::int64_t i = recNo - FCache.front().RecNo;
-        if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
-            bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
-            return true;
+    return Current([&] {
+        CheckCacheCurrent();
+        if (!FCache.empty() && FCache.front().RecNo > 0) {
+            std::int64_t i = recNo - FCache.front().RecNo;
+            if (i >= 0 && i < static_cast<std::int64_t>(FCache.size())) {
+                bookmark = FCache[static_cast<std::size_t>(i)].Bookmark;
+                return true;
+            }
         }
-    }
-    if (FKeysetMode) return KeyAtRecNo(recNo, bookmark);
-    TRow row;
-    if (!FetchByIdentity({TSQLiteValue::FromInt(recNo)}, row, true)) return false;
-    bookmark = row.Bookmark;
-    return true;
+        if (FKeysetMode) return KeyAtRecNo(recNo, bookmark);
+        TRow row;
+        if (!FetchByIdentity({TSQLiteValue::FromInt(recNo)}, row, true)) return false;
+        bookmark = row.Bookmark;
+        return true;
+    });
 }
 
 void TKeysetDataSet::CountPosted(const TRecordBuffer& record, bool inserted) {

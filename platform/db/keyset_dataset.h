@@ -145,17 +145,45 @@ protected:
                                                          const std::function<int(const std::string&)>& find,
                                                          const std::string& table);
 
+    // Whether the cached rows are still what the database holds: a
+    // dataset that can tell drops them when they are not. By default the
+    // rows are taken as they are.
+    virtual void CheckCacheCurrent() {}
+    // Runs a read request; a dataset whose source can change under it (its
+    // table altered) may prepare the source anew and run it again. By
+    // default the request runs once.
+    virtual void RunCurrent(void (*request)(void*), void* context) { request(context); }
+    // A read request through RunCurrent, with its result.
+    template <class TRequest>
+    auto Current(TRequest&& request) {
+        using TResult = decltype(request());
+        struct TCall {
+            TRequest& Request;
+            TResult Result{};
+        } call{request};
+        RunCurrent([](void* context) {
+            auto& c = *static_cast<TCall*>(context);
+            c.Result = c.Request();
+        }, &call);
+        return call.Result;
+    }
+
     // --- the cache
     int InternalGetRecords(const TBookmark& origin, TGetDirection direction, int count,
                            TRecordBuffer* const* buffers) override;
+    // A long move asks first whether the cache is current, so that it walks
+    // the rows there are now.
+    int InternalSkip(const TBookmark& origin, int distance, TBookmark& target) override;
     // Forgets every cached row and count.
-    void InvalidateCache();
+    virtual void InvalidateCache();
     // The order changed: new bookmarks, the window re-read around the
     // current record.
     void OrderChanged();
     // The bookmark of a key in the current order.
     TBookmark MakeBookmark(const TSQLiteKey& key) const;
     int FindCached(const TBookmark& origin) const;
+    // InternalGetRecords once the cache is known current.
+    int ServeRecords(const TBookmark& origin, TGetDirection direction, int count, TRecordBuffer* const* buffers);
     // Moves the first count rows of FPage into the cache, after its back
     // (forward) or before its front, dropping rows at the other end.
     void StoreRows(int count, bool forward, bool fromEdge, bool reachedEnd);
@@ -199,6 +227,7 @@ protected:
     bool FCacheAtEnd = false;         // FCache.back() is the last row
     mutable int FCacheHint = -1;      // index of the last row served
     mutable std::int64_t FRecordCount = -1;
+    bool FPageStale = false;          // the last FetchPage found the database changed
 
     int FRun = 0;                     // pages read in a row in one direction
     bool FRunForward = true;

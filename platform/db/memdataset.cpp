@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/db/datasource.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
@@ -1154,6 +1155,10 @@ std::string TMemDataSet::SaveToCSVText() {
 }
 
 void TMemDataSet::LoadFromCSVFile(const std::string& fileName) {
+    // A folder opens as a stream that reads nothing: say what it is.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(fileName, ignored))
+        DatabaseError("Cannot load CSV from '" + fileName + "': it is a folder, not a file");
     std::ifstream in(fileName, std::ios::binary);
     if (!in) DatabaseError("Cannot open file '" + fileName + "'");
     std::ostringstream text;
@@ -1163,25 +1168,8 @@ void TMemDataSet::LoadFromCSVFile(const std::string& fileName) {
 }
 
 void TMemDataSet::SaveToCSVFile(const std::string& fileName) {
-    std::string text = SaveToCSVText();
-    std::string temporary = fileName + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) DatabaseError("Cannot write file '" + fileName + "'");
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temporary, ignored);
-            DatabaseError("Cannot write file '" + fileName + "'");
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, fileName, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
-        DatabaseError("Cannot write file '" + fileName + "'");
-    }
+    if (const int error = SaveFileSafely(fileName, SaveToCSVText()))
+        DatabaseError("Cannot write file '" + fileName + "': " + std::strerror(error));
 }
 
 VX_PUBLISHED(TMemDataSet, TDataSet) {

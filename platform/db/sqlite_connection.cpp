@@ -6,6 +6,7 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/db/sqlite_filter.h"
+#include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
 
 namespace vx {
@@ -23,12 +24,31 @@ const TSQLiteColumnInfo& TSQLiteTableInfo::ColumnByName(std::string_view name) c
     return Columns[static_cast<std::size_t>(i)];
 }
 
+bool TSQLiteTableInfo::KeyNeverNull() const {
+    if (PrimaryKey.empty() || IsView) return false;
+    if (WithoutRowid) return true;
+    return std::all_of(PrimaryKey.begin(), PrimaryKey.end(), [this](int k) {
+        const TSQLiteColumnInfo& c = Columns[static_cast<std::size_t>(k)];
+        return c.NotNull || c.RowidAlias;
+    });
+}
+
+std::vector<std::string> TSQLiteTableInfo::RowIdentity() const {
+    std::vector<std::string> names;
+    if (IsView || (!KeyNeverNull() && !HasRowid())) return names;
+    for (int k : PrimaryKey) names.push_back(Columns[static_cast<std::size_t>(k)].Name);
+    if (!KeyNeverNull()) names.push_back(RowidName);
+    return names;
+}
+
 TSQLiteConnection::TSQLiteConnection(TComponent* owner) : TDatabaseConnection(owner) {}
 
 TSQLiteConnection::~TSQLiteConnection() {
     // Datasets still registered keep a pointer to us: detach them first.
     NotifyDestroyed();
     FStatements.clear();
+    FSchemaVersion.Finalize();
+    FDataVersion.Finalize();
     if (FDb) sqlite3_close_v2(FDb);
     FDb = nullptr;
 }
@@ -83,6 +103,7 @@ void TSQLiteConnection::Open() {
         throw EDatabaseError("Cannot open database '" + FDatabaseName + "': " + message);
     }
     RegisterSQLiteFilterFunctions(db);
+    RegisterSQLiteSumFunctions(db);
     FDb = db;
     AfterConnect(this);
 }
@@ -92,6 +113,8 @@ void TSQLiteConnection::Close() {
     BeforeDisconnect(this);
     NotifyClosing();
     FStatements.clear();
+    FSchemaVersion.Finalize();
+    FDataVersion.Finalize();
     FCatalogue.clear();
     FCatalogueVersion = -1;
     sqlite3_close_v2(FDb);
@@ -109,6 +132,11 @@ void TSQLiteConnection::SetReadOnly(bool value) {
     if (value == FReadOnly) return;
     FReadOnly = value;
     ReopenIfConnected();
+}
+
+bool TSQLiteConnection::IsDatabaseReadOnly() const {
+    if (FReadOnly) return true;
+    return FDb && sqlite3_db_readonly(FDb, "main") == 1;
 }
 
 void TSQLiteConnection::SetBusyTimeout(int milliseconds) {
@@ -145,6 +173,46 @@ void TSQLiteConnection::Rollback() {
     ExecSQL("ROLLBACK");
 }
 
+void TSQLiteConnection::WriteAtomically(const std::function<void()>& write) {
+    sqlite3* db = Handle();
+    // A transaction of our own takes the write lock at once (waiting the
+    // busy timeout for another writer); a commit refused later leaves it
+    // open, so a failure always ends it with ROLLBACK, never with a
+    // RELEASE that could fail the same way and keep the changes pending.
+    const bool own = !InTransaction();
+    ExecSQL(own ? "BEGIN IMMEDIATE" : "SAVEPOINT vx_write");
+    auto undo = [&](const std::exception_ptr& failure) {
+        const char* sql = own ? "ROLLBACK" : "ROLLBACK TO vx_write; RELEASE vx_write";
+        // An error that ended the transaction (a full disk, ...) leaves
+        // nothing to undo.
+        if (sqlite3_get_autocommit(db)) std::rethrow_exception(failure);
+        char* error = nullptr;
+        int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+        std::string message = error ? error : "";
+        sqlite3_free(error);
+        if (rc == SQLITE_OK) std::rethrow_exception(failure);
+        std::string original;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            original = e.what();
+        } catch (...) {
+        }
+        throw ESQLiteError(original + (original.empty() ? "" : " ") + "The change could not be undone: " + message,
+                           rc & 0xFF, sqlite3_extended_errcode(db));
+    };
+    try {
+        write();
+    } catch (...) {
+        undo(std::current_exception());
+    }
+    try {
+        ExecSQL(own ? "COMMIT" : "RELEASE vx_write");
+    } catch (...) {
+        undo(std::current_exception());
+    }
+}
+
 TSQLiteStatement TSQLiteConnection::Prepare(std::string_view sql) {
     return TSQLiteStatement(Handle(), sql);
 }
@@ -167,6 +235,23 @@ std::int64_t TSQLiteConnection::GetFullScanSteps() const {
     for (const auto& [sql, stmt] : FStatements)
         steps += sqlite3_stmt_status(stmt->Handle(), SQLITE_STMTSTATUS_FULLSCAN_STEP, 0);
     return steps;
+}
+
+TSQLiteVersions TSQLiteConnection::Versions() {
+    sqlite3* db = Handle();
+    if (!FSchemaVersion.Prepared()) FSchemaVersion.Prepare(db, "PRAGMA main.schema_version");
+    if (!FDataVersion.Prepared()) FDataVersion.Prepare(db, "PRAGMA main.data_version");
+    TFinally reset([&] {
+        FDataVersion.Reset();
+        FSchemaVersion.Reset();
+    });
+    // The schema version's statement opens a read transaction when none is
+    // open and holds it while the data version is read.
+    TSQLiteVersions v;
+    if (FSchemaVersion.Step()) v.Schema = FSchemaVersion.ColumnInt64(0);
+    if (FDataVersion.Step()) v.Data = FDataVersion.ColumnInt64(0);
+    v.Changes = sqlite3_total_changes64(db);
+    return v;
 }
 
 std::int64_t TSQLiteConnection::ExecSQL(std::string_view sql, const std::vector<TVariant>& params) {

@@ -6,6 +6,7 @@
 // (platform/db/sqlite_dataset.h) run their statements through it.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -59,6 +60,26 @@ struct TSQLiteTableInfo {
     // Rows of a table can be addressed by the rowid (tables that are not
     // WITHOUT ROWID and not views).
     bool HasRowid() const { return !RowidName.empty(); }
+    // The primary key can hold no NULL: the rowid itself, the key of a
+    // WITHOUT ROWID table, or columns all declared NOT NULL. (Any other key
+    // of a rowid table accepts NULLs, and several of them.)
+    bool KeyNeverNull() const;
+    // The columns that tell the rows apart, in order: the primary key when
+    // it can hold no NULL, else the key's columns followed by the rowid
+    // (unique and never NULL; the key's values guard against a rowid that
+    // VACUUM gave to another row); none when neither exists.
+    std::vector<std::string> RowIdentity() const;
+};
+
+// What tells a reader that the database changed: SQLite's data version
+// (moves with every commit of another connection), the schema version, and
+// the rows this connection changed in all.
+struct TSQLiteVersions {
+    std::int64_t Data = -1;
+    std::int64_t Schema = -1;
+    std::int64_t Changes = -1;
+    bool Known() const { return Data >= 0; }
+    friend bool operator==(const TSQLiteVersions&, const TSQLiteVersions&) = default;
 };
 
 using TSQLiteNotifyEvent = TEvent<void(TObject* sender)>;
@@ -83,6 +104,10 @@ public:
     // connection is reopened).
     bool GetReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // True when the open database cannot be written: opened ReadOnly, or a
+    // file SQLite could open for reading only (one without write permission
+    // for this process, or on a read-only medium).
+    bool IsDatabaseReadOnly() const;
 
     // How long a statement waits for another connection's lock before it
     // fails with "database is locked"; milliseconds, default 5000.
@@ -100,6 +125,13 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Runs write as one change that either happens whole or not at all: in
+    // a transaction of its own when none is open (committed at the end; a
+    // commit that another connection's lock holds up waits BusyTimeout and
+    // then fails), else in a savepoint of the application's transaction.
+    // On any failure, the commit's included, the change is undone, nothing
+    // it began is left open and the error is raised.
+    void WriteAtomically(const std::function<void()>& write);
 
     // The user's tables and views, sorted by name (SQLite's own tables left
     // out).
@@ -135,6 +167,11 @@ public:
     // an index, never scan).
     std::int64_t GetFullScanSteps() const;
 
+    // The database's versions now. Cheap while a statement of this
+    // connection has a row (they are read in its transaction); otherwise
+    // they cost one short read transaction.
+    TSQLiteVersions Versions();
+
     // The open database handle; raises EDatabaseError when not connected.
     sqlite3* Handle() const;
 
@@ -155,6 +192,8 @@ private:
     bool FStreamedConnected = false;
     int FBusyTimeout = 5000;
     std::map<std::string, std::unique_ptr<TSQLiteStatement>> FStatements;
+    // Kept apart from FStatements: Versions runs while their statements do.
+    TSQLiteStatement FSchemaVersion, FDataVersion;
     std::map<std::string, TSQLiteTableInfo> FCatalogue;  // by upper-case name
     std::int64_t FCatalogueVersion = -1;                 // the schema version it holds
 };

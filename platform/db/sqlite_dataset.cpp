@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <limits>
 #include <cmath>
 
 #include "platform/classes/typinfo.h"
@@ -15,9 +17,11 @@ namespace vx {
 
 namespace {
 
-// Raised while translating a filter that names a field the database does
-// not hold (a calculated or lookup field): the engine then filters.
-struct TNotTranslatable {};
+// Raised by a read that found the schema changed since the source was
+// prepared; the request is run again on the source prepared anew.
+struct TSchemaChanged : EDatabaseError {
+    TSchemaChanged() : EDatabaseError("The database's schema changed while the records were read.") {}
+};
 
 bool Contains(const std::string& upper, const char* part) { return upper.find(part) != std::string::npos; }
 
@@ -85,9 +89,17 @@ TSQLiteDataSet::~TSQLiteDataSet() {
     }
 }
 
-bool TSQLiteDataSet::GetCanModify() const {
-    return !FReadOnly && !FWriteTable.empty() && GetConnection() && !GetConnection()->GetReadOnly() &&
-           !FIdentityNames.empty();
+bool TSQLiteDataSet::GetCanModify() const { return GetReadOnlyReason().empty(); }
+
+std::string TSQLiteDataSet::GetReadOnlyReason() const {
+    TSQLiteConnection* connection = GetConnection();
+    if (FReadOnly) return "The dataset is set read-only.";
+    if (!connection) return "The dataset has no connection.";
+    if (connection->GetReadOnly()) return "The database is open read-only.";
+    if (connection->IsDatabaseReadOnly()) return "The database file is read-only.";
+    if (!FReadOnlyReason.empty()) return FReadOnlyReason;
+    if (FWriteTable.empty() || FIdentityNames.empty()) return "The dataset's rows cannot be written back.";
+    return "";
 }
 
 TSQLiteConnection& TSQLiteDataSet::Connection() const {
@@ -96,6 +108,57 @@ TSQLiteConnection& TSQLiteDataSet::Connection() const {
 }
 
 TSQLiteStatement& TSQLiteDataSet::Statement(const std::string& sql) { return Connection().CachedStatement(sql); }
+
+void TSQLiteDataSet::InvalidateCache() {
+    TKeysetDataSet::InvalidateCache();
+    FStamp = TSQLiteVersions();
+}
+
+bool TSQLiteDataSet::NoteVersions() {
+    if (FWriting) return false;
+    const TSQLiteVersions now = Connection().Versions();
+    if (FSourceSchema < 0) FSourceSchema = now.Schema;
+    else if (now.Schema != FSourceSchema) throw TSchemaChanged();
+    if (now == FStamp) return false;
+    const bool changed = FStamp.Known();
+    FStamp = now;
+    if (changed) FRecordCount = -1;
+    return changed;
+}
+
+void TSQLiteDataSet::CheckCacheCurrent() {
+    if (FCache.empty() && FRecordCount < 0) return;
+    if (NoteVersions()) InvalidateCache();
+}
+
+void TSQLiteDataSet::Revalidate() {
+    const std::string order = FKeyset.OrderBy(false);
+    const bool keysetMode = FKeysetMode;
+    InvalidateCache();
+    FSourceSchema = -1;
+    FRevalidating = true;
+    TFinally done([&] { FRevalidating = false; });
+    PrepareSource(false);
+    BuildWhere();
+    // Bookmarks of another order are found again by their identity.
+    if (FKeysetMode != keysetMode || FKeyset.OrderBy(false) != order) ++FGeneration;
+}
+
+void TSQLiteDataSet::RunCurrent(void (*request)(void*), void* context) {
+    try {
+        request(context);
+        return;
+    } catch (const TSchemaChanged&) {
+    } catch (const ESQLiteError& e) {
+        // A statement the changed schema refuses ("no such column"): the
+        // source prepared anew names what went.
+        if (e.ResultCode() != SQLITE_ERROR) throw;
+        Revalidate();
+        throw;
+    }
+    Revalidate();
+    request(context);
+}
 
 void TSQLiteDataSet::InternalInitFieldDefs() {
     CheckConnection();
@@ -109,6 +172,7 @@ void TSQLiteDataSet::InternalOpen() {
     FDefTypes.clear();
     for (const auto& def : GetFieldDefs()) FDefTypes.push_back(def->GetDataType());
     InvalidateCache();
+    FSourceSchema = -1;
     FReadStatements = 0;
     FRowsRead = 0;
     BuildWhere();
@@ -120,6 +184,10 @@ void TSQLiteDataSet::InternalClose() {
 
 void TSQLiteDataSet::InternalRefresh() {
     InvalidateCache();
+}
+
+void TSQLiteDataSet::InternalRunAsUnitOfWork(const std::function<void()>& work) {
+    Connection().WriteAtomically(work);
 }
 
 void TSQLiteDataSet::InternalFilterChanged() {
@@ -165,13 +233,13 @@ void TSQLiteDataSet::BuildWhere() {
             if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
             int def = field->GetFieldNo() - 1;
             if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-                throw TNotTranslatable{};
+                throw TSQLiteFilterNotTranslatable{};  // a calculated or lookup field
             return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Column, field->GetDataType()};
         };
         try {
             TranslateFilter(condition, *filter, resolve, GetFilterOptions());
             conjoin(condition);
-        } catch (const TNotTranslatable&) {
+        } catch (const TSQLiteFilterNotTranslatable&) {
             applies = false;
         }
     }
@@ -375,12 +443,16 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
     TFinally reset([&] { stmt.Reset(); });
     if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
     int got = 0;
+    FPageStale = false;
     while (got < limit && stmt.Step()) {
+        // The versions, in the page's own read transaction.
+        if (got == 0) FPageStale = NoteVersions();
         std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
         if (!row) row = std::make_unique<TRow>();
         ReadRow(stmt, firstPosition + got, *row);
         ++got;
     }
+    if (got == 0) FPageStale = NoteVersions();
     if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
     FRowsRead += got;
     return got;
@@ -388,22 +460,32 @@ int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusiv
 
 bool TSQLiteDataSet::FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) {
     if (!FKeysetMode) {
-        if (FetchPage(&identity, true, true, 1) == 0) return false;
+        const int got = FetchPage(&identity, true, true, 1);
+        if (FPageStale) InvalidateCache();
+        if (got == 0) return false;
         std::swap(row, *FPage[0]);
         return true;
     }
+    TSQLiteBuilder condition;
+    IdentityCondition(condition, identity);
+    return FetchWhere(condition, row, withWhere);
+}
+
+bool TSQLiteDataSet::FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere) {
     TSQLiteBuilder sql;
     sql << "SELECT " << FSelectList << " " << FFrom << " WHERE ";
     if (withWhere && !FWhere.Empty()) {
         sql.Append(FWhere);
         sql << " AND ";
     }
-    IdentityCondition(sql, identity);
+    sql.Append(condition);
     TSQLiteStatement& stmt = Statement(sql.SQL());
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     ReadRow(stmt, 0, row);
     ++FRowsRead;
     return true;
@@ -425,7 +507,9 @@ std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
         sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    return stmt.Step() ? stmt.ColumnInt64(0) : 0;
+    const bool counted = stmt.Step();
+    if (self->NoteVersions()) self->InvalidateCache();
+    return counted ? stmt.ColumnInt64(0) : 0;
 }
 
 int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark& b) const {
@@ -461,7 +545,9 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
     sql.BindTo(stmt);
     ++FReadStatements;
     TFinally reset([&] { stmt.Reset(); });
-    if (!stmt.Step()) return false;
+    const bool found = stmt.Step();
+    if (NoteVersions()) InvalidateCache();
+    if (!found) return false;
     TSQLiteKey key;
     for (std::size_t k = 0; k < FKeyset.Size(); ++k) key.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
     bookmark = MakeBookmark(key);
@@ -472,47 +558,49 @@ bool TSQLiteDataSet::FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark) {
 
 bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                                     TLocateOptions options, TBookmark& found) {
-    bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
-    for (TField* field : fields) {
-        int def = field->GetFieldNo() - 1;
-        if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
-            direct = false;
-    }
-    // Searches the engine must check record by record.
-    if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
+    return Current([&] {
+        bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
+        for (TField* field : fields) {
+            int def = field->GetFieldNo() - 1;
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+                direct = false;
+        }
+        // Searches the engine must check record by record.
+        if (!direct || !FAppliesFilter) return TDataSet::InternalLocate(fields, values, options, found);
 
-    TSQLiteBuilder sql;
-    sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
-    if (!FWhere.Empty()) {
-        sql.Append(FWhere);
-        sql << " AND ";
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) sql << " AND ";
-        TField* field = fields[i];
-        std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
-        TFieldType type = field->GetDataType();
-        bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
-        if (values[i].IsClear()) {
-            sql << column << " IS NULL";
-            continue;
+        TSQLiteBuilder sql;
+        sql << "SELECT " << FKeyset.SelectList() << " " << FFrom << " WHERE ";
+        if (!FWhere.Empty()) {
+            sql.Append(FWhere);
+            sql << " AND ";
         }
-        TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
-        const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
-        if (text && options.Contains(loPartialKey)) {
-            sql << "substr(" << column << ", 1, length(";
-            sql.Param(value);
-            sql << ")) = ";
-            sql.Param(value);
-            sql << collate;
-        } else {
-            sql << column << " = ";
-            sql.Param(value);
-            sql << collate;
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            if (i > 0) sql << " AND ";
+            TField* field = fields[i];
+            std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
+            TFieldType type = field->GetDataType();
+            bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
+            if (values[i].IsClear()) {
+                sql << column << " IS NULL";
+                continue;
+            }
+            TSQLiteValue value = SQLiteValueForField(values[i], text ? ftString : type);
+            const char* collate = options.Contains(loCaseInsensitive) && text ? " COLLATE vx_nocase" : "";
+            if (text && options.Contains(loPartialKey)) {
+                sql << "substr(" << column << ", 1, length(";
+                sql.Param(value);
+                sql << ")) = ";
+                sql.Param(value);
+                sql << collate;
+            } else {
+                sql << column << " = ";
+                sql.Param(value);
+                sql << collate;
+            }
         }
-    }
-    sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
-    return FirstKey(sql, found);
+        sql << " ORDER BY " << FKeyset.OrderBy(false) << " LIMIT 1";
+        return FirstKey(sql, found);
+    });
 }
 
 // --- writing
@@ -562,28 +650,55 @@ TSQLiteKey TSQLiteDataSet::IdentityFromValues(const TRecordBuffer& record) const
     return identity;
 }
 
+void TSQLiteDataSet::IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const {
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
+        if (k > 0) sql << " AND ";
+        sql << QuoteIdentifier(FIdentityNames[k]);
+        if (identity.at(k).IsNull()) sql << " IS NULL";
+        else {
+            sql << " = ";
+            sql.Param(identity[k]);
+        }
+    }
+}
+
+bool TSQLiteDataSet::WrittenRowExists(const TSQLiteKey& identity) {
+    TSQLiteBuilder sql;
+    sql << "SELECT 1 FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
+    IdentityWhere(sql, identity);
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    return stmt.Step();
+}
+
+TSQLiteKey TSQLiteDataSet::IdentityOfRowid(std::int64_t rowid) {
+    TSQLiteBuilder sql;
+    sql << "SELECT ";
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        sql << (k ? ", " : "") << QuoteIdentifier(FIdentityNames[k]);
+    sql << " FROM " << QuoteIdentifier(FWriteTable) << " WHERE " << QuoteIdentifier(FIdentityNames.back()) << " = ";
+    sql.Param(TSQLiteValue::FromInt(rowid));
+    TSQLiteStatement& stmt = Statement(sql.SQL());
+    sql.BindTo(stmt);
+    TFinally reset([&] { stmt.Reset(); });
+    TSQLiteKey identity;
+    if (!stmt.Step()) return identity;
+    for (std::size_t k = 0; k < FIdentityNames.size(); ++k)
+        identity.push_back(TSQLiteValue::FromColumn(stmt, static_cast<int>(k)));
+    return identity;
+}
+
 static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
     if (a.Null || b.Null) return a.Null == b.Null;
     return a.Int == b.Int && a.Str == b.Str;
 }
 
-void TSQLiteDataSet::Savepoint(const char* action) { Connection().ExecSQL(action); }
-
 void TSQLiteDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
-    Savepoint("SAVEPOINT vx_post");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_post");
-            Savepoint("RELEASE vx_post");
-        } catch (...) {
-        }
-    });
-    WriteRecord(record, original);
-    Savepoint("RELEASE vx_post");
-    released = true;
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
+    Connection().WriteAtomically([&] { WriteRecord(record, original); });
     CountPosted(record, !original);
 }
 
@@ -598,19 +713,15 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
         if (original ? !SameFieldValue(value, original->Values[static_cast<std::size_t>(i)]) : !value.Null)
             written.push_back(i);
     }
+    // SQLite would store a NaN as NULL without a word.
+    for (int i : written) {
+        const TFieldValue& value = record.Values[static_cast<std::size_t>(i)];
+        if (StoredValue(i, value).Type == svtFloat && std::isnan(value.Float))
+            throw EDatabaseError("Field '" + GetFieldDefs()[i]->GetName() +
+                                 "' holds NaN (not a number), which the database cannot store.");
+    }
     std::string table = QuoteIdentifier(FWriteTable);
 
-    auto appendIdentityWhere = [&](TSQLiteBuilder& sql, const TSQLiteKey& identity) {
-        for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-            if (k > 0) sql << " AND ";
-            sql << QuoteIdentifier(FIdentityNames[k]);
-            if (identity[k].IsNull()) sql << " IS NULL";
-            else {
-                sql << " = ";
-                sql.Param(identity[k]);
-            }
-        }
-    };
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
         TSQLiteStatement stmt(connection.Handle(), text);
         for (std::size_t n = 0; n < written.size(); ++n)
@@ -638,6 +749,8 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += " (" + names + ") VALUES (" + marks + ")";
         }
         run(sql, 0, nullptr);
+        if (connection.ChangesCount() != 1)
+            throw EDatabaseError("The database did not insert the record (a trigger or rule ignored the insert).");
     } else if (!written.empty()) {
         TSQLiteKey identity;
         if (FKeysetMode && !original->Bookmark.empty()) {
@@ -652,10 +765,17 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
             sql += QuoteIdentifier(FColumns[static_cast<std::size_t>(written[n])].Column) + " = ?";
         }
         TSQLiteBuilder where;
-        appendIdentityWhere(where, identity);
+        IdentityWhere(where, identity);
         run(sql + " WHERE " + where.SQL(), static_cast<int>(written.size()) + 1, &where);
-        if (connection.ChangesCount() == 0)
+        const std::int64_t changes = connection.ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The update would have changed " + std::to_string(changes) +
+                                 " records instead of one; nothing was changed.");
+        if (changes == 0) {
+            if (WrittenRowExists(identity))
+                throw EDatabaseError("The database did not update the record (a trigger or rule ignored the update).");
             throw EDatabaseError("The record was deleted by another user; it cannot be updated");
+        }
     }
 
     // Read the record back: the key the database gave it, defaults, and the
@@ -664,17 +784,20 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     bool found = false;
     if (FKeysetMode) {
         TSQLiteKey identity;
-        if (FRowidIdentity && original) {
-            identity = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)));
-        } else if (!original && (FRowidIdentity || (FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
-                                                    record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null))) {
-            // A key the database generated: the rowid (or the INTEGER
-            // PRIMARY KEY that is the rowid).
+        if (FRowidIdentity) {
+            // The rowid stays; the key's values guarding it may have changed.
+            std::int64_t rowid = connection.LastInsertRowId();
+            if (original) rowid = IdentityOf(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1))).back().Int;
+            identity = IdentityOfRowid(rowid);
+        } else if (!original && FIdentityFields.size() == 1 && FIdentityFields[0] >= 0 &&
+                   record.Values[static_cast<std::size_t>(FIdentityFields[0])].Null) {
+            // A key the database generated: the INTEGER PRIMARY KEY that is
+            // the rowid.
             identity.push_back(TSQLiteValue::FromInt(connection.LastInsertRowId()));
         } else {
             identity = IdentityFromValues(record);
         }
-        found = FetchByIdentity(identity, row, false);
+        found = !identity.empty() && FetchByIdentity(identity, row, false);
     }
     if (found) {
         Fill(row, record);
@@ -709,7 +832,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
 }
 
 void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
-    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
+    if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset. " + GetReadOnlyReason());
     TSQLiteKey identity;
     if (FKeysetMode) {
         identity = IdentityOf(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)));
@@ -718,28 +841,24 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
     }
     TSQLiteBuilder sql;
     sql << "DELETE FROM " << QuoteIdentifier(FWriteTable) << " WHERE ";
-    for (std::size_t k = 0; k < FIdentityNames.size(); ++k) {
-        if (k > 0) sql << " AND ";
-        sql << QuoteIdentifier(FIdentityNames[k]) << " = ";
-        sql.Param(identity.at(k));
-    }
-    Savepoint("SAVEPOINT vx_delete");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released) return;
-        try {
-            Savepoint("ROLLBACK TO vx_delete");
-            Savepoint("RELEASE vx_delete");
-        } catch (...) {
-        }
+    IdentityWhere(sql, identity);
+    FWriting = true;
+    TFinally written([&] { FWriting = false; });
+    bool deleted = false;
+    Connection().WriteAtomically([&] {
+        TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
+        sql.BindTo(stmt);
+        stmt.Execute();
+        const std::int64_t changes = Connection().ChangesCount();
+        if (changes > 1)
+            throw EDatabaseError("The delete would have removed " + std::to_string(changes) +
+                                 " records instead of one; nothing was deleted.");
+        // A record another user deleted already is gone, as asked; one the
+        // database kept (a trigger ignoring the delete) is not.
+        if (changes == 0 && WrittenRowExists(identity))
+            throw EDatabaseError("The database did not delete the record (a trigger or rule ignored the delete).");
+        deleted = changes == 1;
     });
-    TSQLiteStatement stmt(Connection().Handle(), sql.SQL());
-    sql.BindTo(stmt);
-    stmt.Execute();
-    // A record another user deleted already is gone either way.
-    bool deleted = Connection().ChangesCount() > 0;
-    Savepoint("RELEASE vx_delete");
-    released = true;
     std::int64_t count = FRecordCount;
     InvalidateCache();
     FRecordCount = count >= 0 && deleted ? count - 1 : -1;
@@ -855,14 +974,20 @@ void TSQLiteTable::BuildKeyset(const TSQLiteTableInfo& info, const std::string& 
     };
     for (const TIndexField& f : ParseIndexFieldNames(indexFieldNames, find, info.Name))
         keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(f.Column)], f.Descending));
-    // The identity makes the order total.
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(k)], false));
-    } else if (info.HasRowid()) {
-        TSQLiteOrderColumn rowid;
-        rowid.Name = info.RowidName;
-        rowid.NotNull = true;
-        keyset.Add(rowid);
+    // The identity makes the order total; without one, the key orders.
+    std::vector<std::string> identity = info.RowIdentity();
+    if (identity.empty())
+        for (int k : info.PrimaryKey) identity.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
+    for (const std::string& name : identity) {
+        int index = info.FindColumn(name);
+        if (index >= 0) {
+            keyset.Add(orderColumn(info.Columns[static_cast<std::size_t>(index)], false));
+        } else {
+            TSQLiteOrderColumn rowid;
+            rowid.Name = name;
+            rowid.NotNull = true;
+            keyset.Add(rowid);
+        }
     }
 }
 
@@ -900,15 +1025,15 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     }
     FIdentityNames.clear();
     FIdentityFields.clear();
-    FRowidIdentity = false;
     FQueryParams.clear();
     FFixedWhere = TSQLiteBuilder();
-    if (!info.PrimaryKey.empty()) {
-        for (int k : info.PrimaryKey) FIdentityNames.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
-    } else if (info.HasRowid()) {
-        FIdentityNames.push_back(info.RowidName);
-        FRowidIdentity = true;
-    }
+    FIdentityNames = info.RowIdentity();
+    FRowidIdentity = !FIdentityNames.empty() && FIdentityNames.back() == info.RowidName;
+    FReadOnlyReason.clear();
+    if (info.IsView) FReadOnlyReason = "'" + info.Name + "' is a view.";
+    else if (FIdentityNames.empty())
+        FReadOnlyReason = "The rows of table '" + info.Name +
+                          "' cannot be told apart: its primary key can hold NULL and no rowid name reaches its rows.";
     for (const std::string& name : FIdentityNames) {
         int field = -1;
         for (std::size_t i = 0; i < FColumns.size(); ++i)
@@ -922,6 +1047,12 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     TSQLiteKeyset keyset;
     BuildKeyset(info, FIndexFieldNames, keyset);
     FKeysetMode = !FIdentityNames.empty() && !info.IsView;
+    FRowidNames.clear();
+    if (!info.IsView && !info.WithoutRowid) {
+        if (!info.RowidName.empty()) FRowidNames.push_back(info.RowidName);
+        for (const TSQLiteColumnInfo& c : info.Columns)
+            if (c.RowidAlias) FRowidNames.push_back(c.Name);
+    }
     if (FKeysetMode) {
         FKeyset = std::move(keyset);
         FIdentityColumns = FIdentityNames.size();
@@ -940,6 +1071,13 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         FSelectList = columns;
         FFrom = "FROM (SELECT " + columns + " FROM " + QuoteIdentifier(info.Name) + order + ")";
     }
+}
+
+bool TSQLiteTable::ScansInKeyOrder() const {
+    if (!FKeysetMode || FKeyset.Size() != 1 || FKeyset.Columns()[0].Descending) return false;
+    for (const std::string& name : FRowidNames)
+        if (SameText(name, FKeyset.Columns()[0].Name)) return true;
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -1043,6 +1181,18 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         DefsFromStatement(stmt, infos);
         if (fillDefs) return;
     }
+    if (FRevalidating) {
+        // The schema changed while open: the fields must still be the
+        // query's columns.
+        const TFieldDefs& defs = GetFieldDefs();
+        bool same = stmt.ColumnCount() == defs.GetCount();
+        for (int i = 0; same && i < defs.GetCount(); ++i) {
+            const std::string& name = defs[i]->GetName();
+            const std::string column = stmt.ColumnName(i);
+            same = SameText(name, column) || StartsText(column + "_", name);
+        }
+        if (!same) throw EDatabaseError("The query's columns changed since it was opened; open it again.");
+    }
 
     FColumns.clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
@@ -1054,7 +1204,12 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FIdentityFields.clear();
     FWriteTable.clear();
     FRowidIdentity = false;
-    if (haveInfo && !info.IsView && !info.PrimaryKey.empty()) {
+    FReadOnlyReason.clear();
+    if (!haveInfo || info.IsView || info.PrimaryKey.empty())
+        FReadOnlyReason = "The query does not select from one table with a primary key.";
+    else if (!info.KeyNeverNull())
+        FReadOnlyReason = "The primary key of table '" + info.Name + "' can hold NULL, so it cannot tell the rows apart.";
+    if (FReadOnlyReason.empty()) {
         bool complete = true;
         for (int k : info.PrimaryKey) {
             const std::string& name = info.Columns[static_cast<std::size_t>(k)].Name;
@@ -1067,6 +1222,7 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
         }
         if (complete) FWriteTable = info.Name;
         else {
+            FReadOnlyReason = "The query does not select every column of the primary key of table '" + info.Name + "'.";
             FIdentityNames.clear();
             FIdentityFields.clear();
         }
@@ -1105,6 +1261,179 @@ VX_PUBLISHED(TSQLiteTable, TSQLiteDataSet) {
 
 VX_PUBLISHED(TSQLiteQuery, TSQLiteDataSet) {
     Property("SQL", &TSQLiteQuery::GetSQL, &TSQLiteQuery::SetSQL);
+}
+
+}  // namespace vx
+
+// --- sums in the database
+
+namespace vx {
+
+namespace {
+
+// vx_scaled_sums(scale, kinds, v1, v2, ...): counts the rows and adds each
+// value column in the order the rows arrive, each step rounding sum +
+// value × scale once in extended precision, ties to even. kinds holds one
+// character per value column, '1' for a value read as a 64-bit integer (as
+// the dataset reads integer fields), '0' for one read as a double. The
+// result is the text "count sum1 sum2 ...", with "x" for a sum that left the
+// 64-bit range. One call per row serves every column.
+struct TScaledSumsState {
+    std::int64_t Count;
+    int Columns;
+    std::int64_t Sums[1];  // Columns of them; the allocation is sized for argc
+};
+
+constexpr long double Int64Low = -9223372036854775808.0L;
+constexpr long double Int64End = 9223372036854775808.0L;
+constexpr bool FastRounding = std::numeric_limits<long double>::digits == 64;
+constexpr long double RoundingShift = 1.5L * 9223372036854775808.0L;
+constexpr long double FastLimit = 4611686018427387904.0L;  // 2^62
+// Marks a sum that left the range (no sum of rounded values reaches it).
+constexpr std::int64_t InvalidSum = INT64_MIN;
+
+// To nearest, ties to even: with a 64-bit mantissa, adding and taking away
+// 1.5 × 2^63 rounds a smaller magnitude in the current rounding mode.
+inline bool RoundScaled(long double x, std::int64_t& result) {
+    if (FastRounding && x > -FastLimit && x < FastLimit) {
+        const long double shifted = x + RoundingShift;
+        result = static_cast<std::int64_t>(shifted - RoundingShift);
+        return true;
+    }
+    const long double r = std::nearbyint(x);
+    if (!(r > Int64Low && r < Int64End)) return false;
+    result = static_cast<std::int64_t>(r);
+    return true;
+}
+
+void ScaledSumsStep(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    const int columns = argc - 2;
+    const int bytes = static_cast<int>(sizeof(TScaledSumsState) + sizeof(std::int64_t) * std::max(0, columns - 1));
+    auto* state = static_cast<TScaledSumsState*>(sqlite3_aggregate_context(context, bytes));
+    if (!state) {
+        sqlite3_result_error_nomem(context);
+        return;
+    }
+    state->Columns = columns;
+    ++state->Count;
+    const long double scale = static_cast<long double>(sqlite3_value_int64(argv[0]));
+    const unsigned char* kinds = sqlite3_value_text(argv[1]);
+    for (int k = 0; k < columns; ++k) {
+        std::int64_t& sum = state->Sums[k];
+        sqlite3_value* cell = argv[k + 2];
+        if (sum == InvalidSum || sqlite3_value_type(cell) == SQLITE_NULL) continue;
+        const bool integer = kinds && kinds[k] == '1';
+        const double value =
+            integer ? static_cast<double>(sqlite3_value_int64(cell)) : sqlite3_value_double(cell);
+        if (!RoundScaled(static_cast<long double>(sum) + static_cast<long double>(value) * scale, sum))
+            sum = InvalidSum;
+    }
+}
+
+void ScaledSumsFinal(sqlite3_context* context) {
+    auto* state = static_cast<TScaledSumsState*>(sqlite3_aggregate_context(context, 0));
+    std::string text = state ? std::to_string(state->Count) : "0";
+    for (int k = 0; state && k < state->Columns; ++k)
+        text += state->Sums[k] == InvalidSum ? std::string(" x") : " " + std::to_string(state->Sums[k]);
+    sqlite3_result_text(context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+// The fields whose values the database holds as numbers the way the
+// dataset reads them; true for integer kinds in integer.
+bool SummableType(TFieldType type, bool& integer) {
+    switch (type) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftAutoInc:
+    case ftLargeint:
+        integer = true;
+        return true;
+    case ftFloat:
+    case ftCurrency:
+        integer = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void RegisterSQLiteSumFunctions(sqlite3* db) {
+    sqlite3_create_function(db, "vx_scaled_sums", -1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr,
+                            ScaledSumsStep, ScaledSumsFinal);
+}
+
+bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) {
+    if (!GetActive() || GetState() != dsBrowse || !FAppliesFilter) return false;
+    // The values go to the sums in the dataset's order, as a walk over the
+    // records would add them: the table read in rowid order, or an ordered
+    // subquery, feeds the aggregate.
+    TSQLiteBuilder inner;
+    std::string kinds;
+    std::string values;   // the subquery's columns
+    std::string columns;  // the table's columns, for a scan in key order
+    inner << "SELECT 0";
+    for (TField* field : fields) {
+        const int def = field ? field->GetFieldNo() - 1 : -1;
+        bool integer = false;
+        if (!field || field->GetDataSet() != this || field->GetFieldKind() != fkData || def < 0 ||
+            static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Column.empty() ||
+            !SummableType(field->GetDataType(), integer))
+            return false;
+        const std::string alias = "s" + std::to_string(kinds.size());
+        inner << ", " << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " AS " << alias;
+        values += ", " + alias;
+        columns += ", " + QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column);
+        kinds += integer ? '1' : '0';
+    }
+    return Current([&] {
+        TSQLiteBuilder sql;
+        sql << "SELECT vx_scaled_sums(" << std::to_string(scale) << ", '" << kinds << "'";
+        if (ScansInKeyOrder()) {
+            // The table's own b-tree is in rowid order: no subquery needed.
+            sql << columns << ") " << FFrom << " NOT INDEXED";
+        } else {
+            sql << values << ") FROM (";
+            sql.Append(inner);
+            sql << " " << FFrom;
+        }
+        if (!FWhere.Empty()) {
+            sql << " WHERE ";
+            sql.Append(FWhere);
+        }
+        if (!ScansInKeyOrder()) {
+            if (FKeysetMode) sql << " ORDER BY " << FKeyset.OrderBy(false);
+            sql << ")";
+        }
+        TSQLiteStatement& stmt = Statement(sql.SQL());
+        for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+        for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+            sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+        ++FReadStatements;
+        TFinally reset([&] { stmt.Reset(); });
+        if (!stmt.Step()) return false;
+        if (NoteVersions()) InvalidateCache();
+        const std::string text = stmt.ColumnText(0);
+        TScaledSums sums;
+        const char* p = text.data();
+        const char* const end = text.data() + text.size();
+        auto number = [&](std::int64_t& n) {
+            while (p < end && *p == ' ') ++p;
+            const auto [next, error] = std::from_chars(p, end, n);
+            p = next;
+            return error == std::errc();
+        };
+        if (!number(sums.Count)) return false;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            std::int64_t n = 0;
+            if (!number(n)) return false;  // "x": out of range
+            sums.Sums.push_back(n);
+        }
+        result = std::move(sums);
+        return true;
+    });
 }
 
 }  // namespace vx

@@ -45,6 +45,15 @@ public:
     void SetConnection(TSQLiteConnection* value) { SetDatabaseConnection(value); }
 
     bool GetCanModify() const override;
+    // Why records cannot be written ("" when they can): the ReadOnly
+    // setting, a read-only database, or a source whose rows cannot be told
+    // apart safely.
+    std::string GetReadOnlyReason() const;
+
+    // In one statement, unless the engine tests the records itself (a
+    // filter on calculated or lookup fields, or OnFilterRecord) or a field
+    // is not a stored number.
+    bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) override;
 
 protected:
 
@@ -58,6 +67,9 @@ protected:
     // Prepares the source (the select list, FROM and the fixed conditions),
     // filling FieldDefs when fillDefs.
     virtual void PrepareSource(bool fillDefs) = 0;
+    // Whether reading FFrom's table without an index (NOT INDEXED) gives the
+    // rows in the dataset's order: a rowid table ordered by its rowid.
+    virtual bool ScansInKeyOrder() const { return false; }
 
     // --- the cursor interface
     void InternalInitFieldDefs() override;
@@ -67,6 +79,7 @@ protected:
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
+    void InternalRunAsUnitOfWork(const std::function<void()>& work) override;
     void InternalFilterChanged() override;
     bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                         TLocateOptions options, TBookmark& found) override;
@@ -92,11 +105,28 @@ protected:
     std::string FWriteTable;          // the table written to; "" = read-only source
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
-    bool FRowidIdentity = false;      // identity is the rowid (no primary key)
+    bool FRowidIdentity = false;      // identity ends with the rowid (no key that is never NULL)
+    std::string FReadOnlyReason;      // why the source cannot be written ("" when it can)
     std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
+    bool FRevalidating = false;       // PrepareSource runs again after the schema changed
 
 private:
     void BuildWhere();
+    // Compares the database's versions with those the cached rows were
+    // read under (cheap while a statement has a row); a change of the data
+    // forgets the count and returns true, one of the schema raises
+    // TSchemaChanged. Takes the versions as the cache's when it had none.
+    bool NoteVersions();
+    // A request the cache alone would answer asks first: the cached rows
+    // and count go when the database changed since they were read.
+    void CheckCacheCurrent() override;
+    // The schema changed: the source is prepared again (raising a clear
+    // error when the table or a field's column went), the cache forgotten.
+    void Revalidate();
+    // Runs a request of the engine, again after revalidating when the
+    // schema changed under it.
+    void RunCurrent(void (*request)(void*), void* context) override;
+    void InvalidateCache() override;
     TSQLiteStatement& Statement(const std::string& sql);
     // Reads the statement's current row into row, reusing its storage.
     void ReadRow(TSQLiteStatement& stmt, std::int64_t position, TRow& row) const;
@@ -113,17 +143,29 @@ private:
     std::size_t KeySize() const override { return FKeyset.Size(); }
     bool HasConditions() const override { return !FWhere.Empty(); }
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
+    // Reads the row that condition selects (with the dataset's conditions
+    // too when withWhere); false when there is none.
+    bool FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool withWhere);
+    // Appends the condition that selects the written table's row of
+    // identity (values of FIdentityNames; NULL matched by IS).
+    void IdentityWhere(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;
+    // The identity of the row with this rowid now; empty when it is gone.
+    TSQLiteKey IdentityOfRowid(std::int64_t rowid);
+    // Whether the written table holds the row of identity.
+    bool WrittenRowExists(const TSQLiteKey& identity);
     std::int64_t CountWhere(const TSQLiteBuilder* extra) const;
     // Runs sql, whose columns are the key's, and gives the first row's
     // bookmark; false when it returns no row.
     bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
-    void Savepoint(const char* action);
 
 
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
 
     mutable std::vector<int> FStorage;     // the storage classes of the row being read
+    TSQLiteVersions FStamp;           // the versions the cached rows and count were read under
+    std::int64_t FSourceSchema = -1;  // the schema version the source was prepared for
+    bool FWriting = false;            // inside a post or delete: our own changes
 
 };
 
@@ -147,6 +189,7 @@ public:
 
 protected:
     void PrepareSource(bool fillDefs) override;
+    bool ScansInKeyOrder() const override;
 
 private:
     void SetKeyColumns();
@@ -154,6 +197,7 @@ private:
 
     std::string FTableName;
     std::string FIndexFieldNames;
+    std::vector<std::string> FRowidNames;  // the names that reach the rowid ("" entries: none)
 };
 
 // One parameter of a query: named (":name", "@name", "$name") or

@@ -9,23 +9,24 @@ namespace vx {
 
 namespace {
 
-bool IsNumericType(TFieldType t) {
-    switch (t) {
-    case ftSmallint:
-    case ftInteger:
-    case ftWord:
-    case ftAutoInc:
-    case ftLargeint:
-    case ftFloat:
-    case ftCurrency:
-    case ftBCD: return true;
-    default: return false;
-    }
-}
-
 bool IsDateType(TFieldType t) { return t == ftDate || t == ftTime || t == ftDateTime; }
 
 bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFmtMemo; }
+
+// Fields whose values SQL compares as the engine does when both are of it:
+// texts, numbers, Booleans, and each date type with itself (a date's text
+// is not a date-time's).
+int CompareClass(TFieldType t) {
+    if (IsTextType(t)) return 1;
+    if (IsNumericFieldType(t)) return 2;
+    if (t == ftBoolean) return 3;
+    if (IsDateType(t)) return 4 + static_cast<int>(t);
+    return 0;
+}
+
+bool IsNumberValue(const TVariant& v) { return v.IsNumeric() && v.VarType() != varBoolean; }
+
+[[noreturn]] void NotTranslatable() { throw TSQLiteFilterNotTranslatable{}; }
 
 [[noreturn]] void InvalidValue(const TVariant& value, const char* what) {
     throw EDatabaseError("Invalid filter expression: '" + VarToStr(value) + "' is not a valid " + what);
@@ -36,7 +37,7 @@ bool IsTextType(TFieldType t) { return t == ftString || t == ftMemo || t == ftFm
 
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
     if (value.IsClear()) return {};
-    if (IsNumericType(type) && value.VarType() == varString) {
+    if (IsNumericFieldType(type) && value.VarType() == varString) {
         std::int64_t i;
         double d;
         std::string text = Trim(value.AsString());
@@ -124,6 +125,10 @@ public:
         case fnLike: Like(node); break;
         case fnCompare: Compare(node); break;
         case fnField: {
+            // A number or Boolean as a condition; the engine reads other
+            // values as Booleans its own way.
+            const TFieldType type = TypeOf(node);
+            if (!IsNumericFieldType(type) && type != ftBoolean) NotTranslatable();
             FSQL << "(";
             Operand(node, ftUnknown);
             FSQL << " <> 0)";
@@ -150,7 +155,15 @@ private:
         if (node.Kind == fnField) {
             FSQL << QuoteIdentifier(FResolve(node.FieldName).ColumnName);
         } else if (node.Kind == fnConstant) {
-            FSQL.Param(SQLiteValueForField(node.Value, otherType));
+            TSQLiteValue value;
+            try {
+                value = SQLiteValueForField(node.Value, otherType);
+            } catch (const EDatabaseError&) {
+                // The engine compares a literal that is not of the field's
+                // kind by its own rules (or refuses it when it binds).
+                NotTranslatable();
+            }
+            FSQL.Param(value);
         } else {
             throw EDatabaseError("Invalid filter expression: a comparison needs a field or a value on each side");
         }
@@ -176,6 +189,7 @@ private:
             }
             return;
         }
+        CheckComparable(left, lt, right, rt);
         bool textual = IsTextType(lt) || IsTextType(rt);
         // field = 'abc*' (or <>) with a text field: a prefix test.
         const TFilterNode* fieldSide = left.Kind == fnField ? &left : nullptr;
@@ -208,8 +222,34 @@ private:
         FSQL << ")";
     }
 
+    // SQL compares values of one kind as the engine does; the engine's rules
+    // for mixed kinds (a text read as a number where it reads as one, for
+    // instance) are its own.
+    void CheckComparable(const TFilterNode& left, TFieldType lt, const TFilterNode& right, TFieldType rt) {
+        const bool leftField = left.Kind == fnField, rightField = right.Kind == fnField;
+        if (leftField && rightField) {
+            if (CompareClass(lt) == 0 || CompareClass(lt) != CompareClass(rt)) NotTranslatable();
+            return;
+        }
+        if (!leftField && !rightField) NotTranslatable();
+        const TFieldType type = leftField ? lt : rt;
+        const TVariant& value = leftField ? right.Value : left.Value;
+        const bool text = value.VarType() == varString;
+        if (IsTextType(type) && text) return;
+        if (IsNumericFieldType(type) && (text || IsNumberValue(value))) return;
+        if (IsDateType(type) && text) return;
+        if (type == ftBoolean && (text || value.VarType() == varBoolean)) return;
+        NotTranslatable();
+    }
+
     void Like(const TFilterNode& node) {
         TFieldType lt = TypeOf(*node.Left);
+        // The engine matches the text of each value as it shows it.
+        for (const TFilterNode* side : {node.Left.get(), node.Right.get()}) {
+            if (side->Kind == fnField && !IsTextType(TypeOf(*side))) NotTranslatable();
+            if (side->Kind == fnConstant && !side->Value.IsClear() && side->Value.VarType() != varString)
+                NotTranslatable();
+        }
         FSQL << (node.Negated ? "(NOT " : "(");
         FSQL << "vx_like(";
         Operand(*node.Left, ftString);

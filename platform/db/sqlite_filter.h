@@ -20,6 +20,13 @@ struct sqlite3;
 
 namespace vx {
 
+// Raised by TranslateFilter for a part of an expression that SQL cannot
+// evaluate as the engine does (values of different kinds compared, "like"
+// on a number or a date, a text field used as a condition), and by a
+// resolver for a field the database does not hold: the caller then lets the
+// engine filter the records itself.
+struct TSQLiteFilterNotTranslatable {};
+
 // What the translation needs to know of a field the filter names.
 struct TSQLiteFilterColumn {
     std::string ColumnName;  // the column in the table, as the catalogue spells it
@@ -42,5 +49,9 @@ void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLite
 // Registers the functions and the collation the translated conditions use
 // (vx_like, vx_nocase). Called by the connection when it opens.
 void RegisterSQLiteFilterFunctions(sqlite3* db);
+// Registers the aggregate vx_scaled_sums(scale, kinds, values...) the
+// datasets' sums use (see TDataSet::GetScaledSums). Called by the connection when it
+// opens.
+void RegisterSQLiteSumFunctions(sqlite3* db);
 
 }  // namespace vx

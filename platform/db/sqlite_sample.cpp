@@ -5,11 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include <cstring>
 
 #include "platform/db/sqlite_statement.h"
 #include "platform/rtl/datetime.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/finally.h"
 
 namespace vx {
@@ -217,23 +217,16 @@ void FillSample(sqlite3* db, const TSampleDatabaseSize& size) {
 void CreateSampleDatabase(const std::string& path, const TSampleDatabaseSize& size) {
     if (path.empty() || path == ":memory:" || path.starts_with("file:"))
         throw EDatabaseError("The sample database needs a file path.");
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    std::error_code ec;
-    fs::remove(temporary, ec);
-
+    // The database is built in a private temporary file that replaces the
+    // old one only when it is complete.
+    TFileSaver saver;
+    if (const int error = saver.Open(path))
+        throw EDatabaseError("Cannot create the sample database '" + path + "': " + std::strerror(error));
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(temporary.c_str(), &db,
-                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    bool done = false;
+    int rc = sqlite3_open_v2(saver.TemporaryName().c_str(), &db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     TFinally cleanup([&] {
         if (db) sqlite3_close_v2(db);
-        if (!done) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-        }
     });
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -248,10 +241,8 @@ void CreateSampleDatabase(const std::string& path, const TSampleDatabaseSize& si
     db = nullptr;
     if (rc != SQLITE_OK)
         throw EDatabaseError("Cannot finish the sample database '" + path + "': " + sqlite3_errstr(rc));
-    fs::rename(temporary, target, ec);
-    if (ec)
-        throw EDatabaseError("Cannot create the sample database '" + path + "': " + ec.message());
-    done = true;
+    if (const int error = saver.Commit())
+        throw EDatabaseError("Cannot create the sample database '" + path + "': " + std::strerror(error));
 }
 
 }  // namespace vx

@@ -15,18 +15,29 @@ struct TSampleDatabaseSize {
     int Orders = 100000;
 };
 
-// Creates the sample database at path (a file, replaced when it exists,
-// or ":memory:" is not accepted: the result must outlive the call).
-// Tables:
+// Writes the sample database, an SQLite file, to path. With the default
+// size it holds
 //   customers(id INTEGER PRIMARY KEY, name, city, country, credit_limit MONEY)
-//   categories(id INTEGER PRIMARY KEY, name)   -- the small set of product categories
+//       1000 rows
+//   categories(id INTEGER PRIMARY KEY, name)
+//       8 rows, Beverages ... Stationery
 //   products(id INTEGER PRIMARY KEY, name, category_id, unit_price MONEY)
-//   order_statuses(id INTEGER PRIMARY KEY, name)  -- 0 new ... 3 cancelled
+//       200 rows
+//   order_statuses(id INTEGER PRIMARY KEY, name)
+//       0 New, 1 Shipped, 2 Delivered, 3 Cancelled
 //   orders(id INTEGER PRIMARY KEY, customer_id, product_id, order_date DATE,
 //          status INTEGER 0..3, paid BOOLEAN, amount MONEY, quantity INTEGER)
-// with indexes on the columns a browser sorts and joins by. The file is
-// written under a temporary name and renamed, so a failure leaves no half
-// database behind. Raises EDatabaseError on failure.
+//       100000 rows dated 2021-01-01 to 2023-12-31
+// with indexes on the columns a browser sorts and joins by: about 10 MB,
+// written in well under a second by an optimised build (about a second
+// with the sanitizers of a debug build). size asks for fewer or more rows.
+//
+// Path rules: path names a file, absolute or relative to the current
+// folder; "", ":memory:" and "file:" URIs are refused. Its folder must
+// exist and be writable. An existing file at path is replaced. The rows go
+// first to path + ".tmp" (any file of that name is removed), which is
+// renamed to path once complete, so a failure leaves neither a half
+// database nor a damaged old one behind. Raises EDatabaseError on failure.
 void CreateSampleDatabase(const std::string& path, const TSampleDatabaseSize& size = {});
 
 // The file name the table browser uses for its sample database.

@@ -115,6 +115,10 @@ void TSQLiteStatement::BindInt64(int index, std::int64_t value) {
 }
 
 void TSQLiteStatement::BindDouble(int index, double value) {
+    // SQLite would store a NaN as NULL without a word.
+    if (std::isnan(value))
+        throw EDatabaseError("NaN (not a number) cannot be stored in the database (parameter " + std::to_string(index) +
+                             ").");
     Check(sqlite3_bind_double(FStmt, index, value));
 }
 

@@ -476,14 +476,14 @@ void TDBLookupListBox::Paint() {
     for (int row = 0; row < records; ++row) {
         scope.Read(row);
         bool selected = row == FSelectedRow;
-        TRect line(0, row * FItemHeight, client.Right, (row + 1) * FItemHeight);
+        TRect line{0, row * FItemHeight, client.Right, (row + 1) * FItemHeight};
         canvas->GetBrush()->SetColor(selected ? clHighlight : FColor);
         canvas->FillRect(line);
         canvas->GetFont()->SetColor(selected ? clHighlightText : textColor);
         int x = 0;
         for (int c = 0; c < columns; ++c) {
             TField* field = FListFields[std::size_t(c)];
-            TRect cell(x, line.Top, std::min(client.Right, x + widths[std::size_t(c)]), line.Bottom);
+            TRect cell{x, line.Top, std::min(client.Right, x + widths[std::size_t(c)]), line.Bottom};
             std::string text = field->GetDisplayText();
             int textX = cell.Left + 2;
             if (field->GetAlignment() == taRightJustify) textX = cell.Right - 2 - canvas->TextWidth(text);

@@ -141,7 +141,8 @@ TFontMetrics FixedFontEngine::Metrics(HFONT font) {
 }
 
 int FixedFontEngine::TextWidth(HFONT font, std::string_view text) {
-    return int(CodePoints(text)) * CharWidth(font);
+    const std::int64_t width = std::int64_t(CodePoints(text)) * CharWidth(font);
+    return int(std::clamp<std::int64_t>(width, -MaxTextExtent, MaxTextExtent));
 }
 
 std::size_t FixedFontEngine::FitText(HFONT font, std::string_view text, int maxWidth) {

@@ -120,13 +120,23 @@ int TFont::GetSize() const {
     return int(std::lround(-FData.Height * 72.0 / ScreenPixelsPerInch));
 }
 
+namespace {
+void CheckFontRange(const char* what, int value, int limit, const char* unit) {
+    if (value < -limit || value > limit)
+        throw EInvalidArgument(std::string("A font ") + what + " of " + std::to_string(value) + " " + unit +
+                               " is out of range (at most " + std::to_string(limit) + " either way).");
+}
+}  // namespace
+
 void TFont::SetSize(int value) {
+    CheckFontRange("size", value, MaxFontSize, "points");
     TFontData d = FData;
     d.Height = -int(std::lround(value * double(ScreenPixelsPerInch) / 72.0));
     Update(d);
 }
 
 void TFont::SetHeight(int value) {
+    CheckFontRange("height", value, MaxFontHeight, "pixels");
     TFontData d = FData;
     d.Height = value;
     Update(d);

@@ -36,6 +36,11 @@ protected:
 // A font: attributes, a colour and an interned handle. Two fonts with the
 // same Name, Height, Style, Charset and Pitch have the same Handle; Color is
 // not part of it.
+// The largest font height, in pixels, either sign (a glyph taller than any
+// screen); as a size, MaxFontHeight × 72 / 96 points.
+constexpr int MaxFontHeight = 8192;
+constexpr int MaxFontSize = MaxFontHeight * 72 / ScreenPixelsPerInch;
+
 class TFont : public TGraphicsObject {
 public:
     TFont();
@@ -54,6 +59,7 @@ public:
     void SetName(const std::string& value);
     // Points at ScreenPixelsPerInch: Size = -Height × 72 / 96, rounded.
     int GetSize() const;
+    // The writers raise EInvalidArgument beyond MaxFontSize / MaxFontHeight.
     void SetSize(int value);
     int GetHeight() const { return FData.Height; }
     void SetHeight(int value);

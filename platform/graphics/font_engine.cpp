@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <mutex>
 
 namespace vx {
@@ -19,6 +20,17 @@ std::size_t NextBoundary(std::string_view text, std::size_t pos) {
 std::shared_ptr<IFontEngine>& CurrentEngine() {
     static std::shared_ptr<IFontEngine> engine;
     return engine;
+}
+
+// The engine PrepareFontEngine is making.
+std::future<std::shared_ptr<IFontEngine>>& PendingEngine() {
+    static std::future<std::shared_ptr<IFontEngine>> pending;
+    return pending;
+}
+
+bool EnvironmentChoosesFixed() {
+    const char* name = std::getenv("VX_FONT_ENGINE");
+    return name && std::strcmp(name, "fixed") == 0;
 }
 
 // a × b / 255, rounded.
@@ -85,9 +97,9 @@ std::size_t IFontEngine::FitText(HFONT font, std::string_view text, int maxWidth
 
 IFontEngine& GetFontEngine() {
     auto& engine = CurrentEngine();
+    if (!engine && PendingEngine().valid()) engine = PendingEngine().get();
     if (!engine) {
-        const char* name = std::getenv("VX_FONT_ENGINE");
-        if (name && std::strcmp(name, "fixed") == 0)
+        if (EnvironmentChoosesFixed())
             engine = std::make_shared<FixedFontEngine>();
         else
             engine = std::make_shared<PangoFontEngine>();
@@ -95,7 +107,20 @@ IFontEngine& GetFontEngine() {
     return *engine;
 }
 
-void SetFontEngine(std::shared_ptr<IFontEngine> engine) { CurrentEngine() = std::move(engine); }
+void SetFontEngine(std::shared_ptr<IFontEngine> engine) {
+    if (PendingEngine().valid()) PendingEngine().wait();
+    PendingEngine() = {};
+    CurrentEngine() = std::move(engine);
+}
+
+void PrepareFontEngine(const TFontData& font) {
+    if (CurrentEngine() || PendingEngine().valid() || EnvironmentChoosesFixed()) return;
+    PendingEngine() = std::async(std::launch::async, [font] {
+        auto engine = std::make_shared<PangoFontEngine>();
+        engine->Preload(font);
+        return std::shared_ptr<IFontEngine>(std::move(engine));
+    });
+}
 
 std::shared_ptr<IFontEngine> CreateFontEngine(std::string_view name) {
     if (name == "fixed") return std::make_shared<FixedFontEngine>();

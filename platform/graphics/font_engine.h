@@ -80,11 +80,34 @@ public:
     static int CharWidth(HFONT font);
 };
 
+// How many bytes the text caches may hold. The defaults keep a long browse
+// through a table within a few megabytes while a screenful of cells and
+// every glyph it shows stay cached.
+struct TTextCacheLimits {
+    std::size_t RunBytes = std::size_t(1) << 20;    // shaped runs with their widths and placed glyphs
+    std::size_t GlyphBytes = std::size_t(1) << 20;  // rendered glyph images
+};
+
+// What the text caches hold and how they served, since the engine began.
+struct TTextCacheStats {
+    std::uint64_t RunHits = 0;
+    std::uint64_t RunMisses = 0;
+    std::uint64_t RunEvictions = 0;
+    std::size_t Runs = 0;
+    std::size_t RunBytes = 0;
+    std::uint64_t GlyphHits = 0;
+    std::uint64_t GlyphMisses = 0;
+    std::uint64_t GlyphEvictions = 0;
+    std::size_t Glyphs = 0;
+    std::size_t GlyphBytes = 0;
+};
+
 // Fonts found through fontconfig, shaped by HarfBuzz, antialiased glyphs
 // rendered by cairo. Shaped glyph runs and their widths are cached per font
 // and string, and rendered glyphs per font and glyph (positions are whole
 // pixels), so a string is shaped once and each glyph rendered once; drawing
-// blends the cached glyphs into the surface.
+// blends the cached glyphs into the surface. Both caches are bounded by
+// bytes and let the least recently used entries go first.
 class PangoFontEngine : public IFontEngine {
 public:
     PangoFontEngine();
@@ -98,9 +121,21 @@ public:
                   COLORREF rgb) override;
     void ClearCache() override;
 
-    // Number of shaped runs held; the cache forgets the oldest beyond Limit.
-    std::size_t CachedRuns() const;
-    void SetCacheLimit(std::size_t limit);
+    // Loads the font data describes (its fontconfig match, face and
+    // metrics) into the engine's font map, and shapes and renders its
+    // printable ASCII characters, so that the first text in it is measured
+    // and drawn without waiting.
+    void Preload(const TFontData& font);
+
+    // Printable ASCII in the font's primary face is put together from how
+    // the face shapes each character and each pair of them (on by default);
+    // off, every string goes through the shaper. Clears the text caches.
+    void SetPairShaping(bool value);
+
+    TTextCacheStats CacheStats() const;
+    TTextCacheLimits CacheLimits() const;
+    // Takes effect at once: entries beyond the new limits go.
+    void SetCacheLimits(const TTextCacheLimits& limits);
 
 private:
     struct TImpl;
@@ -109,8 +144,14 @@ private:
 
 // The engine the drawing functions use. Chosen on first use: the one set by
 // SetFontEngine, else "fixed" when the environment variable VX_FONT_ENGINE
-// is "fixed", else Pango.
+// is "fixed", else Pango (the one PrepareFontEngine made, once it is ready).
 IFontEngine& GetFontEngine();
+// Starts making the Pango engine on a thread of its own, with font
+// preloaded, so that a program's first text need not wait for the font
+// configuration (tens of milliseconds on a cold start) while it starts its
+// windows. Does nothing when an engine is chosen already or the environment
+// chooses the fixed one. Call it from the thread that draws.
+void PrepareFontEngine(const TFontData& font = TFontData());
 void SetFontEngine(std::shared_ptr<IFontEngine> engine);
 // "fixed" or "pango"; nullptr for an unknown name.
 std::shared_ptr<IFontEngine> CreateFontEngine(std::string_view name);

@@ -36,6 +36,9 @@ enum : TFontCharset {
 
 // The screen resolution fonts are measured at.
 constexpr int ScreenPixelsPerInch = 96;
+// The widest a measured text is taken to be, in pixels: text beyond it lies
+// far off any surface, and a line's parts add up inside 32 bits.
+constexpr int MaxTextExtent = 1 << 28;
 
 struct TFontData {
     std::string Name = "MS Sans Serif";

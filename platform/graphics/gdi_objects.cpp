@@ -43,7 +43,7 @@ const T* Intern(const T& value) {
 
 int TFontData::PointSize() const {
     // Points from pixels at 96 pixels per inch, rounded to nearest.
-    int pixels = Height < 0 ? -Height : Height;
+    const double pixels = std::fabs(double(Height));
     return int(std::lround(pixels * 72.0 / ScreenPixelsPerInch));
 }
 

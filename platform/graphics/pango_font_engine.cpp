@@ -2,9 +2,14 @@
 #include <pango/pangocairo.h>
 
 #include <algorithm>
+#include <array>
+#include <climits>
 #include <bitset>
 #include <cmath>
+#include <list>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -13,11 +18,6 @@
 namespace vx {
 
 namespace {
-
-struct TStringHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
-};
 
 // A run of glyphs in one font.
 struct TGlyphSegment {
@@ -35,9 +35,10 @@ struct TGlyphImage {
 };
 
 // A glyph of a run ready to draw: its image and whole-pixel position from
-// the run's origin on the baseline.
+// the run's origin on the baseline. The run keeps the image alive after the
+// glyph cache has let it go.
 struct TPlacedGlyph {
-    const TGlyphImage* Image;
+    std::shared_ptr<const TGlyphImage> Image;
     int X;
     int Y;
 };
@@ -53,7 +54,70 @@ struct TShapedRun {
     std::vector<TPlacedGlyph> Glyphs;
 };
 
-using TGlyphImages = std::unordered_map<unsigned long, TGlyphImage>;
+struct TFontEntry;
+
+// The caches keep their entries in order of use, the most recent first, and
+// what each costs in bytes (the entry, its key and its vectors' storage, an
+// estimate of the containers' own nodes); beyond the limit the least
+// recently used go.
+struct TRunNode {
+    TFontEntry* Font = nullptr;
+    std::string Text;
+    TShapedRun Run;
+    std::size_t Bytes = 0;
+};
+using TRunList = std::list<TRunNode>;
+
+struct TGlyphNode {
+    cairo_scaled_font_t* Font = nullptr;  // referenced
+    unsigned long Index = 0;
+    std::shared_ptr<const TGlyphImage> Image;
+    std::size_t Bytes = 0;
+};
+using TGlyphList = std::list<TGlyphNode>;
+
+struct TGlyphKey {
+    cairo_scaled_font_t* Font;
+    unsigned long Index;
+    bool operator==(const TGlyphKey&) const = default;
+};
+struct TGlyphKeyHash {
+    std::size_t operator()(const TGlyphKey& k) const {
+        return std::hash<const void*>()(k.Font) ^ (std::hash<unsigned long>()(k.Index) * 0x9E3779B97F4A7C15ull);
+    }
+};
+
+// What the containers spend per entry besides the entry itself.
+constexpr std::size_t NodeOverhead = 64;
+
+std::size_t RunBytes(const TRunNode& n) {
+    std::size_t bytes = sizeof(TRunNode) + NodeOverhead + n.Text.capacity();
+    const TShapedRun& r = n.Run;
+    bytes += r.Segments.capacity() * sizeof(TGlyphSegment);
+    for (const TGlyphSegment& seg : r.Segments) bytes += seg.Glyphs.capacity() * sizeof(cairo_glyph_t);
+    bytes += r.Boundaries.capacity() * sizeof(r.Boundaries[0]);
+    bytes += r.Glyphs.capacity() * sizeof(TPlacedGlyph);
+    return bytes;
+}
+
+std::size_t GlyphBytes(const TGlyphImage& image) {
+    return sizeof(TGlyphNode) + sizeof(TGlyphImage) + 2 * NodeOverhead + image.Coverage.capacity();
+}
+
+// How the primary font shapes printable ASCII on its own and in pairs, so
+// that such strings are put together without shaping them: every glyph
+// keeps its own glyph and takes the advance it has before its successor
+// (kerning included, rounded as the shaper rounds it). A pair the font
+// shapes any other way (a ligature, a substitution, an offset) is marked,
+// and strings holding it are shaped as a whole.
+struct TAsciiShapes {
+    static constexpr int Unknown = INT32_MIN;
+    static constexpr int Complex = INT32_MIN + 1;
+    std::array<int, 128> Width;        // Pango units, alone; Unknown until shaped
+    std::array<PangoGlyph, 128> Glyph{};
+    std::vector<int> Pair;             // [first * 128 + second]: the first's advance
+    TAsciiShapes() : Pair(128 * 128, Unknown) { Width.fill(Unknown); }
+};
 
 struct TFontEntry {
     PangoFontDescription* Description = nullptr;
@@ -61,8 +125,10 @@ struct TFontEntry {
     cairo_scaled_font_t* PrimaryScaled = nullptr;
     PangoAnalysis Analysis{};
     std::bitset<128> Covered;  // ASCII characters the primary font has
+    TAsciiShapes* Ascii = nullptr;  // the primary font's, kept by the engine
     TFontMetrics Metrics;
-    std::unordered_map<std::string, TShapedRun, TStringHash, std::equal_to<>> Runs;
+    // Keys view the texts of the nodes.
+    std::unordered_map<std::string_view, TRunList::iterator> Runs;
 };
 
 }  // namespace
@@ -72,10 +138,16 @@ struct PangoFontEngine::TImpl {
     PangoContext* Context = nullptr;
     PangoLanguage* Language = nullptr;
     std::unordered_map<HFONT, std::unique_ptr<TFontEntry>> Fonts;
-    std::size_t Limit = 50000;
     PangoGlyphString* Scratch = nullptr;
-    // Rendered glyphs per scaled font (referenced while held here).
-    std::unordered_map<cairo_scaled_font_t*, TGlyphImages> Images;
+    TRunList Runs;  // most recently used first
+    TGlyphList Glyphs;
+    std::unordered_map<TGlyphKey, TGlyphList::iterator, TGlyphKeyHash> GlyphIndex;
+    TTextCacheLimits Limits;
+    TTextCacheStats Stats;
+    bool PairShaping = true;
+    std::vector<int> FAdvances;
+    // Per loaded font (referenced), shared by the handles that use it.
+    std::unordered_map<PangoFont*, std::unique_ptr<TAsciiShapes>> AsciiShapes;
 
     TImpl() {
         FontMap = pango_cairo_font_map_new();
@@ -96,22 +168,47 @@ struct PangoFontEngine::TImpl {
 
     ~TImpl() {
         Clear(true);
+        for (auto& [loaded, shapes] : AsciiShapes) g_object_unref(loaded);
         pango_glyph_string_free(Scratch);
         g_object_unref(Context);
         g_object_unref(FontMap);
     }
 
-    static void ClearRuns(TFontEntry& e) {
-        for (auto& [text, run] : e.Runs)
-            for (auto& seg : run.Segments) cairo_scaled_font_destroy(seg.Font);
-        e.Runs.clear();
+    void DropRun(TRunList::iterator it) {
+        it->Font->Runs.erase(std::string_view(it->Text));
+        for (auto& seg : it->Run.Segments) cairo_scaled_font_destroy(seg.Font);
+        Stats.RunBytes -= it->Bytes;
+        --Stats.Runs;
+        Runs.erase(it);
+    }
+
+    void DropGlyph(TGlyphList::iterator it) {
+        GlyphIndex.erase({it->Font, it->Index});
+        cairo_scaled_font_destroy(it->Font);
+        Stats.GlyphBytes -= it->Bytes;
+        --Stats.Glyphs;
+        Glyphs.erase(it);
+    }
+
+    // Lets the least recently used runs go until the cache fits, keeping keep.
+    void TrimRuns(const TRunNode* keep) {
+        while (Stats.RunBytes > Limits.RunBytes && !Runs.empty() && &Runs.back() != keep) {
+            DropRun(std::prev(Runs.end()));
+            ++Stats.RunEvictions;
+        }
+    }
+
+    void TrimGlyphs(const TGlyphNode* keep) {
+        while (Stats.GlyphBytes > Limits.GlyphBytes && !Glyphs.empty() && &Glyphs.back() != keep) {
+            DropGlyph(std::prev(Glyphs.end()));
+            ++Stats.GlyphEvictions;
+        }
     }
 
     void Clear(bool fonts) {
-        for (auto& [scaled, images] : Images) cairo_scaled_font_destroy(scaled);
-        Images.clear();
+        while (!Runs.empty()) DropRun(Runs.begin());
+        while (!Glyphs.empty()) DropGlyph(Glyphs.begin());
         for (auto& [font, entry] : Fonts) {
-            ClearRuns(*entry);
             if (fonts) {
                 cairo_scaled_font_destroy(entry->PrimaryScaled);
                 g_object_unref(entry->Primary);
@@ -163,16 +260,33 @@ struct PangoFontEngine::TImpl {
             e->Metrics.AveCharWidth = Pixels(pango_font_metrics_get_approximate_char_width(m));
             pango_font_metrics_unref(m);
             for (int c = 32; c < 127; ++c) e->Covered[std::size_t(c)] = pango_font_has_char(e->Primary, gunichar(c));
-            e->Analysis.font = e->Primary;
-            e->Analysis.level = 0;
-            e->Analysis.gravity = PANGO_GRAVITY_SOUTH;
-            e->Analysis.script = PANGO_SCRIPT_LATIN;
-            e->Analysis.language = Language;
+            e->Analysis = Analysis(e->Primary);
+            e->Ascii = &AsciiOf(e->Primary);
         }
         TFontEntry& result = *e;
         Fonts.emplace(font, std::move(e));
-        if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Width;
+        if (result.Primary) result.Metrics.MaxCharWidth = Run(result, "W").Run.Width;
         return result;
+    }
+
+    // How text in loaded alone is shaped: left to right, Latin.
+    PangoAnalysis Analysis(PangoFont* loaded) const {
+        PangoAnalysis a{};
+        a.font = loaded;
+        a.level = 0;
+        a.gravity = PANGO_GRAVITY_SOUTH;
+        a.script = PANGO_SCRIPT_LATIN;
+        a.language = Language;
+        return a;
+    }
+
+    TAsciiShapes& AsciiOf(PangoFont* loaded) {
+        auto& shapes = AsciiShapes[loaded];
+        if (!shapes) {
+            g_object_ref(loaded);
+            shapes = std::make_unique<TAsciiShapes>();
+        }
+        return *shapes;
     }
 
     bool IsSimple(const TFontEntry& e, std::string_view text) const {
@@ -203,10 +317,61 @@ struct PangoFontEngine::TImpl {
         return advance;
     }
 
+    // The advance of c alone (its glyph noted), or of c before next; Complex
+    // when the font does more to them than place one glyph after the other.
+    int AsciiAdvance(TAsciiShapes& a, const PangoAnalysis& analysis, unsigned char c, int next) {
+        int& known = next < 0 ? a.Width[c] : a.Pair[std::size_t(c) * 128 + std::size_t(next)];
+        if (known != TAsciiShapes::Unknown) return known;
+        if (next >= 0 && (AsciiAdvance(a, analysis, c, -1) == TAsciiShapes::Complex ||
+                          AsciiAdvance(a, analysis, static_cast<unsigned char>(next), -1) == TAsciiShapes::Complex))
+            return known = TAsciiShapes::Complex;
+        const char text[2] = {char(c), char(next)};
+        const int length = next < 0 ? 1 : 2;
+        pango_shape_with_flags(text, length, text, length, &analysis, Scratch, PANGO_SHAPE_ROUND_POSITIONS);
+        const PangoGlyphInfo* g = Scratch->glyphs;
+        bool plain = Scratch->num_glyphs == length;
+        for (int i = 0; plain && i < length; ++i)
+            plain = Scratch->log_clusters[i] == i && g[i].attr.is_cluster_start && g[i].geometry.x_offset == 0 &&
+                    g[i].geometry.y_offset == 0 && !(g[i].glyph & PANGO_GLYPH_UNKNOWN_FLAG);
+        if (plain && next >= 0)
+            plain = g[0].glyph == a.Glyph[c] && g[1].glyph == a.Glyph[next] && g[1].geometry.width == a.Width[next];
+        if (plain && next < 0) a.Glyph[c] = g[0].glyph;
+        return known = plain ? g[0].geometry.width : TAsciiShapes::Complex;
+    }
+
+    // Puts a simple string together from its characters and pairs; false
+    // (run untouched) when one of its pairs needs the shaper.
+    bool ShapeByPairs(TFontEntry& e, std::string_view text, TShapedRun& run) {
+        const std::size_t n = text.size();
+        FAdvances.resize(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            const int next = i + 1 < n ? static_cast<unsigned char>(text[i + 1]) : -1;
+            int advance = AsciiAdvance(*e.Ascii, e.Analysis, c, next);
+            if (advance == TAsciiShapes::Complex) return false;
+            FAdvances[i] = advance;
+        }
+        TGlyphSegment seg;
+        seg.Font = cairo_scaled_font_reference(e.PrimaryScaled);
+        seg.Glyphs.reserve(n);
+        run.Boundaries.reserve(n);
+        int x = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            run.Boundaries.emplace_back(std::uint32_t(i), Pixels(x));
+            const PangoGlyph glyph = e.Ascii->Glyph[static_cast<unsigned char>(text[i])];
+            if (glyph != PANGO_GLYPH_EMPTY) seg.Glyphs.push_back({glyph, x / double(PANGO_SCALE), 0});
+            x += FAdvances[i];
+        }
+        run.Segments.push_back(std::move(seg));
+        run.Width = Pixels(x);
+        return true;
+    }
+
     TShapedRun Shape(TFontEntry& e, std::string_view text) {
         TShapedRun run;
         if (text.empty() || !e.Primary) return run;
         int x = 0;
+        if (PairShaping && IsSimple(e, text) && ShapeByPairs(e, text, run)) return run;
         if (IsSimple(e, text)) {
             pango_shape_with_flags(text.data(), int(text.size()), text.data(), int(text.size()), &e.Analysis, Scratch,
                                    PANGO_SHAPE_ROUND_POSITIONS);
@@ -231,11 +396,23 @@ struct PangoFontEngine::TImpl {
         return run;
     }
 
-    TShapedRun& Run(TFontEntry& e, std::string_view text) {
+    // The shaped run of text, from the cache or shaped now.
+    TRunNode& Run(TFontEntry& e, std::string_view text) {
         auto it = e.Runs.find(text);
-        if (it != e.Runs.end()) return it->second;
-        if (e.Runs.size() >= Limit) ClearRuns(e);
-        return e.Runs.emplace(std::string(text), Shape(e, text)).first->second;
+        if (it != e.Runs.end()) {
+            ++Stats.RunHits;
+            Runs.splice(Runs.begin(), Runs, it->second);
+            return *it->second;
+        }
+        ++Stats.RunMisses;
+        Runs.push_front(TRunNode{&e, std::string(text), Shape(e, text), 0});
+        TRunNode& node = Runs.front();
+        e.Runs.emplace(std::string_view(node.Text), Runs.begin());
+        node.Bytes = RunBytes(node);
+        Stats.RunBytes += node.Bytes;
+        ++Stats.Runs;
+        TrimRuns(&node);
+        return node;
     }
 
     // The glyph rendered by cairo with the font's own options, as cairo
@@ -268,21 +445,38 @@ struct PangoFontEngine::TImpl {
         return image;
     }
 
-    const TGlyphImage* Image(cairo_scaled_font_t* font, unsigned long index) {
-        auto fit = Images.find(font);
-        if (fit == Images.end()) fit = Images.emplace(cairo_scaled_font_reference(font), TGlyphImages()).first;
-        auto it = fit->second.find(index);
-        if (it == fit->second.end()) it = fit->second.emplace(index, Render(font, index)).first;
-        return &it->second;
+    std::shared_ptr<const TGlyphImage> Image(cairo_scaled_font_t* font, unsigned long index) {
+        auto it = GlyphIndex.find({font, index});
+        if (it != GlyphIndex.end()) {
+            ++Stats.GlyphHits;
+            Glyphs.splice(Glyphs.begin(), Glyphs, it->second);
+            return it->second->Image;
+        }
+        ++Stats.GlyphMisses;
+        auto image = std::make_shared<const TGlyphImage>(Render(font, index));
+        Glyphs.push_front(TGlyphNode{cairo_scaled_font_reference(font), index, image, GlyphBytes(*image)});
+        GlyphIndex.emplace(TGlyphKey{font, index}, Glyphs.begin());
+        Stats.GlyphBytes += Glyphs.front().Bytes;
+        ++Stats.Glyphs;
+        TrimGlyphs(&Glyphs.front());
+        return image;
     }
 
-    void Place(TShapedRun& run) {
+    // Finds the glyph images of a run on its first draw; the run grows by them.
+    void Place(TRunNode& node) {
+        TShapedRun& run = node.Run;
         for (const TGlyphSegment& seg : run.Segments)
             for (const cairo_glyph_t& g : seg.Glyphs) {
-                const TGlyphImage* image = Image(seg.Font, g.index);
-                if (image->Width > 0) run.Glyphs.push_back({image, int(std::lround(g.x)), int(std::lround(g.y))});
+                auto image = Image(seg.Font, g.index);
+                if (image->Width > 0)
+                    run.Glyphs.push_back({std::move(image), int(std::lround(g.x)), int(std::lround(g.y))});
             }
+        run.Glyphs.shrink_to_fit();
         run.Placed = true;
+        std::size_t bytes = RunBytes(node);
+        Stats.RunBytes += bytes - node.Bytes;
+        node.Bytes = bytes;
+        TrimRuns(&node);
     }
 };
 
@@ -294,13 +488,13 @@ TFontMetrics PangoFontEngine::Metrics(HFONT font) { return FImpl->Entry(font).Me
 int PangoFontEngine::TextWidth(HFONT font, std::string_view text) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    return FImpl->Run(e, text).Width;
+    return FImpl->Run(e, text).Run.Width;
 }
 
 std::size_t PangoFontEngine::FitText(HFONT font, std::string_view text, int maxWidth) {
     if (text.empty()) return 0;
     TFontEntry& e = FImpl->Entry(font);
-    const TShapedRun& run = FImpl->Run(e, text);
+    const TShapedRun& run = FImpl->Run(e, text).Run;
     if (run.Width <= maxWidth) return text.size();
     // The last cluster boundary whose cluster still ends inside maxWidth.
     std::size_t fit = 0;
@@ -316,8 +510,9 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
                                COLORREF rgb) {
     if (text.empty()) return;
     TFontEntry& e = FImpl->Entry(font);
-    TShapedRun& run = FImpl->Run(e, text);
-    if (!run.Placed) FImpl->Place(run);
+    TRunNode& node = FImpl->Run(e, text);
+    if (!node.Run.Placed) FImpl->Place(node);
+    const TShapedRun& run = node.Run;
     int ox = x + target.Origin.X, oy = baseline + target.Origin.Y;
     for (const TPlacedGlyph& g : run.Glyphs) {
         const TGlyphImage& image = *g.Image;
@@ -328,13 +523,44 @@ void PangoFontEngine::DrawText(const TTextTarget& target, HFONT font, int x, int
 
 void PangoFontEngine::ClearCache() { FImpl->Clear(false); }
 
-std::size_t PangoFontEngine::CachedRuns() const {
-    std::size_t n = 0;
-    for (const auto& [font, entry] : FImpl->Fonts) n += entry->Runs.size();
-    return n;
+void PangoFontEngine::Preload(const TFontData& font) {
+    // The font map keeps the loaded font and its metrics, the engine how it
+    // shapes and draws each printable ASCII character; the engine's own
+    // entry for the font's handle is made on first use.
+    int size = font.Height < 0 ? -font.Height : std::max(1, font.Height);
+    PangoFontDescription* d = FImpl->Describe(&font, std::max(1, size));
+    if (PangoFont* loaded = pango_context_load_font(FImpl->Context, d)) {
+        pango_font_metrics_unref(pango_font_get_metrics(loaded, FImpl->Language));
+        // Printable ASCII shaped and rendered, character by character: the
+        // first screen of text then mostly puts known glyphs together.
+        TAsciiShapes& shapes = FImpl->AsciiOf(loaded);
+        const PangoAnalysis analysis = FImpl->Analysis(loaded);
+        cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(loaded));
+        for (unsigned char c = 32; c < 127; ++c) {
+            if (!pango_font_has_char(loaded, c)) continue;
+            if (FImpl->AsciiAdvance(shapes, analysis, c, -1) != TAsciiShapes::Complex && scaled &&
+                shapes.Glyph[c] != PANGO_GLYPH_EMPTY)
+                FImpl->Image(scaled, shapes.Glyph[c]);
+        }
+        g_object_unref(loaded);
+    }
+    pango_font_description_free(d);
 }
 
-void PangoFontEngine::SetCacheLimit(std::size_t limit) { FImpl->Limit = std::max<std::size_t>(1, limit); }
+TTextCacheStats PangoFontEngine::CacheStats() const { return FImpl->Stats; }
+
+void PangoFontEngine::SetPairShaping(bool value) {
+    FImpl->PairShaping = value;
+    FImpl->Clear(false);
+}
+
+TTextCacheLimits PangoFontEngine::CacheLimits() const { return FImpl->Limits; }
+
+void PangoFontEngine::SetCacheLimits(const TTextCacheLimits& limits) {
+    FImpl->Limits = limits;
+    FImpl->TrimRuns(nullptr);
+    FImpl->TrimGlyphs(nullptr);
+}
 
 }  // namespace vx
 

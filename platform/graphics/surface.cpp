@@ -6,6 +6,7 @@
 
 #include "platform/graphics/gdi.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filesaver.h"
 
 namespace vx {
 
@@ -91,16 +92,14 @@ void TSurface::Flush() { cairo_surface_flush(FSurface); }
 bool TSurface::SaveToPng(const std::string& fileName) const {
     if (FWidth == 0 || FHeight == 0) return false;
     cairo_surface_flush(FSurface);
-    std::string temporary = fileName + ".tmp";
-    if (cairo_surface_write_to_png(FSurface, temporary.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    if (std::rename(temporary.c_str(), fileName.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    TFileSaver saver;
+    if (saver.Open(fileName) != 0) return false;
+    const cairo_write_func_t write = [](void* closure, const unsigned char* data, unsigned int length) {
+        return static_cast<TFileSaver*>(closure)->Write(data, length) == 0 ? CAIRO_STATUS_SUCCESS
+                                                                           : CAIRO_STATUS_WRITE_ERROR;
+    };
+    if (cairo_surface_write_to_png_stream(FSurface, write, &saver) != CAIRO_STATUS_SUCCESS) return false;
+    return saver.Commit() == 0;
 }
 
 }  // namespace vx

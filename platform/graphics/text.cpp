@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdint>
 #include <forward_list>
 #include <string>
 #include <vector>
@@ -175,14 +176,18 @@ public:
         bool tabs = Has(DT_EXPANDTABS) && line.find('\t') != std::string_view::npos;
         int x = 0;
         std::size_t start = 0;
+        // A line of many wide parts ends at the widest text there is.
+        const auto clamped = [](std::int64_t value) {
+            return int(std::clamp<std::int64_t>(value, -MaxTextExtent, MaxTextExtent));
+        };
         while (true) {
             std::size_t tab = tabs ? line.find('\t', start) : std::string_view::npos;
             std::string_view part = line.substr(start, tab == std::string_view::npos ? tab : tab - start);
             int w = FWriter.Width(part);
             if (!fn(start, part, x, w)) return x;
-            x += w;
+            x = clamped(std::int64_t{x} + w);
             if (tab == std::string_view::npos) return x;
-            x = (x / FTabWidth + 1) * FTabWidth;
+            x = clamped((std::int64_t{x} / FTabWidth + 1) * FTabWidth);
             start = tab + 1;
         }
     }
@@ -199,7 +204,7 @@ public:
                 fit = offset == 0 ? 0 : offset - 1;  // before the tab that overshoots
                 return false;
             }
-            if (x + w <= maxWidth) return true;
+            if (std::int64_t{x} + w <= maxWidth) return true;
             fit = offset + FWriter.Engine().FitText(FWriter.Font(), part, maxWidth - x);
             return false;
         });
@@ -387,7 +392,11 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
         for (TLayoutLine& line : lines) cutLine(line, false);
     }
 
-    int height = int(lines.size()) * lineHeight;
+    // Many lines of a tall font reach no further than the widest text does.
+    const auto linesHeight = [&](std::size_t n) {
+        return int(std::clamp<std::int64_t>(std::int64_t(n) * lineHeight, -MaxTextExtent, MaxTextExtent));
+    };
+    const int height = linesHeight(lines.size());
     if (calc) {
         int widest = 0;
         for (const TLayoutLine& line : lines) widest = std::max(widest, line.Width);
@@ -416,7 +425,7 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
         const int reach = std::max(2, lineHeight / 4);
         TRect ink{};
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            int x = lineLeft(lines[i]), y = top + int(i) * lineHeight;
+            int x = lineLeft(lines[i]), y = top + linesHeight(i);
             UnionRect(ink, ink,
                       Rect(x - reach, y - reach, x + std::max(1, lines[i].Width) + reach, y + lineHeight + reach));
         }
@@ -427,7 +436,7 @@ int DrawTextEx(HDC dc, std::string_view text, TRect& r, std::uint32_t format, DR
     }
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const TLayoutLine& line = lines[i];
-        int y = top + int(i) * lineHeight;
+        int y = top + linesHeight(i);
         if (y >= clip.Bottom) break;
         if (y + lineHeight <= clip.Top) continue;
         int x = lineLeft(line);

@@ -5,6 +5,9 @@
 #include "platform/grids/grid.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <string>
 
 #include "platform/controls/forms.h"
 #include "platform/grids/inplace_edit.h"
@@ -14,6 +17,12 @@ namespace vx {
 namespace {
 
 [[noreturn]] void InvalidOp(const char* message) { throw EInvalidGridOperation(message); }
+
+void CheckCellExtent(int value) {
+    if (value < -MaxGridCellExtent || value > MaxGridCellExtent)
+        throw EInvalidGridOperation("A cell size of " + std::to_string(value) + " pixels is out of range (at most " +
+                                    std::to_string(MaxGridCellExtent) + " either way).");
+}
 
 void MoveAdjust(int& pos, int from, int to) {
     if (pos == from) pos = to;
@@ -154,6 +163,7 @@ void TCustomGrid::EnsureExtents(std::vector<int>& list, int count, int index, in
 }
 
 void TCustomGrid::SetColWidths(int index, int value) {
+    CheckCellExtent(value);
     EnsureExtents(FColWidths, FColCount, index, FDefaultColWidth);
     if (FColWidths[std::size_t(index)] == value) return;
     FColWidths[std::size_t(index)] = value;
@@ -162,6 +172,7 @@ void TCustomGrid::SetColWidths(int index, int value) {
 }
 
 void TCustomGrid::SetRowHeights(int index, int value) {
+    CheckCellExtent(value);
     EnsureExtents(FRowHeights, FRowCount, index, FDefaultRowHeight);
     if (FRowHeights[std::size_t(index)] == value) return;
     FRowHeights[std::size_t(index)] = value;
@@ -170,6 +181,7 @@ void TCustomGrid::SetRowHeights(int index, int value) {
 }
 
 void TCustomGrid::SetDefaultColWidth(int value) {
+    CheckCellExtent(value);
     FColWidths.clear();
     FDefaultColWidth = value;
     ColWidthsChanged();
@@ -177,6 +189,7 @@ void TCustomGrid::SetDefaultColWidth(int value) {
 }
 
 void TCustomGrid::SetDefaultRowHeight(int value) {
+    CheckCellExtent(value);
     FRowHeights.clear();
     FDefaultRowHeight = value;
     RowHeightsChanged();
@@ -286,9 +299,10 @@ void TCustomGrid::CalcFixedInfo(TGridDrawInfo& info) const {
                                         : TGridOptions{goFixedHorzLine, goHorzLine};
         a.EffectiveLineWidth = (lines * FOptions).Empty() ? 0 : FGridLineWidth;
         const int fixed = horz ? FFixedCols : FFixedRows;
-        a.FixedBoundary = 0;
+        std::int64_t boundary = 0;
         for (int i = 0; i < fixed; ++i)
-            a.FixedBoundary += (horz ? GetColWidths(i) : GetRowHeights(i)) + a.EffectiveLineWidth;
+            boundary += std::int64_t{horz ? GetColWidths(i) : GetRowHeights(i)} + a.EffectiveLineWidth;
+        a.FixedBoundary = ClampGridPixels(boundary);
         a.FixedCellCount = fixed;
         a.FirstGridCell = horz ? FTopLeft.X : FTopLeft.Y;
         a.GridCellCount = horz ? FColCount : FRowCount;
@@ -302,16 +316,20 @@ void TCustomGrid::CalcDrawInfoXY(TGridDrawInfo& info, int useWidth, int useHeigh
     auto axis = [&](TGridAxisDrawInfo& a, int extent, bool horz) {
         const int w = a.EffectiveLineWidth;
         a.GridExtent = extent;
+        // Cells of no or negative size may keep the sum below the extent
+        // over any number of cells: it is taken in 64 bits.
+        std::int64_t boundary = a.FixedBoundary;
         a.GridBoundary = a.FixedBoundary;
         a.FullVisBoundary = a.FixedBoundary;
         a.LastFullVisibleCell = a.FirstGridCell;
         for (int i = a.FirstGridCell; i < a.GridCellCount; ++i) {
-            a.GridBoundary += (horz ? GetColWidths(i) : GetRowHeights(i)) + w;
+            boundary += std::int64_t{horz ? GetColWidths(i) : GetRowHeights(i)} + w;
             // A cell whose closing line alone is cut off counts as visible.
-            if (a.GridBoundary > extent + w) {
+            if (boundary > std::int64_t{extent} + w) {
                 a.GridBoundary = extent;
                 break;
             }
+            a.GridBoundary = ClampGridPixels(boundary);
             a.LastFullVisibleCell = i;
             a.FullVisBoundary = a.GridBoundary;
         }
@@ -355,7 +373,7 @@ TRect TCustomGrid::GridRectToScreenRect(const TGridRect& r, bool includeLine) co
     // Start pixel of a drawn cell; -1 when the cell is scrolled off or lies
     // past the client edge.
     auto start = [&](const TGridAxisDrawInfo& a, int cell, bool horz) {
-        int pos = 0;
+        std::int64_t pos = 0;
         int from = 0;
         if (cell >= a.FixedCellCount) {
             if (cell < a.FirstGridCell) return -1;
@@ -363,10 +381,10 @@ TRect TCustomGrid::GridRectToScreenRect(const TGridRect& r, bool includeLine) co
             from = a.FirstGridCell;
         }
         for (int i = from; i < cell; ++i) {
-            pos += (horz ? GetColWidths(i) : GetRowHeights(i)) + a.EffectiveLineWidth;
+            pos += std::int64_t{horz ? GetColWidths(i) : GetRowHeights(i)} + a.EffectiveLineWidth;
             if (pos >= a.GridExtent) return -1;
         }
-        return pos < a.GridExtent ? pos : -1;
+        return pos < a.GridExtent ? ClampGridPixels(pos) : -1;
     };
     auto axis = [&](const TGridAxisDrawInfo& a, int lo, int hi, bool horz, int& outLo, int& outHi) {
         lo = std::max(lo, 0);
@@ -408,7 +426,8 @@ TRect TCustomGrid::CellRect(int acol, int arow) const { return BoxRect(acol, aro
 TGridCoord TCustomGrid::CalcCoordFromPoint(int x, int y, const TGridDrawInfo& info) const {
     auto calc = [&](const TGridAxisDrawInfo& a, int n, bool horz) {
         if (n < 0 || n >= a.GridBoundary) return -1;
-        int from, to, line;
+        int from, to;
+        std::int64_t line;
         if (n < a.FixedBoundary) {
             from = 0;
             to = a.FixedCellCount - 1;
@@ -419,7 +438,7 @@ TGridCoord TCustomGrid::CalcCoordFromPoint(int x, int y, const TGridDrawInfo& in
             line = a.FixedBoundary;
         }
         for (int i = from; i <= to; ++i) {
-            line += (horz ? GetColWidths(i) : GetRowHeights(i)) + a.EffectiveLineWidth;
+            line += std::int64_t{horz ? GetColWidths(i) : GetRowHeights(i)} + a.EffectiveLineWidth;
             if (n < line) return i;
         }
         return -1;
@@ -438,11 +457,11 @@ TGridCoord TCustomGrid::MouseCoord(int x, int y) const {
 void TCustomGrid::CalcMaxTopLeft(TGridCoord& coord, const TGridDrawInfo& info) const {
     auto maxCell = [&](const TGridAxisDrawInfo& a, int startCell, bool horz) {
         int result = startCell;
-        int line = a.GridExtent + a.EffectiveLineWidth;
+        std::int64_t line = std::int64_t{a.GridExtent} + a.EffectiveLineWidth;
         for (int i = startCell; i >= a.FixedCellCount; --i) {
             const int extent = horz ? GetColWidths(i) : GetRowHeights(i);
             if (extent > 0) {
-                line -= extent + a.EffectiveLineWidth;
+                line -= std::int64_t{extent} + a.EffectiveLineWidth;
                 if (line < a.FixedBoundary) {
                     const int startExtent = horz ? GetColWidths(startCell) : GetRowHeights(startCell);
                     if (result == startCell && startExtent <= 0) result = i;
@@ -604,11 +623,11 @@ void TCustomGrid::TopLeftMoved(TGridCoord old) {
         TGridDrawInfo info;
         CalcDrawInfo(info);
         auto delta = [&](int from, int to, bool horz) {
-            int d = 0;
+            std::int64_t d = 0;
             for (int i = std::min(from, to); i < std::max(from, to); ++i)
-                d += (horz ? GetColWidths(i) : GetRowHeights(i)) +
+                d += std::int64_t{horz ? GetColWidths(i) : GetRowHeights(i)} +
                      (horz ? info.Horz.EffectiveLineWidth : info.Vert.EffectiveLineWidth);
-            return from < to ? -d : d;
+            return ClampGridPixels(from < to ? -d : d);
         };
         ScrollData(delta(old.X, FTopLeft.X, true), delta(old.Y, FTopLeft.Y, false));
     }

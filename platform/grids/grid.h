@@ -15,6 +15,8 @@
 // counts as fully visible while its pitch ends at most one line width past
 // the client edge (its closing line may be cut off).
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,6 +113,15 @@ constexpr UINT GridScrollTimerId = 1;
 // (GridSizingRange - line width) / 2 pixels before the line to the rest after
 // it (with 1-pixel lines: 3 before the line, the line and 4 after).
 constexpr int GridSizingRange = 7;
+// The largest width or height a cell may have, in pixels, either sign: as
+// large as a control may be. Positions summed over cells are taken in 64
+// bits and brought back with ClampGridPixels.
+constexpr int MaxGridCellExtent = 1 << 24;
+// A pixel position or distance summed over many cells, brought back inside
+// int with room left for adding a cell or a line to it.
+inline int ClampGridPixels(std::int64_t value) {
+    return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN / 2, INT_MAX / 2));
+}
 
 class TCustomGrid : public TCustomControl {
 public:
@@ -129,7 +140,9 @@ public:
     // Raises EInvalidGridOperation unless 0 <= value < RowCount.
     void SetFixedRows(int value);
 
-    // --- cell sizes; an index at or beyond the count reads the default
+    // --- cell sizes; an index at or beyond the count reads the default.
+    // The writers raise EInvalidGridOperation for a size beyond
+    // MaxGridCellExtent either way.
     int GetColWidths(int index) const;
     void SetColWidths(int index, int value);
     int GetRowHeights(int index) const;

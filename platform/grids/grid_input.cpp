@@ -29,7 +29,7 @@ void TCustomGrid::CalcSizingState(int x, int y, TGridState& state, int& index, i
     info.Horz.GridExtent = GetClientWidth();
     info.Vert.GridExtent = GetClientHeight();
     auto axis = [&](const TGridAxisDrawInfo& a, int pos, TGridState newState, bool horz) {
-        int line = a.FixedBoundary;
+        std::int64_t line = a.FixedBoundary;
         int range = a.EffectiveLineWidth;
         int back = 0;
         if (range < GridSizingRange) {
@@ -41,8 +41,8 @@ void TCustomGrid::CalcSizingState(int x, int y, TGridState& state, int& index, i
             if (line > a.GridBoundary) break;
             if (pos >= line - back && pos <= line - back + range) {
                 state = newState;
-                sizingPos = line;
-                sizingOfs = line - pos;
+                sizingPos = int(line);
+                sizingOfs = int(line - pos);
                 index = i;
                 return;
             }
@@ -244,10 +244,10 @@ void TCustomGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) 
             EndDrag(info);
             const bool cols = FGridState == gsColSizing;
             const TGridAxisDrawInfo& a = cols ? info.Horz : info.Vert;
-            int start = a.FixedBoundary;
+            std::int64_t start = a.FixedBoundary;
             for (int i = a.FirstGridCell; i < FSizingIndex; ++i)
-                start += (cols ? GetColWidths(i) : GetRowHeights(i)) + a.EffectiveLineWidth;
-            const int newSize = FSizingPos - start;
+                start += std::int64_t{cols ? GetColWidths(i) : GetRowHeights(i)} + a.EffectiveLineWidth;
+            const int newSize = int(std::clamp<std::int64_t>(FSizingPos - start, -MaxGridCellExtent, MaxGridCellExtent));
             // The state stays readable by the change notices that follow.
             if (newSize > 1 && FSizingIndex < (cols ? FColCount : FRowCount)) {
                 if (cols) SetColWidths(FSizingIndex, newSize);

@@ -39,22 +39,26 @@ void TCustomGrid::DrawLines(const TGridDrawInfo& info, bool fixedCols, bool fixe
     const int vw = info.Horz.EffectiveLineWidth;
     const int hw = info.Vert.EffectiveLineWidth;
     if (vw > 0 && !(vertOpt * FOptions).Empty()) {
-        int x = left;
+        // Positions are summed in 64 bits: cells of negative width may walk
+        // them back over any number of cells.
+        std::int64_t x = left;
         const int first = fixedCols ? 0 : info.Horz.FirstGridCell;
         const int last = fixedCols ? info.Horz.FixedCellCount : info.Horz.GridCellCount;
         for (int c = first; c < last && x < right; ++c) {
             x += GetColWidths(c);
-            Fill(dc, Rect(x, top, std::min(x + vw, right), bottom), color);
+            const int at = ClampGridPixels(x);
+            Fill(dc, Rect(at, top, std::min(at + vw, right), bottom), color);
             x += vw;
         }
     }
     if (hw > 0 && !(horzOpt * FOptions).Empty()) {
-        int y = top;
+        std::int64_t y = top;
         const int first = fixedRows ? 0 : info.Vert.FirstGridCell;
         const int last = fixedRows ? info.Vert.FixedCellCount : info.Vert.GridCellCount;
         for (int r = first; r < last && y < bottom; ++r) {
             y += GetRowHeights(r);
-            Fill(dc, Rect(left, y, right, std::min(y + hw, bottom)), color);
+            const int at = ClampGridPixels(y);
+            Fill(dc, Rect(left, at, right, std::min(at + hw, bottom)), color);
             y += hw;
         }
     }
@@ -86,13 +90,14 @@ void TCustomGrid::Paint() {
     }
     auto drawCells = [&](int firstCol, int firstRow, int startX, int startY, int stopX, int stopY,
                          TColor color, TGridDrawState base) {
-        int y = startY;
+        std::int64_t y = startY;
         for (int row = firstRow; row < FRowCount && y < stopY; ++row) {
             const int h = GetRowHeights(row);
-            int x = startX;
+            std::int64_t x = startX;
             for (int col = firstCol; col < FColCount && x < stopX; ++col) {
                 const int w = GetColWidths(col);
-                const TRect where = Rect(x, y, x + w, y + h);
+                const int cx = ClampGridPixels(x), cy = ClampGridPixels(y);
+                const TRect where = Rect(cx, cy, cx + w, cy + h);
                 if (where.Right > where.Left && where.Bottom > where.Top && RectVisible(dc, where)) {
                     TGridDrawState state = base;
                     if (active && row == FCurrent.Y && col == FCurrent.X) state += gdFocused;
@@ -124,9 +129,9 @@ void TCustomGrid::Paint() {
                         !FOptions.Contains(goRowSelect))
                         DrawFocusRect(dc, where);
                 }
-                x += w + info.Horz.EffectiveLineWidth;
+                x += std::int64_t{w} + info.Horz.EffectiveLineWidth;
             }
-            y += h + info.Vert.EffectiveLineWidth;
+            y += std::int64_t{h} + info.Vert.EffectiveLineWidth;
         }
     };
     drawCells(0, 0, 0, 0, info.Horz.FixedBoundary, info.Vert.FixedBoundary, FFixedColor, {gdFixed});

@@ -142,29 +142,30 @@ std::vector<std::string> TIniStore::Sections() {
     return names;
 }
 
-void TIniStore::Write(std::string_view section, std::string_view ident, std::string_view value) {
+void TIniStore::Check(std::string_view section, std::string_view ident, std::string_view value) {
     const auto breaks = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
-    const std::string_view key = TrimView(ident);
     const std::string_view name = TrimView(section);
     if (name.empty() || breaks(name) || name.find(']') != std::string_view::npos)
         throw EIniFileException("Invalid section name '" + std::string(section) + "'");
-    if (key.empty() || breaks(key) || key.find('=') != std::string_view::npos || key.front() == '[' ||
-        key.front() == ';' || key.front() == '#')
+    const std::string_view key = TrimView(ident);
+    if (!TCustomIniFile::CanHoldName(key))
         throw EIniFileException("Invalid value name '" + std::string(ident) + "'");
     if (breaks(value))
         throw EIniFileException("The value of " + std::string(key) + " holds a line break, which an INI file cannot keep");
-    Refresh();
-    const std::string text = std::string(key) + "=" + std::string(TrimView(value));
+}
+
+bool TIniStore::Put(std::string_view section, std::string_view ident, std::string_view value) {
+    const std::string_view key = TrimView(ident);
+    const std::string_view name = TrimView(section);
+    value = TrimView(value);
     std::vector<Section*> sections = Matching(name);
     for (Section* s : sections)
         for (Line& line : s->Lines)
             if (line.IsEntry && SameName(line.Key, key)) {
-                if (line.Value == TrimView(value)) return;
-                line.Text = line.Key + "=" + std::string(TrimView(value));
-                line.Value = std::string(TrimView(value));
-                FDirty = true;
-                Save();
-                return;
+                if (line.Value == value) return false;
+                line.Text = line.Key + "=" + std::string(value);
+                line.Value = std::string(value);
+                return true;
             }
     Section* target = sections.empty() ? nullptr : sections.front();
     if (!target) {
@@ -179,7 +180,36 @@ void TIniStore::Write(std::string_view section, std::string_view ident, std::str
     std::size_t at = target->Lines.size();
     while (at > 1 && TrimView(target->Lines[at - 1].Text).empty()) --at;
     target->Lines.insert(target->Lines.begin() + static_cast<std::ptrdiff_t>(at),
-                         Line{text, true, std::string(key), std::string(TrimView(value))});
+                         Line{std::string(key) + "=" + std::string(value), true, std::string(key), std::string(value)});
+    return true;
+}
+
+bool TIniStore::Remove(std::string_view section) {
+    const auto before = FSections.size();
+    std::erase_if(FSections, [&](const Section& s) { return !s.Header && SameName(s.Name, section); });
+    return FSections.size() != before;
+}
+
+void TIniStore::Write(std::string_view section, std::string_view ident, std::string_view value) {
+    Check(section, ident, value);
+    Refresh();
+    if (!Put(section, ident, value)) return;
+    FDirty = true;
+    Save();
+}
+
+void TIniStore::WriteSection(std::string_view section,
+                             const std::vector<std::pair<std::string, std::string>>& values, bool erase) {
+    for (const auto& [ident, value] : values) Check(section, ident, value);
+    if (values.empty() && erase) {
+        EraseSection(section);
+        return;
+    }
+    if (values.empty()) return;
+    Refresh();
+    bool changed = erase && Remove(TrimView(section));
+    for (const auto& [ident, value] : values) changed = Put(section, ident, value) || changed;
+    if (!changed) return;
     FDirty = true;
     Save();
 }
@@ -205,9 +235,7 @@ void TIniStore::DeleteKey(std::string_view section, std::string_view ident) {
 
 void TIniStore::EraseSection(std::string_view section) {
     Refresh();
-    const auto before = FSections.size();
-    std::erase_if(FSections, [&](const Section& s) { return !s.Header && SameName(s.Name, section); });
-    if (FSections.size() == before) return;
+    if (!Remove(section)) return;
     FDirty = true;
     Save();
 }

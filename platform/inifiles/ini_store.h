@@ -21,6 +21,9 @@ public:
     std::vector<std::string> Sections();
 
     void Write(std::string_view section, std::string_view ident, std::string_view value);
+    // The values in one save; with erase the section's old values go first.
+    void WriteSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& values,
+                      bool erase);
     void DeleteKey(std::string_view section, std::string_view ident);
     void EraseSection(std::string_view section);
     // Saves when a change is pending (an earlier save failed).
@@ -52,6 +55,12 @@ private:
         bool operator==(const Identity&) const = default;
     };
 
+    // Raises EIniFileException for what the file cannot hold.
+    static void Check(std::string_view section, std::string_view ident, std::string_view value);
+    // Sets the value in memory; false when it was already so.
+    bool Put(std::string_view section, std::string_view ident, std::string_view value);
+    // Removes the section in memory; false when there was none.
+    bool Remove(std::string_view section);
     void Refresh();
     void Load(std::string_view text);
     void Save();

@@ -28,6 +28,14 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& id
     WriteString(section, ident, value ? "1" : "0");
 }
 
+bool TCustomIniFile::CanHoldName(std::string_view ident) {
+    if (ident.empty()) return false;
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    if (blank(ident.front()) || blank(ident.back())) return false;
+    if (ident.front() == '[' || ident.front() == ';' || ident.front() == '#') return false;
+    return ident.find_first_of("\r\n=") == std::string_view::npos;
+}
+
 bool TCustomIniFile::SectionExists(const std::string& section) const {
     TStringList idents;
     ReadSection(section, idents);
@@ -55,6 +63,10 @@ std::string TStoreIniFile::ReadString(const std::string& section, const std::str
 
 void TStoreIniFile::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
     FStore->Write(section, ident, value);
+}
+
+void TStoreIniFile::WriteSectionValues(const std::string& section, const TIniValues& values, bool erase) {
+    FStore->WriteSection(section, values, erase);
 }
 
 namespace {

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
@@ -13,6 +16,9 @@ namespace vx {
 VX_DECLARE_EXCEPTION(EIniFileException, Exception);
 
 class TIniStore;
+
+// Values of one section by name, in the order they are to be written.
+using TIniValues = std::vector<std::pair<std::string, std::string>>;
 
 // Named sections holding string values by name. Section and value names
 // ignore letter case. Numbers and flags are stored as text.
@@ -33,6 +39,12 @@ public:
     // ';'), and the file errors of saving (EFCreateError, EWriteError).
     virtual void WriteString(const std::string& section, const std::string& ident,
                              const std::string& value) = 0;
+    // Writes several values of a section as one change: with erase, the
+    // section loses every value it held first. A later value of the same
+    // name (letter case ignored) replaces an earlier one. Every name and
+    // value is checked before anything changes, so a refused one (as
+    // WriteString refuses it) leaves the storage as it was.
+    virtual void WriteSectionValues(const std::string& section, const TIniValues& values, bool erase) = 0;
 
     // A value that is not a whole decimal number gives def.
     virtual std::int32_t ReadInteger(const std::string& section, const std::string& ident,
@@ -61,6 +73,12 @@ public:
     // writes again only what an earlier failed save left pending).
     virtual void UpdateFile() = 0;
 
+    // Whether a value name reads back from the file exactly as written: not
+    // empty, without line breaks or '=', not starting with '[', ';' or '#',
+    // and without blanks or control characters at either end (the file
+    // trims them).
+    static bool CanHoldName(std::string_view ident);
+
 private:
     std::string FFileName;
 };
@@ -73,6 +91,8 @@ public:
     std::string ReadString(const std::string& section, const std::string& ident,
                            const std::string& def) const override;
     void WriteString(const std::string& section, const std::string& ident, const std::string& value) override;
+    // One save for all the values (see TCustomIniFile).
+    void WriteSectionValues(const std::string& section, const TIniValues& values, bool erase) override;
     void ReadSection(const std::string& section, TStrings& strings) const override;
     void ReadSections(TStrings& strings) const override;
     void ReadSectionValues(const std::string& section, TStrings& strings) const override;
@@ -93,8 +113,9 @@ private:
 // Reading tolerates a byte-order mark, CR LF, blank and comment lines
 // (';' or '#'), lines that are neither (kept as they are), duplicate
 // names (the first counts) and duplicate sections (read as one). Each
-// change is written at once, through a temporary file renamed over the
-// old one; comments and unknown lines survive. Changes others made to the
+// change (a WriteSectionValues call is one) is written at once, through a
+// temporary file renamed over the old one; comments and unknown lines
+// survive. Changes others made to the
 // file meanwhile are read before a change is applied. A missing file
 // reads as empty and is created by the first change; one that exists but
 // cannot be read raises EFOpenError naming it.

@@ -18,4 +18,13 @@ std::optional<std::string_view> FindResource(std::string_view name);
 // Every registered name, in registration order.
 std::vector<std::string> ResourceNames();
 
+// A text of the platform's own that its units show to users (a question, an
+// error message), named so that it can be looked up where it is used.
+struct TResStringRec {
+    const char* Name;
+    const char* Text;
+};
+// The text of a resource string.
+inline std::string LoadResString(const TResStringRec* rec) { return rec->Text; }
+
 }  // namespace vx

@@ -1,11 +1,12 @@
 #pragma once
 
 // The run-time library: strings, formatting, dates, variants, lists, sets,
-// exceptions and the clock.
+// exceptions, safe file saving and the clock.
 #include "platform/rtl/clock.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/events.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/list.h"

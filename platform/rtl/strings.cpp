@@ -1,16 +1,15 @@
 #include "platform/rtl/strings.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <numeric>
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/filesaver.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
 
@@ -292,34 +291,7 @@ void TStrings::LoadFromFile(const std::string& fileName) {
 }
 
 void TStrings::SaveToFile(const std::string& fileName) const {
-    static std::atomic<unsigned> counter{0};
-    const std::string temp = fileName + ".~" + IntToStr(getpid()) + "-" + IntToStr(counter++);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) FileError("Cannot create file", fileName, errno);
-    bool done = false;
-    TFinally cleanup([&] {
-        if (!done) ::unlink(temp.c_str());
-    });
-    {
-        TFinally closeFile([&] {
-            if (fd >= 0) ::close(fd);
-        });
-        struct stat existing {};
-        if (::stat(fileName.c_str(), &existing) == 0) ::fchmod(fd, existing.st_mode & 07777);
-        const std::string text = GetText();
-        std::size_t written = 0;
-        while (written < text.size()) {
-            const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                FileError("Cannot write file", fileName, errno);
-            }
-            written += static_cast<std::size_t>(n);
-        }
-        if (::fsync(fd) != 0) FileError("Cannot write file", fileName, errno);
-    }
-    if (::rename(temp.c_str(), fileName.c_str()) != 0) FileError("Cannot create file", fileName, errno);
-    done = true;
+    if (const int error = SaveFileSafely(fileName, GetText())) FileError("Cannot write file", fileName, error);
 }
 
 void TStrings::BeginUpdate() {

@@ -494,16 +494,19 @@ bool StrToBool(std::string_view s) {
 
 // --- arithmetic ---------------------------------------------------------------
 
-std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) {
+std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c) { return MulDiv64(a, b, c); }
+
+std::int32_t MulDiv64(std::int64_t a, std::int64_t b, std::int64_t c) {
     if (c == 0) return -1;
-    std::int64_t product = static_cast<std::int64_t>(a) * b;
-    std::int64_t divisor = c;
+    // The product of two 64-bit factors needs up to 127 bits.
+    __int128 product = static_cast<__int128>(a) * b;
+    __int128 divisor = c;
     if (divisor < 0) {
         divisor = -divisor;
         product = -product;
     }
-    const std::int64_t half = divisor / 2;
-    const std::int64_t q = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
+    const __int128 half = divisor / 2;
+    const __int128 q = product >= 0 ? (product + half) / divisor : (product - half) / divisor;
     if (q > std::numeric_limits<std::int32_t>::max() || q < -std::numeric_limits<std::int32_t>::max()) return -1;
     return static_cast<std::int32_t>(q);
 }

@@ -112,6 +112,8 @@ bool StrToBool(std::string_view s);
 // halves away from zero; -1 when c is 0 or the result lies outside
 // +-2147483647.
 std::int32_t MulDiv(std::int32_t a, std::int32_t b, std::int32_t c);
+// MulDiv over 64-bit operands (sums of many 32-bit values), rounded the same way.
+std::int32_t MulDiv64(std::int64_t a, std::int64_t b, std::int64_t c);
 // Nearest integer, ties to even; Trunc toward zero; Frac = x - Trunc(x).
 // Round and Trunc raise EInvalidArgument for values outside int64.
 std::int64_t Round(double x);

@@ -74,10 +74,10 @@ void THintWindow::CreateParams(TCreateParams& params) {
 
 TRect THintWindow::CalcHintRect(int maxWidth, const std::string& text) {
     TMeasureCanvas measure(GetFont());
-    TRect r(0, 0, maxWidth, 0);
+    TRect r{0, 0, maxWidth, 0};
     DrawText(measure.GetHandle(), text, r, DT_CALCRECT | DT_LEFT | DT_WORDBREAK | DT_NOPREFIX);
     // Two pixels of space round the text, one of border.
-    return TRect(0, 0, r.Width() + 6, r.Height() + 4);
+    return TRect{0, 0, r.Width() + 6, r.Height() + 4};
 }
 
 void THintWindow::ActivateHint(const TRect& rect, const std::string& text) {

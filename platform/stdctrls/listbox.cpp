@@ -122,7 +122,7 @@ int TCustomListBox::VisibleItemCount() const {
 TRect TCustomListBox::ItemRect(int index) const {
     TRect area = ItemArea();
     int top = area.Top + (index - FTopIndex) * FItemHeight;
-    return TRect(area.Left, top, area.Right, top + FItemHeight);
+    return TRect{area.Left, top, area.Right, top + FItemHeight};
 }
 
 int TCustomListBox::ItemAtPos(TPoint pos, bool clamp) const {

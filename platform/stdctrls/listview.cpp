@@ -339,7 +339,7 @@ int TListView::VisibleRowCount() const {
 
 TRect TListView::ItemRect(int index) const {
     int top = HeaderHeight() + (index - FTopIndex) * FRowHeight;
-    return TRect(0, top, GetClientWidth(), top + FRowHeight);
+    return TRect{0, top, GetClientWidth(), top + FRowHeight};
 }
 
 TListItem* TListView::GetItemAt(int x, int y) const {
@@ -473,7 +473,7 @@ void TListView::Paint() {
     int header = HeaderHeight();
     if (header > 0) {
         for (int c = 0; c < columns; ++c) {
-            TRect r(edges[std::size_t(c)], 0, edges[std::size_t(c) + 1], header);
+            TRect r{edges[std::size_t(c)], 0, edges[std::size_t(c) + 1], header};
             canvas->GetBrush()->SetColor(clBtnFace);
             canvas->FillRect(r);
             TRect e = r;
@@ -487,7 +487,7 @@ void TListView::Paint() {
             canvas->GetBrush()->SetStyle(bsSolid);
         }
         if (edges.back() < client.Right) {
-            TRect r(edges.back(), 0, client.Right, header);
+            TRect r{edges.back(), 0, client.Right, header};
             canvas->GetBrush()->SetColor(clBtnFace);
             canvas->FillRect(r);
             DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
@@ -503,7 +503,7 @@ void TListView::Paint() {
         TColor back = focused ? clHighlight : clBtnFace;
         TColor fore = focused ? clHighlightText : textColor;
         for (int c = 0; c < columns; ++c) {
-            TRect cell(edges[std::size_t(c)], row.Top, edges[std::size_t(c) + 1], row.Bottom);
+            TRect cell{edges[std::size_t(c)], row.Top, edges[std::size_t(c) + 1], row.Bottom};
             std::string text = CellText(item, c);
             bool highlight = showSelection && (FRowSelect || c == 0);
             TRect fill = cell;

@@ -124,7 +124,7 @@ TCalendarLayout TCommonCalendar::Layout() const {
     l.WeekNumberWidth = FWeekNumbers ? measure.TextWidth("00") + 8 : 0;
     int width = 2 * l.Margin + l.WeekNumberWidth + kColumns * l.CellWidth;
     int titleHeight = textHeight + 10;
-    l.Title = TRect(0, 0, width, titleHeight);
+    l.Title = TRect{0, 0, width, titleHeight};
     {
         // The title reads "Month Year" in bold, centred.
         TMeasureCanvas bold(GetFont());
@@ -133,8 +133,8 @@ TCalendarLayout TCommonCalendar::Layout() const {
         int gap = bold.TextWidth(" ");
         int yearWidth = bold.TextWidth(std::to_string(FShownYear));
         int left = (width - (monthWidth + gap + yearWidth)) / 2;
-        l.TitleMonth = TRect(left, 0, left + monthWidth, titleHeight);
-        l.TitleYear = TRect(left + monthWidth + gap, 0, left + monthWidth + gap + yearWidth, titleHeight);
+        l.TitleMonth = TRect{left, 0, left + monthWidth, titleHeight};
+        l.TitleYear = TRect{left + monthWidth + gap, 0, left + monthWidth + gap + yearWidth, titleHeight};
     }
     int button = titleHeight - 6;
     l.PrevButton = Bounds(l.Margin, 3, button, button);
@@ -144,7 +144,7 @@ TCalendarLayout TCommonCalendar::Layout() const {
     l.Days = Bounds(gridLeft, l.DayHeader.Bottom + 3, kColumns * l.CellWidth, kRows * l.CellHeight);
     int bottom = l.Days.Bottom + 2;
     if (FShowToday) {
-        l.TodayLink = TRect(0, bottom + 2, width, bottom + 2 + l.CellHeight + 2);
+        l.TodayLink = TRect{0, bottom + 2, width, bottom + 2 + l.CellHeight + 2};
         bottom = l.TodayLink.Bottom;
     }
     l.Size = {width, bottom + 4};
@@ -174,7 +174,7 @@ TRect TCommonCalendar::DateRect(TDateTime date) const {
     TPoint o = Origin();
     int left = o.X + l.Days.Left + (index % kColumns) * l.CellWidth;
     int top = o.Y + l.Days.Top + (index / kColumns) * l.CellHeight;
-    return TRect(left, top, left + l.CellWidth, top + l.CellHeight);
+    return TRect{left, top, left + l.CellWidth, top + l.CellHeight};
 }
 
 UINT TCommonCalendar::HitTest(TPoint client, TDateTime* date) const {
@@ -183,7 +183,7 @@ UINT TCommonCalendar::HitTest(TPoint client, TDateTime* date) const {
     TCalendarLayout l = Layout();
     TPoint o = Origin();
     TPoint p{client.X - o.X, client.Y - o.Y};
-    if (!TRect(0, 0, l.Size.cx, l.Size.cy).Contains(p)) return MCHT_NOWHERE;
+    if (!TRect{0, 0, l.Size.cx, l.Size.cy}.Contains(p)) return MCHT_NOWHERE;
 
     if (p.Y < l.Title.Bottom) {
         if (l.PrevButton.Contains(p)) return MCHT_TITLEBTNPREV;
@@ -272,7 +272,7 @@ void TCommonCalendar::MCMGetMinReqRect(TMessage& message) {
         return;
     }
     TSize size = MinRequiredSize();
-    *r = TRect(0, 0, size.cx, size.cy);
+    *r = TRect{0, 0, size.cx, size.cy};
     message.Result = 1;
 }
 

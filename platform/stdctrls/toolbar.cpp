@@ -125,7 +125,7 @@ void TToolButton::Paint() {
     TRect r = GetClientRect();
     TToolBar* bar = GetToolBar();
     if (FStyle == tbsDivider) {
-        TRect line(r.Width() / 2 - 1, r.Top, r.Width() / 2 + 1, r.Bottom);
+        TRect line{r.Width() / 2 - 1, r.Top, r.Width() / 2 + 1, r.Bottom};
         DrawEdge(canvas->GetHandle(), line, EDGE_ETCHED, BF_LEFT);
         return;
     }

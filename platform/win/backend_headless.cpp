@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,28 @@ THeadlessBackend::THeadlessBackend() {
 
 THeadlessBackend::THeadlessBackend(int width, int height)
     : FDesktop(Rect(0, 0, width, height)), FWorkArea(FDesktop) {}
+
+void IBackend::Present(HWND wnd, const TFrameUpdate& frame) {
+    ++FPresentStats.Presents;
+    FPresentStats.Rects += frame.Dirty.size();
+    for (const TRect& r : frame.Dirty) FPresentStats.Bytes += std::uint64_t(r.Width()) * std::uint64_t(r.Height()) * 4;
+    for (const TPixelMove& m : frame.Moves)
+        for (const TRect& r : m.To.Rects())
+            FPresentStats.MovedBytes += std::uint64_t(r.Width()) * std::uint64_t(r.Height()) * 4;
+    auto start = std::chrono::steady_clock::now();
+    DoPresent(wnd, frame);
+    FPresentStats.Nanoseconds += std::uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+void THeadlessBackend::SetRecording(bool value) {
+    FRecording = value;
+    if (!value) FPresented.clear();
+}
+
+void THeadlessBackend::DoPresent(HWND wnd, const TFrameUpdate& frame) {
+    if (FRecording) FPresented.push_back({wnd, frame.Moves, frame.Dirty});
+}
 
 void THeadlessBackend::SetDesktop(const TRect& desktop, const TRect& workArea) {
     FDesktop = desktop;

@@ -1,14 +1,35 @@
-// The SDL2 backend: an SDL window per visible top-level window.
+// The SDL2 backend: an SDL window per visible top-level window. Pixels go
+// to the X server straight from the window's surface, which lives in memory
+// shared with the server; where it cannot be shared (a remote display, no
+// MIT-SHM) they are copied into SDL's window framebuffer. Never through a
+// renderer: a software window needs no GL driver, and only the rectangles a
+// paint cycle changed are handed over. On X11 the server moves scrolled
+// pixels inside the window itself.
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "platform/graphics/font_engine.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/win/backend.h"
 #include "platform/win/window_manager.h"
+
+// Last: the X headers define short macros (None, Bool, KeyPress, ...).
+#include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <poll.h>
+#include <sys/ipc.h>
+#include <sys/mman.h>
+#include <sys/shm.h>
+#endif
 
 namespace vx {
 
@@ -98,12 +119,63 @@ std::u32string Utf8ToU32(const char* s) {
     return out;
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// An image whose pixels the X server reads from memory we share with it.
+struct TShmImage {
+    ::Display* XDisplay = nullptr;
+    XShmSegmentInfo Info{};
+    XImage* Image = nullptr;
+
+    TShmImage() = default;
+    TShmImage(const TShmImage&) = delete;
+    TShmImage& operator=(const TShmImage&) = delete;
+    ~TShmImage() {
+        if (!Image) return;
+        // The server detaches after the requests sent before, so nothing it
+        // still has to read goes away under it.
+        XShmDetach(XDisplay, &Info);
+        XFlush(XDisplay);
+        Image->data = nullptr;
+        XDestroyImage(Image);
+        shmdt(Info.shmaddr);
+    }
+};
+
+bool GAttachFailed = false;
+int NoteAttachError(::Display*, XErrorEvent*) {
+    GAttachFailed = true;
+    return 0;
+}
+
+// Only a server on this machine can read our memory.
+bool LocalDisplay(::Display* d) {
+    const char* name = DisplayString(d);
+    return name && (name[0] == ':' || std::strncmp(name, "unix:", 5) == 0);
+}
+#endif
+
 class TSdlBackend : public IBackend {
 public:
-    TSdlBackend() {
+    explicit TSdlBackend(bool sharedMemory) {
+        // The first text need not wait for the font configuration: it
+        // loads while SDL connects to the display.
+        PrepareFontEngine();
+        // The window framebuffer stays in memory: SDL would otherwise put a
+        // GL renderer behind it and load the GL driver for every window.
+        SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             throw EOutOfResources(std::string("SDL video could not start: ") + SDL_GetError());
         SDL_StopTextInput();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        const char* driver = SDL_GetCurrentVideoDriver();
+        FX11 = driver && std::strcmp(driver, "x11") == 0;
+        // Pixels a scroll could not move (the source was hidden) come back
+        // as graphics exposures.
+        if (FX11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+        FShm = FX11 && sharedMemory;
+#else
+        (void)sharedMemory;
+#endif
     }
     ~TSdlBackend() override {
         for (auto& [h, w] : FWindows) Destroy(w);
@@ -136,25 +208,69 @@ public:
         Uint32 flags = SDL_WINDOW_HIDDEN;
         if (info.Popup) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR;
         else if (info.Style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
-        TOsWindow w;
-        w.Window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
-                                    std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()), flags);
-        if (!w.Window) return;
-        w.Renderer = SDL_CreateRenderer(w.Window, -1, 0);
-        if (!w.Renderer) w.Renderer = SDL_CreateRenderer(w.Window, -1, SDL_RENDERER_SOFTWARE);
+        SDL_Window* window = SDL_CreateWindow(info.Caption.c_str(), info.Bounds.Left, info.Bounds.Top,
+                                              std::max(1, info.Bounds.Width()), std::max(1, info.Bounds.Height()),
+                                              flags);
+        if (!window) return;
+        TOsWindow& w = FWindows[info.Handle];
+        w.Window = window;
         w.Width = std::max(1, info.Bounds.Width());
         w.Height = std::max(1, info.Bounds.Height());
-        MakeTexture(w);
+        AttachX11(w);
         FIds[SDL_GetWindowID(w.Window)] = info.Handle;
-        FWindows[info.Handle] = w;
+        // The shared image is made (and its pages touched) while the server
+        // maps the window.
+        const bool shared = MakeSharedImage(w, w.Width, w.Height);
         SDL_ShowWindow(w.Window);
         if (!info.Popup) SDL_RaiseWindow(w.Window);
+        if (!shared) Prefault(w);
+    }
+
+    std::shared_ptr<TSurface> CreateSurface(HWND wnd, int width, int height) override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end()) return nullptr;
+        TOsWindow& w = it->second;
+        if (!w.Shm || w.Shm->Image->width != width || w.Shm->Image->height != height) {
+            if (!MakeSharedImage(w, width, height)) return nullptr;
+        }
+        std::shared_ptr<TShmImage> image = w.Shm;
+        w.SurfaceShared = true;
+        return std::shared_ptr<TSurface>(
+            new TSurface(image->Image->data, width, height, image->Image->bytes_per_line),
+            [image](TSurface* s) { delete s; });
+#else
+        (void)wnd;
+        (void)width;
+        (void)height;
+        return nullptr;
+#endif
+    }
+
+    bool SharesPixels(HWND wnd) const override {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        auto it = FWindows.find(wnd);
+        return it != FWindows.end() && it->second.Shm && it->second.SurfaceShared;
+#else
+        (void)wnd;
+        return false;
+#endif
+    }
+
+    void BeforeDrawing(HWND wnd) override {
+        auto it = FWindows.find(wnd);
+        if (it != FWindows.end()) WaitForServer(it->second);
+    }
+
+    void Finish() override {
+        for (auto& [h, w] : FWindows) WaitForServer(w);
     }
 
     void UpdateTopLevel(const TTopLevelInfo& info) override {
         auto it = FWindows.find(info.Handle);
         if (it == FWindows.end()) return;
         TOsWindow& w = it->second;
+        Settle(w);
         int x = 0, y = 0;
         SDL_GetWindowPosition(w.Window, &x, &y);
         if (x != info.Bounds.Left || y != info.Bounds.Top)
@@ -165,7 +281,6 @@ public:
             SDL_SetWindowSize(w.Window, width, height);
             w.Width = width;
             w.Height = height;
-            MakeTexture(w);
         }
         SDL_SetWindowTitle(w.Window, info.Caption.c_str());
     }
@@ -183,36 +298,39 @@ public:
         FWindows.erase(it);
     }
 
-    void Present(HWND wnd, const TSurface& surface, const TRegion&) override {
-        auto it = FWindows.find(wnd);
-        if (it == FWindows.end()) return;
-        TOsWindow& w = it->second;
-        if (surface.Width() != w.Width || surface.Height() != w.Height) {
-            w.Width = surface.Width();
-            w.Height = surface.Height();
-            MakeTexture(w);
-        }
-        if (!w.Texture) return;
-        SDL_UpdateTexture(w.Texture, nullptr, surface.Row(0), surface.Stride());
-        SDL_RenderClear(w.Renderer);
-        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
-        SDL_RenderPresent(w.Renderer);
-    }
+    bool MovesPixels() const override { return FX11; }
 
     bool ReadBack(HWND wnd, std::unique_ptr<TSurface>& out) override {
         auto it = FWindows.find(wnd);
-        if (it == FWindows.end() || !it->second.Texture) return false;
+        if (it == FWindows.end()) return false;
         TOsWindow& w = it->second;
-        // Draw the frame again and read it before presenting: the back
-        // buffer is undefined after a present.
-        SDL_RenderClear(w.Renderer);
-        SDL_RenderCopy(w.Renderer, w.Texture, nullptr, nullptr);
-        out = std::make_unique<TSurface>(w.Width, w.Height);
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (w.XDisplay) {
+            // What the server shows, moved pixels included.
+            XSync(w.XDisplay, False);
+            XImage* image = XGetImage(w.XDisplay, w.XWindow, 0, 0, unsigned(w.Width), unsigned(w.Height), AllPlanes,
+                                      ZPixmap);
+            if (!image) return false;
+            out = std::make_unique<TSurface>(w.Width, w.Height);
+            out->Flush();
+            for (int y = 0; y < w.Height; ++y)
+                for (int x = 0; x < w.Width; ++x)
+                    out->Row(y)[x] = 0xFF000000u | std::uint32_t(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+            out->MarkDirty();
+            return true;
+        }
+#endif
+        Settle(w);
+        SDL_Surface* shown = SDL_GetWindowSurface(w.Window);
+        if (!shown) return false;
+        out = std::make_unique<TSurface>(shown->w, shown->h);
         out->Flush();
-        bool ok = SDL_RenderReadPixels(w.Renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, out->Row(0),
-                                       out->Stride()) == 0;
+        bool ok = SDL_ConvertPixels(shown->w, shown->h, shown->format->format, shown->pixels, shown->pitch,
+                                    SDL_PIXELFORMAT_ARGB8888, out->Row(0), out->Stride()) == 0;
+        for (int y = 0; y < out->Height(); ++y)
+            for (int x = 0; x < out->Width(); ++x) out->Row(y)[x] |= 0xFF000000u;
         out->MarkDirty();
-        SDL_RenderPresent(w.Renderer);
         return ok;
     }
 
@@ -252,25 +370,264 @@ public:
         if (SDL_IsTextInputActive()) SDL_StopTextInput();
     }
 
+protected:
+    void DoPresent(HWND wnd, const TFrameUpdate& frame) override {
+        auto it = FWindows.find(wnd);
+        if (it == FWindows.end() || !frame.Surface) return;
+        TOsWindow& w = it->second;
+        if (PresentShared(w, frame)) return;
+        Settle(w);
+        // Valid until the window's size changes; SDL then makes a new one.
+        SDL_Surface* target = SDL_GetWindowSurface(w.Window);
+        if (!target) return;
+        MovePixels(w, frame.Moves);
+        const TSurface& surface = *frame.Surface;
+        TRect bounds = Rect(0, 0, std::min(surface.Width(), target->w), std::min(surface.Height(), target->h));
+        bool same = target->format->format == SDL_PIXELFORMAT_ARGB8888 ||
+                    target->format->format == SDL_PIXELFORMAT_RGB888;
+        FRects.clear();
+        for (const TRect& dirty : frame.Dirty) {
+            TRect r;
+            if (!IntersectRect(r, dirty, bounds)) continue;
+            auto* base = static_cast<std::uint8_t*>(target->pixels);
+            if (same) {
+                for (int y = r.Top; y < r.Bottom; ++y)
+                    std::memcpy(base + std::ptrdiff_t(y) * target->pitch + std::ptrdiff_t(r.Left) * 4,
+                                surface.Row(y) + r.Left, std::size_t(r.Width()) * 4);
+            } else {
+                SDL_ConvertPixels(r.Width(), r.Height(), SDL_PIXELFORMAT_ARGB8888, surface.Row(r.Top) + r.Left,
+                                  surface.Stride(), target->format->format,
+                                  base + std::ptrdiff_t(r.Top) * target->pitch +
+                                      std::ptrdiff_t(r.Left) * target->format->BytesPerPixel,
+                                  target->pitch);
+            }
+            FRects.push_back({r.Left, r.Top, r.Width(), r.Height()});
+        }
+        if (!FRects.empty()) SDL_UpdateWindowSurfaceRects(w.Window, FRects.data(), int(FRects.size()));
+#if defined(SDL_VIDEO_DRIVER_X11)
+        else if (w.XDisplay && !frame.Moves.empty()) XFlush(w.XDisplay);
+#endif
+    }
+
 private:
     struct TOsWindow {
         SDL_Window* Window = nullptr;
-        SDL_Renderer* Renderer = nullptr;
-        SDL_Texture* Texture = nullptr;
         int Width = 0;
         int Height = 0;
+        std::future<void> Touching;    // the framebuffer's pages, being touched
+        std::future<void> Populating;  // the shared image's pages, being made present
+#if defined(SDL_VIDEO_DRIVER_X11)
+        ::Display* XDisplay = nullptr;  // SDL's connection: requests keep their order with SDL's own
+        ::Window XWindow = 0;
+        GC XGc = nullptr;     // moves: clipped to the moved rectangles
+        GC XPutGc = nullptr;  // shared-image hand-overs
+        Visual* XVisual = nullptr;
+        int XDepth = 0;
+        std::shared_ptr<TShmImage> Shm;  // also held by the surface over it
+        unsigned long PutSerial = 0;     // the last hand-over from it; 0: none unread
+        bool SurfaceShared = false;      // the window manager's surface is over Shm
+#endif
     };
 
-    void MakeTexture(TOsWindow& w) {
-        if (w.Texture) SDL_DestroyTexture(w.Texture);
-        w.Texture = w.Renderer ? SDL_CreateTexture(w.Renderer, SDL_PIXELFORMAT_ARGB8888,
-                                                   SDL_TEXTUREACCESS_STREAMING, w.Width, w.Height)
-                               : nullptr;
+    // Connects the window to the X server's copy of it, for moves and reading back.
+    void AttachX11(TOsWindow& w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!FX11) return;
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!SDL_GetWindowWMInfo(w.Window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+        w.XDisplay = info.info.x11.display;
+        w.XWindow = info.info.x11.window;
+        XGCValues values;
+        values.graphics_exposures = True;
+        w.XGc = XCreateGC(w.XDisplay, w.XWindow, GCGraphicsExposures, &values);
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(w.XDisplay, w.XWindow, &attributes)) {
+            w.XVisual = attributes.visual;
+            w.XDepth = attributes.depth;
+        }
+#else
+        (void)w;
+#endif
+    }
+
+    void MovePixels(TOsWindow& w, const std::vector<TPixelMove>& moves) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        for (const TPixelMove& m : moves) {
+            if (!w.XDisplay || !w.XGc || m.To.IsEmpty()) continue;
+            // One copy clipped to the moved rectangles: the server copies
+            // overlapping areas as a whole.
+            std::vector<XRectangle> clip;
+            for (const TRect& r : m.To.Rects())
+                clip.push_back({short(r.Left), short(r.Top), static_cast<unsigned short>(r.Width()),
+                                static_cast<unsigned short>(r.Height())});
+            XSetClipRectangles(w.XDisplay, w.XGc, 0, 0, clip.data(), int(clip.size()), YXBanded);
+            TRect to = m.To.Bounds();
+            XCopyArea(w.XDisplay, w.XWindow, w.XWindow, w.XGc, to.Left - m.DX, to.Top - m.DY, unsigned(to.Width()),
+                      unsigned(to.Height()), to.Left, to.Top);
+        }
+#else
+        (void)w;
+        (void)moves;
+#endif
+    }
+
+    // A shared image of width x height for the window, its pages made
+    // present by a thread; false (and no more tries) where the
+    // server cannot share memory or its pixels are not ARGB32's.
+    bool MakeSharedImage(TOsWindow& w, int width, int height) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!FShm || !w.XDisplay || !w.XVisual) return false;
+        ::Display* d = w.XDisplay;
+        if (!LocalDisplay(d) || !XShmQueryExtension(d) || (w.XDepth != 24 && w.XDepth != 32) ||
+            w.XVisual->red_mask != 0xFF0000 || w.XVisual->green_mask != 0xFF00 || w.XVisual->blue_mask != 0xFF) {
+            FShm = false;
+            return false;
+        }
+        if (w.Populating.valid()) w.Populating.get();
+        auto shm = std::make_shared<TShmImage>();
+        shm->XDisplay = d;
+        shm->Image = XShmCreateImage(d, w.XVisual, unsigned(w.XDepth), ZPixmap, nullptr, &shm->Info, unsigned(width),
+                                     unsigned(height));
+        if (!shm->Image) return FShm = false;
+        XImage* image = shm->Image;
+        if (image->bits_per_pixel != 32 || image->byte_order != LSBFirst || image->bytes_per_line % 4 != 0) {
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            return FShm = false;
+        }
+        const std::size_t size = std::size_t(image->bytes_per_line) * std::size_t(height);
+        shm->Info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        void* address = shm->Info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shm->Info.shmid, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            if (shm->Info.shmid >= 0) shmctl(shm->Info.shmid, IPC_RMID, nullptr);
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            return FShm = false;
+        }
+        shm->Info.shmaddr = image->data = static_cast<char*>(address);
+        shm->Info.readOnly = False;
+        // A server elsewhere refuses the attach, asynchronously.
+        GAttachFailed = false;
+        XSync(d, False);
+        int (*previous)(::Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachError);
+        const bool attached = XShmAttach(d, &shm->Info) && (XSync(d, False), !GAttachFailed);
+        XSetErrorHandler(previous);
+        // Freed once both sides have let go of it.
+        shmctl(shm->Info.shmid, IPC_RMID, nullptr);
+        if (!attached) {
+            image->data = nullptr;
+            XDestroyImage(image);
+            shm->Image = nullptr;
+            shmdt(address);
+            return FShm = false;
+        }
+        WaitForServer(w);
+        w.Shm = std::move(shm);
+        if (!w.XPutGc) w.XPutGc = XCreateGC(d, w.XWindow, 0, nullptr);
+        // The pages are made present without writing to them, so drawing
+        // need not wait for the thread.
+        w.Populating = std::async(std::launch::async, [address, size] { madvise(address, size, MADV_POPULATE_WRITE); });
+        return true;
+#else
+        (void)w;
+        (void)width;
+        (void)height;
+        return false;
+#endif
+    }
+
+    // Hands the dirty rectangles of a surface over the window's shared
+    // image to the server; false when the surface is not over it.
+    bool PresentShared(TOsWindow& w, const TFrameUpdate& frame) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!w.Shm || !frame.Surface || frame.Surface->Height() == 0 ||
+            reinterpret_cast<const char*>(frame.Surface->Row(0)) != w.Shm->Image->data)
+            return false;
+        MovePixels(w, frame.Moves);
+        const TRect bounds = Rect(0, 0, w.Shm->Image->width, w.Shm->Image->height);
+        std::vector<TRect> rects;
+        for (const TRect& dirty : frame.Dirty) {
+            TRect r;
+            if (IntersectRect(r, dirty, bounds)) rects.push_back(r);
+        }
+        for (std::size_t i = 0; i < rects.size(); ++i) {
+            const TRect& r = rects[i];
+            // The server tells when it has read the last one; the memory is
+            // not written again before that.
+            const bool last = i + 1 == rects.size();
+            if (last) w.PutSerial = NextRequest(w.XDisplay);
+            XShmPutImage(w.XDisplay, w.XWindow, w.XPutGc, w.Shm->Image, r.Left, r.Top, r.Left, r.Top,
+                         unsigned(r.Width()), unsigned(r.Height()), last ? True : False);
+        }
+        XFlush(w.XDisplay);
+        return true;
+#else
+        (void)w;
+        (void)frame;
+        return false;
+#endif
+    }
+
+    // Returns once the server has read the window's last hand-over: at once
+    // when its completion (or anything after it) has arrived, else after
+    // waiting for the completion event.
+    static void WaitForServer(TOsWindow& w) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (!w.PutSerial) return;
+        ::Display* d = w.XDisplay;
+        const unsigned long serial = w.PutSerial;
+        auto done = [&] { return long(LastKnownRequestProcessed(d) - serial) >= 0; };
+        XEventsQueued(d, QueuedAfterReading);
+        for (int waits = 0; !done(); ++waits) {
+            // Our completion events are taken out of the queue; SDL keeps every other event.
+            XEvent e;
+            auto isOurs = [](::Display*, XEvent* ev, XPointer arg) -> Bool {
+                auto* self = reinterpret_cast<TOsWindow*>(arg);
+                return ev->type == XShmGetEventBase(self->XDisplay) + ShmCompletion &&
+                       reinterpret_cast<XShmCompletionEvent*>(ev)->drawable == self->XWindow;
+            };
+            if (XCheckIfEvent(d, &e, isOurs, reinterpret_cast<XPointer>(&w))) continue;
+            if (waits >= 20) {
+                XSync(d, False);  // the server said nothing for a second: ask it
+                break;
+            }
+            pollfd p{ConnectionNumber(d), POLLIN, 0};
+            poll(&p, 1, 50);
+            XEventsQueued(d, QueuedAfterReading);
+        }
+        w.PutSerial = 0;
+#else
+        (void)w;
+#endif
+    }
+
+    // Makes the window's framebuffer now, at its final size, and has a
+    // thread touch its fresh pages while the first frame is painted: the
+    // first hand-over then copies into memory that is there already.
+    static void Prefault(TOsWindow& w) {
+        SDL_Surface* s = SDL_GetWindowSurface(w.Window);
+        if (!s || !s->pixels) return;
+        auto* bytes = static_cast<volatile std::uint8_t*>(s->pixels);
+        std::size_t size = std::size_t(s->pitch) * std::size_t(s->h);
+        w.Touching = std::async(std::launch::async, [bytes, size] {
+            for (std::size_t i = 0; i < size; i += 4096) bytes[i] = 0;
+        });
+    }
+
+    // Waits for the touching thread before SDL may replace the framebuffer.
+    static void Settle(TOsWindow& w) {
+        if (w.Touching.valid()) w.Touching.get();
     }
 
     static void Destroy(TOsWindow& w) {
-        if (w.Texture) SDL_DestroyTexture(w.Texture);
-        if (w.Renderer) SDL_DestroyRenderer(w.Renderer);
+        Settle(w);
+        if (w.Populating.valid()) w.Populating.get();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        WaitForServer(w);
+        if (w.XGc) XFreeGC(w.XDisplay, w.XGc);
+        if (w.XPutGc) XFreeGC(w.XDisplay, w.XPutGc);
+#endif
         if (w.Window) SDL_DestroyWindow(w.Window);
         w = TOsWindow{};
     }
@@ -370,28 +727,39 @@ private:
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_MOVED: FManager->InputWindowMoved(wnd, {e.window.data1, e.window.data2}); break;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        Settle(FWindows[wnd]);
                         FWindows[wnd].Width = e.window.data1;
                         FWindows[wnd].Height = e.window.data2;
-                        MakeTexture(FWindows[wnd]);
                         FManager->InputWindowResized(wnd, e.window.data1, e.window.data2);
                         break;
                     case SDL_WINDOWEVENT_CLOSE: FManager->InputCloseRequest(wnd); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED: FManager->InputActivate(wnd, true); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST: FManager->InputActivate(wnd, false); break;
-                    case SDL_WINDOWEVENT_EXPOSED: {
-                        // The OS lost the pixels: paint everything again.
-                        FManager->InvalidateRgn(nullptr, nullptr, false);
+                    case SDL_WINDOWEVENT_EXPOSED:
+                        // The OS lost the pixels: the surface still has them.
+                        FManager->InputExposed(wnd);
                         break;
-                    }
                     default: break;
                 }
                 break;
             }
+#if defined(SDL_VIDEO_DRIVER_X11)
+            case SDL_SYSWMEVENT: {
+                const XEvent& x = e.syswm.msg->msg.x11.event;
+                if (e.syswm.msg->subsystem != SDL_SYSWM_X11 || x.type != GraphicsExpose) break;
+                for (const auto& [h, w] : FWindows)
+                    if (w.XWindow == x.xgraphicsexpose.drawable) FManager->InputExposed(h);
+                break;
+            }
+#endif
             default: break;
         }
     }
 
     std::map<HWND, TOsWindow> FWindows;
+    std::vector<SDL_Rect> FRects;
+    bool FX11 = false;
+    bool FShm = false;  // hand-overs through shared images, while the server takes them
     std::map<Uint32, HWND> FIds;
     std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
     bool FComposing = false;
@@ -399,6 +767,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<IBackend> CreateSdlBackend() { return std::make_unique<TSdlBackend>(); }
+std::unique_ptr<IBackend> CreateSdlBackend(bool sharedMemory) { return std::make_unique<TSdlBackend>(sharedMemory); }
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 
 #include "platform/win/winapi.h"
 
+#include <utility>
+
 #include "platform/rtl/clock.h"
 #include "platform/win/window_manager.h"
 
@@ -199,8 +201,14 @@ short GetKeyState(int vk) { return WM().GetKeyState(vk); }
 short GetAsyncKeyState(int vk) { return WM().GetAsyncKeyState(vk); }
 bool SetImeCompositionWindow(HWND wnd, TPoint pos) { return WM().SetImeCompositionWindow(wnd, pos); }
 
-HKL ActivateKeyboardLayout(HKL, UINT) { return GetKeyboardLayout(); }
-HKL GetKeyboardLayout() { return 0; }
+namespace {
+// The one keyboard layout of the desktop: the platform knows no others, so
+// activating a layout only records it.
+HKL ActiveKeyboardLayout = 0;
+}  // namespace
+
+HKL ActivateKeyboardLayout(HKL layout, UINT) { return std::exchange(ActiveKeyboardLayout, layout); }
+HKL GetKeyboardLayout() { return ActiveKeyboardLayout; }
 
 UINT SetTimer(HWND wnd, UINT id, UINT ms) { return WM().SetTimer(wnd, id, ms); }
 bool KillTimer(HWND wnd, UINT id) { return WM().KillTimer(wnd, id); }

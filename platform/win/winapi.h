@@ -248,12 +248,13 @@ HDC GetWindowDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 
 enum : UINT { SW_SCROLLCHILDREN = 0x0001, SW_INVALIDATE = 0x0002, SW_ERASE = 0x0004 };
-// Moves the pixels of scroll (nullptr: the client area) by (dx, dy); only
-// destination pixels inside scroll ∩ clip change. With SW_INVALIDATE the
-// part of scroll ∩ clip that received no moved pixels is invalidated;
-// update and updateRect, when given, receive that part. The pending update
-// region inside the area moves along. Returns the kind of the uncovered
-// region (NULLREGION, SIMPLEREGION, COMPLEXREGION).
+// Moves the pixels of scroll ∩ clip (nullptr: the client area) by (dx, dy)
+// within scroll ∩ clip; nothing outside it changes, and pixels of scroll
+// outside clip never move into it. With SW_INVALIDATE the part of
+// scroll ∩ clip whose new pixels did not come from inside it is
+// invalidated; update and updateRect, when given, receive that part. The
+// pending update region inside the area moves along. Returns the kind of the
+// uncovered region (NULLREGION, SIMPLEREGION, COMPLEXREGION).
 int ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll, const TRect* clip,
                    TRegion* update, TRect* updateRect, UINT flags);
 

@@ -51,6 +51,9 @@ public:
     void InputWindowResized(HWND wnd, int width, int height);
     void InputCloseRequest(HWND wnd);
     void InputActivate(HWND wnd, bool active);
+    // The OS lost the pixels of a top-level window: the whole surface is
+    // handed over again at the next present (nothing is painted again).
+    void InputExposed(HWND wnd);
     // Forgets the last press, so the next press is never a double click.
     void ForgetLastClick();
 
@@ -204,7 +207,11 @@ private:
     // without its own visible children when clientOnly.
     TRegion VisibleRegion(const TWnd* w, bool clientOnly) const;
     void EnsureSurface(TWnd* top);
+    // Before writing into a surface the OS may still be reading.
+    void BeforeDrawing(TWnd* top);
     void MarkDirty(TWnd* top, const TRegion& surfaceRegion);
+    // Records that the pixels of to (surface coordinates) moved by (dx, dy).
+    void MarkMoved(TWnd* top, const TRegion& to, int dx, int dy);
     void InvalidateParentArea(TWnd* w);
     void InvalidateTree(TWnd* w);
     void SendSize(TWnd* w);

@@ -49,6 +49,10 @@ struct TWnd {
     // Top-level windows only.
     std::shared_ptr<TSurface> Surface;
     TRegion Dirty;  // surface coordinates, not yet presented
+    // Scrolls of the surface not yet presented, for a backend that moves
+    // the OS window's pixels itself; the OS window, once they are applied,
+    // shows the surface everywhere outside Dirty.
+    std::vector<TPixelMove> Moves;
     bool OnBackend = false;
 
     bool Destroying = false;

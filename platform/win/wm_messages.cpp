@@ -137,7 +137,7 @@ void TWindowManager::InputWindowResized(HWND wnd, int width, int height) {
     if (!w || !w->IsTopLevel()) return;
     if (w->Width() == width && w->Height() == height) return;
     w->Bounds = Bounds(w->Bounds.Left, w->Bounds.Top, width, height);
-    EnsureSurface(w);
+    if (w->Surface) EnsureSurface(w);
     SendSize(w);
 }
 

@@ -83,6 +83,32 @@ void TWindowManager::MarkDirty(TWnd* top, const TRegion& surfaceRegion) {
     if (top) top->Dirty.Union(surfaceRegion);
 }
 
+void TWindowManager::MarkMoved(TWnd* top, const TRegion& to, int dx, int dy) {
+    // Where a moved pixel came from a dirty one, the OS window would get a
+    // stale pixel: that part stays dirty, the rest the OS moves itself.
+    TRegion from = top->Dirty;
+    from.Offset(dx, dy);
+    from.Intersect(to);
+    TRegion shown = to - from;
+    // A window the OS never showed, or one with many scrolls waiting,
+    // hands the moved pixels over as dirty ones.
+    constexpr std::size_t MaxMoves = 8;
+    if (!FBackend->MovesPixels() || !top->OnBackend || shown.IsEmpty() || top->Moves.size() >= MaxMoves) {
+        MarkDirty(top, to);
+        return;
+    }
+    top->Dirty.Subtract(to);
+    top->Dirty.Union(from);
+    top->Moves.push_back({shown, dx, dy});
+}
+
+void TWindowManager::InputExposed(HWND wnd) {
+    TWnd* w = Find(wnd);
+    if (!w || !w->IsTopLevel() || !w->Surface) return;
+    w->Moves.clear();
+    w->Dirty = TRegion(Rect(0, 0, w->Surface->Width(), w->Surface->Height()));
+}
+
 // --- device contexts --------------------------------------------------------------
 
 HDC TWindowManager::BeginPaint(HWND wnd, PAINTSTRUCT& ps) {
@@ -160,52 +186,53 @@ int TWindowManager::ScrollWindowEx(HWND wnd, int dx, int dy, const TRect* scroll
     TPoint co = ClientOrigin(w);
     TRegion visible = VisibleRegion(w, true);
     visible.Offset(-co.X, -co.Y);
+    // Only pixels inside the clip move, and only within it: what would come in
+    // from the rest of the scroll rectangle (or from under another window) is
+    // not the content that belongs there, so it counts as uncovered.
     TRegion areaRgn = TRegion(area) * visible;
-    TRegion srcRgn = TRegion(src) * visible;
-    TRegion moved = srcRgn;
+    TRegion moved = areaRgn;
     moved.Offset(dx, dy);
     moved.Intersect(areaRgn);
 
     TWnd* top = TopLevelOf(w);
     if (!moved.IsEmpty() && top->Surface) {
+        BeforeDrawing(top);
         TSurface& s = *top->Surface;
         s.Flush();
         TRect from = moved.Bounds();
         OffsetRect(from, co.X - dx, co.Y - dy);
-        std::vector<std::uint32_t> copy(std::size_t(from.Width()) * std::size_t(from.Height()));
-        for (int y = 0; y < from.Height(); ++y) {
+        // The source pixels first (outside the surface they read as 0), then
+        // each moved rectangle row by row: sources and targets may overlap.
+        const std::size_t width = std::size_t(from.Width());
+        std::vector<std::uint32_t> copy(width * std::size_t(from.Height()));
+        const int left = std::max(from.Left, 0), right = std::min(from.Right, s.Width());
+        for (int y = 0; y < from.Height() && left < right; ++y) {
             int sy = from.Top + y;
             if (sy < 0 || sy >= s.Height()) continue;
-            const std::uint32_t* row = s.Row(sy);
-            for (int x = 0; x < from.Width(); ++x) {
-                int sx = from.Left + x;
-                if (sx >= 0 && sx < s.Width()) copy[std::size_t(y) * std::size_t(from.Width()) + std::size_t(x)] = row[sx];
-            }
+            std::memcpy(copy.data() + std::size_t(y) * width + std::size_t(left - from.Left), s.Row(sy) + left,
+                        std::size_t(right - left) * sizeof(std::uint32_t));
         }
         for (const TRect& r : moved.Rects()) {
+            const int txl = std::max(r.Left + co.X, 0), txr = std::min(r.Right + co.X, s.Width());
+            if (txl >= txr) continue;
             for (int y = r.Top; y < r.Bottom; ++y) {
                 int ty = y + co.Y;
                 if (ty < 0 || ty >= s.Height()) continue;
-                std::uint32_t* row = s.Row(ty);
                 int cy = ty - dy - from.Top;
-                for (int x = r.Left; x < r.Right; ++x) {
-                    int tx = x + co.X;
-                    if (tx < 0 || tx >= s.Width()) continue;
-                    int cx = tx - dx - from.Left;
-                    row[tx] = copy[std::size_t(cy) * std::size_t(from.Width()) + std::size_t(cx)];
-                }
+                std::memcpy(s.Row(ty) + txl, copy.data() + std::size_t(cy) * width + std::size_t(txl - dx - from.Left),
+                            std::size_t(txr - txl) * sizeof(std::uint32_t));
             }
         }
         s.MarkDirty();
-        TRegion dirty = moved;
-        dirty.Offset(co.X, co.Y);
-        MarkDirty(top, dirty);
+        TRegion to = moved;
+        to.Offset(co.X, co.Y);
+        MarkMoved(top, to, dx, dy);
     }
 
     TRegion uncovered = areaRgn - moved;
     // The pending update region inside the area moves with the pixels.
     TRegion pending = w->Update;
-    TRegion movedPending = pending * TRegion(src);
+    TRegion movedPending = pending * TRegion(area);
     movedPending.Offset(dx, dy);
     movedPending.Intersect(moved);
     pending.Subtract(TRegion(area));
@@ -385,13 +412,56 @@ void TWindowManager::PaintScrollBar(TWnd* w, HDC dc, int bar) {
 
 // --- presenting and screenshots ------------------------------------------------------
 
+namespace {
+
+// The rectangles to hand over for dirty: its own while they are few; many
+// small ones (text, grid lines) become one per band, then the bounds, so a
+// backend never gets hundreds of tiny copies.
+std::vector<TRect> HandOverRects(const TRegion& dirty) {
+    constexpr std::size_t MaxRects = 16;
+    const std::vector<TRect>& rects = dirty.Rects();
+    if (rects.size() <= MaxRects) return rects;
+    std::vector<TRect> bands;
+    for (const TRect& r : rects) {
+        if (!bands.empty() && bands.back().Top == r.Top && bands.back().Bottom == r.Bottom) {
+            bands.back().Left = std::min(bands.back().Left, r.Left);
+            bands.back().Right = std::max(bands.back().Right, r.Right);
+        } else if (!bands.empty() && bands.back().Bottom == r.Top && bands.back().Left == r.Left &&
+                   bands.back().Right == r.Right) {
+            bands.back().Bottom = r.Bottom;
+        } else {
+            bands.push_back(r);
+        }
+    }
+    // A band widened to its bounds may now continue the one above.
+    std::vector<TRect> merged;
+    for (const TRect& b : bands) {
+        if (!merged.empty() && merged.back().Bottom == b.Top && merged.back().Left == b.Left &&
+            merged.back().Right == b.Right)
+            merged.back().Bottom = b.Bottom;
+        else
+            merged.push_back(b);
+    }
+    if (merged.size() <= MaxRects) return merged;
+    return {dirty.Bounds()};
+}
+
+}  // namespace
+
 void TWindowManager::PresentAll() {
     PaintDirtyFrames();
     for (TWnd* t : FTopLevels) {
-        if (t->Dirty.IsEmpty() || !t->Surface) continue;
+        if ((t->Dirty.IsEmpty() && t->Moves.empty()) || !t->Surface) continue;
         t->Surface->Flush();
-        if (t->Visible() && t->OnBackend) FBackend->Present(t->Handle, *t->Surface, t->Dirty);
+        if (t->Visible() && t->OnBackend) {
+            TFrameUpdate frame;
+            frame.Surface = t->Surface.get();
+            frame.Moves = std::move(t->Moves);
+            frame.Dirty = HandOverRects(t->Dirty * TRegion(Rect(0, 0, t->Surface->Width(), t->Surface->Height())));
+            FBackend->Present(t->Handle, frame);
+        }
         t->Dirty.Clear();
+        t->Moves.clear();
     }
 }
 

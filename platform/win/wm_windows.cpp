@@ -140,7 +140,9 @@ HWND TWindowManager::CreateWindowEx(const TCreateWindow& params) {
     if (w->Style & WS_HSCROLL) w->Bars[SB_HORZ].Max = 100;
     FWindows.emplace(w->Handle, std::move(owned));
     LinkAtTop(w, parent);
-    if (!parent) EnsureSurface(w);
+    // A top-level window's surface is made when something first draws into
+    // it, at the size it has by then, and in the OS window's memory once
+    // that exists.
     HWND h = w->Handle;
     if (SendMessage(h, WM_CREATE, 0, 0) == -1) {
         DestroyWindow(h);
@@ -282,6 +284,17 @@ void TWindowManager::NotifyBackend(TWnd* top) {
         if (!top->OnBackend) {
             top->OnBackend = true;
             FBackend->ShowTopLevel(InfoOf(top));
+            // The OS window may offer memory it reads directly: painting
+            // there saves copying every frame.
+            if (top->Surface && top->Surface->OwnsPixels()) {
+                const int w = top->Surface->Width(), h = top->Surface->Height();
+                if (auto shared = FBackend->CreateSurface(top->Handle, w, h)) {
+                    top->Surface = std::move(shared);
+                    top->Dirty = TRegion(Rect(0, 0, w, h));
+                    top->Moves.clear();
+                    InvalidateTree(top);
+                }
+            }
         } else {
             FBackend->UpdateTopLevel(InfoOf(top));
         }
@@ -293,15 +306,24 @@ void TWindowManager::NotifyBackend(TWnd* top) {
 void TWindowManager::EnsureSurface(TWnd* top) {
     int w = std::max(1, top->Width());
     int h = std::max(1, top->Height());
-    if (!top->Surface) {
-        top->Surface = std::make_shared<TSurface>(w, h);
-    } else if (top->Surface->Width() != w || top->Surface->Height() != h) {
-        top->Surface->Resize(w, h);
-    } else {
+    if (top->Surface && top->Surface->Width() == w && top->Surface->Height() == h) {
+        BeforeDrawing(top);
         return;
     }
+    // Memory the OS reads itself where the backend has it; the surface is
+    // then made anew at each size.
+    std::shared_ptr<TSurface> shared = top->OnBackend ? FBackend->CreateSurface(top->Handle, w, h) : nullptr;
+    if (shared) top->Surface = std::move(shared);
+    else if (top->Surface && top->Surface->OwnsPixels()) top->Surface->Resize(w, h);
+    else top->Surface = std::make_shared<TSurface>(w, h);
     top->Dirty = TRegion(Rect(0, 0, w, h));
+    top->Moves.clear();
     InvalidateTree(top);
+    BeforeDrawing(top);
+}
+
+void TWindowManager::BeforeDrawing(TWnd* top) {
+    if (top->Surface && !top->Surface->OwnsPixels() && top->OnBackend) FBackend->BeforeDrawing(top->Handle);
 }
 
 void TWindowManager::InvalidateTree(TWnd* w) {
@@ -380,7 +402,7 @@ bool TWindowManager::SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int 
         }
         if (visibleAfter && (moved || sized || showing || !(flags & SWP_NOZORDER))) InvalidateTree(w);
     } else {
-        if (sized) EnsureSurface(w);
+        if (sized && w->Surface) EnsureSurface(w);
         if (showing) InvalidateTree(w);
         NotifyBackend(w);
     }
@@ -493,8 +515,8 @@ HWND TWindowManager::SetParent(HWND wnd, HWND parent) {
     if (np) {
         w->Surface.reset();
         w->Dirty.Clear();
+        w->Moves.clear();
     } else {
-        EnsureSurface(w);
         NotifyBackend(w);
     }
     InvalidateTree(w);

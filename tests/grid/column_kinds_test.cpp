@@ -1,4 +1,4 @@
-#include "grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/graphics/imagelist.h"
 

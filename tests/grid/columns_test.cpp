@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/graphics/imagelist.h"
 
@@ -79,7 +79,11 @@ TEST_F(Columns, WithoutAGridTheFixedFallBacksApply) {
     EXPECT_EQ(column->GetWidth(), 64);
     EXPECT_EQ(column->GetColor(), clWindow);
     EXPECT_EQ(column->GetTitle()->GetColor(), clBtnFace);
-    EXPECT_EQ(column->GetTitle()->GetFont(), column->GetTitle()->GetFont());
+    // The title's font falls back to the column's own font.
+    column->GetFont()->SetSize(12);
+    column->GetFont()->SetStyle({fsBold});
+    EXPECT_EQ(column->GetTitle()->GetFont()->GetHandle(), column->GetFont()->GetHandle());
+    EXPECT_FALSE(column->GetTitle()->IsFontStored());
     EXPECT_EQ(column->GetGrid(), nullptr);
 }
 
@@ -97,11 +101,11 @@ TEST_F(Columns, UnassignedFontsFollowTheGridsFonts) {
 }
 
 TEST_F(Columns, VisibleRelaysOutAndColourRepaintsOnlyTheColumn) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Col->SetColor(clRed);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     Col->SetVisible(false);
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
     EXPECT_EQ(Grid->GetVisibleColumns().GetCount(), 0);
 }
 

@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include <filesystem>
 #include <numeric>
@@ -59,6 +59,40 @@ INSTANTIATE_TEST_SUITE_P(
         RowCountCase{"FooterRowsPushOutRecords", 200, 3, 8, Rows({{17, 3}, {1, 1}, {17, 8}}), 2},
         RowCountCase{"OneRecordFits", 60, 100, 2, {17, 17, 0, 17, 17}, 1}),
     [](const testing::TestParamInfo<RowCountCase>& info) { return std::string(info.param.name); });
+
+// Every client height from one that holds a single record with its
+// footers to one with room to spare: the rows end on the client's last
+// pixel row, the footers are whole rows at the bottom and the buffer holds
+// the records of the data rows.
+TEST_F(DataLink, TitlesRecordsSpacerAndFootersFillTheClientAtEveryHeight) {
+    for (int records : {3, 100}) {
+        Data->Close();
+        Data->Open();
+        AddRecords(records);
+        Grid->SetDataSource(Source);
+        const int rowHeight = Grid->GetDefaultRowHeight();
+        const int pitch = rowHeight + 1;  // a row and its line
+        for (int footers : {1, 2}) {
+            Grid->SetFooterRowCount(footers);
+            // From the title row, one record, a spacer of 0 and the footers on.
+            for (int height = pitch * (footers + 2) + 1; height <= 200; ++height) {
+                Grid->SetHeight(height);
+                SCOPED_TRACE(testing::Message() << records << " records, " << footers << " footers, client "
+                                                << height);
+                const int rows = Grid->GetRowCount();
+                const int dataRows = rows - 1 - 1 - footers;
+                ASSERT_GE(dataRows, 1);
+                EXPECT_EQ(Grid->GetDataLink()->GetRecordCount(), dataRows);
+                int sum = 0;
+                for (int r = 0; r < rows; ++r) sum += Grid->GetRowHeights(r) + 1;
+                EXPECT_EQ(sum, Grid->GetClientHeight());
+                for (int r = rows - footers; r < rows; ++r) EXPECT_EQ(Grid->GetRowHeights(r), rowHeight) << r;
+                EXPECT_GE(Grid->GetRowHeights(rows - footers - 1), 0);
+            }
+        }
+        Grid->SetDataSource(nullptr);
+    }
+}
 
 TEST_F(DataLink, TheCurrentRowFollowsTheDataset) {
     AddRecords(30);

@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/controls/menus.h"
 #include "platform/win/winapi.h"
@@ -40,9 +40,9 @@ TEST_F(Layout, DefaultColumnsFollowTheVisibleFields) {
 TEST_F(Layout, AFieldLayoutChangeOfTheDatasetLaysOutAgain) {
     AddRecords(3);
     Grid->SetDataSource(Source);
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Data->FieldByName("Name")->SetVisible(false);
-    EXPECT_GE(Grid->Passes(), 1);
+    EXPECT_GE(Grid->GetLayoutPassCount() - before, 1);
     EXPECT_EQ(Grid->GetColumns()->GetCount(), 2);
     EXPECT_FALSE(Grid->GetLayoutFromDataset());
     // Widths of made-up columns stay unassigned through such a layout.
@@ -134,74 +134,101 @@ TEST_F(Layout, FrozenColumnsUpToTheVisibleCountAreRefusedByTheBaseGrid) {
 
 TEST_F(Layout, OnlyTheOutermostEndLayoutRunsThePass) {
     Grid->LayoutChanged();
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->BeginLayout();
     Grid->BeginLayout();
     Grid->SetFrozenCols(0);
     Grid->GetColumns()->Add();
     Grid->EndLayout();
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     Grid->EndLayout();
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
 
     Grid->BeginLayout();
     Grid->BeginLayout();
     Grid->CancelLayout();
     Grid->CancelLayout();
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
     EXPECT_EQ(Grid->GetLayoutLock(), 0);
 }
 
 TEST_F(Layout, ALayoutRequestedUnderBeginUpdateIsDropped) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->BeginUpdate();
     Grid->LayoutChanged();
     Grid->EndUpdate();
     Sim.ProcessMessages();
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
 }
 
 TEST_F(Layout, DeferredLayoutRunsOnceLater) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->PostDeferredLayout();
     Grid->PostDeferredLayout();
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     Sim.ProcessMessages();
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
 }
 
 TEST_F(Layout, ALayoutPassTakesAWaitingDeferredRequest) {
     Grid->PostDeferredLayout();
     Grid->LayoutChanged();
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Sim.ProcessMessages();
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
 }
 
 TEST_F(Layout, DeferredLayoutWaitsWhileLocked) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->BeginUpdate();
     Grid->PostDeferredLayout();
     MSG msg;
     ASSERT_TRUE(PeekMessage(msg, Grid->GetHandle(), CM_DEFERLAYOUT, CM_DEFERLAYOUT, PM_REMOVE));
     Grid->Perform(CM_DEFERLAYOUT);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     // The request went back into the queue, once.
     EXPECT_TRUE(PeekMessage(msg, Grid->GetHandle(), CM_DEFERLAYOUT, CM_DEFERLAYOUT, PM_REMOVE));
     EXPECT_FALSE(PeekMessage(msg, Grid->GetHandle(), CM_DEFERLAYOUT, CM_DEFERLAYOUT, PM_NOREMOVE));
     PostMessage(Grid->GetHandle(), CM_DEFERLAYOUT, 0, 0);
     Grid->EndUpdate();
     Sim.ProcessMessages();
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
+}
+
+// The options that need a layout pass when they change.
+const TDBGridOptions LayoutOptions{dgEditing,  dgAlwaysShowEditor, dgTitles,    dgIndicator,
+                                   dgColLines, dgRowLines,         dgRowSelect, dgAlwaysShowSelection};
+
+TEST(GridOptionSets, TheNamedSetsHoldTheDocumentedMembers) {
+    EXPECT_EQ(DefaultDBGridOptions, TDBGridOptions(3325));
+    EXPECT_EQ(DefaultDBGridVxOptions, TDBGridVxOptions(97));
+    EXPECT_EQ(LayoutOptions, TDBGridOptions(0x36F));
 }
 
 TEST_F(Layout, DefaultOptionsTranslateToTheBaseOptions) {
-    EXPECT_EQ(Grid->GetOptions().Bits(), 3325u);
+    EXPECT_EQ(Grid->GetOptions(), DefaultDBGridOptions);
+    EXPECT_EQ(Grid->GetOptionsVx(), DefaultDBGridVxOptions);
     EXPECT_EQ(Grid->TCustomGrid::GetOptions().Bits(), 0xE8Fu);
-    Grid->SetOptions(TDBGridOptions(3325 | (1u << dgAlwaysShowEditor)));
-    Grid->SetOptions(TDBGridOptions(3325));
+    Grid->SetOptions(DefaultDBGridOptions + dgAlwaysShowEditor);
+    Grid->SetOptions(DefaultDBGridOptions);
     EXPECT_EQ(Grid->TCustomGrid::GetOptions().Bits(), 0xE8Fu);
 }
+
+class OptionChange : public GridFixture, public testing::WithParamInterface<TDBGridOption> {};
+
+TEST_P(OptionChange, LaysOutOnceExactlyForTheLayoutOptions) {
+    const TDBGridOption option = GetParam();
+    const TDBGridOptions toggled =
+        DefaultDBGridOptions.Contains(option) ? DefaultDBGridOptions - option : DefaultDBGridOptions + option;
+    const int before = Grid->GetLayoutPassCount();
+    Grid->SetOptions(toggled);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, LayoutOptions.Contains(option) ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOption, OptionChange,
+                         testing::Values(dgEditing, dgAlwaysShowEditor, dgTitles, dgIndicator, dgColumnResize,
+                                         dgColLines, dgRowLines, dgTabs, dgRowSelect, dgAlwaysShowSelection,
+                                         dgConfirmDelete, dgCancelOnExit, dgMultiSelect));
 
 TEST_F(Layout, RowSelectRemovesEditing) {
     Grid->SetOptions(Grid->GetOptions() + dgRowSelect + dgAlwaysShowEditor);
@@ -213,17 +240,17 @@ TEST_F(Layout, RowSelectRemovesEditing) {
 }
 
 TEST_F(Layout, OnlyOptionsThatChangeTheLayoutStartAPass) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->SetOptions(Grid->GetOptions());
     Grid->SetOptions(Grid->GetOptions() - dgTabs - dgConfirmDelete + dgMultiSelect);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     EXPECT_FALSE(Grid->TCustomGrid::GetOptions().Contains(goTabs));
     Grid->SetOptions(Grid->GetOptions() - dgIndicator);
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
     EXPECT_EQ(Grid->GetIndicatorOffset(), 0);
     EXPECT_EQ(Grid->GetColCount(), Grid->GetColumns()->GetCount());
     Grid->SetOptionsVx(Grid->GetOptionsVx());
-    EXPECT_EQ(Grid->Passes(), 2);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 2);
 }
 
 TEST_F(Layout, WithoutTitlesTheDataStartsAtRowZero) {
@@ -239,30 +266,30 @@ TEST_F(Layout, RemovingAFieldWhileControlsAreDisabledDefersTheLayout) {
     Grid->GetColumns()->SetState(csCustomized);
     ASSERT_EQ(Column(1)->GetField(), Data->FieldByName("Name"));
     Data->DisableControls();
-    Grid->AttributeCalls = 0;
+    int before = Grid->GetLayoutPassCount();
     Grid->Notification(Data->FieldByName("Name"), opRemove);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     EXPECT_EQ(Grid->GetLayoutLock(), 0);
     Data->EnableControls();
-    Grid->AttributeCalls = 0;
+    before = Grid->GetLayoutPassCount();
     Sim.ProcessMessages();
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
 }
 
 TEST_F(Layout, RemovingAFieldRunsTheLayoutAtOnce) {
     AddRecords(2);
     Grid->SetDataSource(Source);
     Grid->GetColumns()->SetState(csCustomized);
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->Notification(Data->FieldByName("Name"), opRemove);
-    EXPECT_EQ(Grid->Passes(), 1);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 1);
 }
 
 TEST_F(Layout, TheSameDataSourceTwiceDoesNothing) {
     Grid->SetDataSource(Source);
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->SetDataSource(Source);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
 }
 
 TEST_F(Layout, FreeingTheDataSourceUnbindsTheGrid) {

@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/gdi.h"
@@ -26,6 +26,17 @@ protected:
 };
 
 COLORREF Rgb(TColor color) { return ColorToRGB(color); }
+
+// Adds a red and a blue 8 x 8 picture to images (indexes 0 and 1).
+void AddSwatches(TImageList& images) {
+    for (TColor color : {clRed, clBlue}) {
+        TBitmap picture;
+        picture.SetSize(8, 8);
+        picture.GetCanvas()->GetBrush()->SetColor(color);
+        picture.GetCanvas()->FillRect({0, 0, 8, 8});
+        images.AddMasked(&picture, clFuchsia);
+    }
+}
 
 // The bounds of the pixels of r that match ({} when none do).
 template <class Match>
@@ -83,6 +94,16 @@ protected:
         WriteTextVX(canvas, textRect, false, 0, 0, text, alignment, tlTop, false, false, 0, 0);
         return BoundsOf({0, 0, bitmap.GetWidth(), bitmap.GetHeight()},
                         [&](int x, int y) { return ColorToRGB(bitmap.GetPixel(x, y)) == 0; });
+    }
+    // The first row of black pixels from left to right between top and
+    // bottom (the line between title levels), -1 when there is none.
+    int LineRow(int left, int right, int top, int bottom) const {
+        for (int y = top; y < bottom; ++y) {
+            bool line = true;
+            for (int x = left; x < right && line; ++x) line = Px(x, y) == 0;
+            if (line) return y;
+        }
+        return -1;
     }
     static TRect Shrunk(TRect r, int by) {
         InflateRect(r, -by, -by);
@@ -345,13 +366,7 @@ TEST_F(CellPainting, RowSelectFramesTheWholeRowOnce) {
 
 TEST_F(CellPainting, KeyImagesAreCentredAndUnknownIndexesDrawNothing) {
     TImageList images(8, 8);
-    for (TColor color : {clRed, clBlue}) {
-        TBitmap picture;
-        picture.SetSize(8, 8);
-        picture.GetCanvas()->GetBrush()->SetColor(color);
-        picture.GetCanvas()->FillRect({0, 0, 8, 8});
-        images.AddMasked(&picture, clFuchsia);
-    }
+    AddSwatches(images);
     TColumnVX* status = AddColumn("ID");
     status->GetKeykList()->SetText("1\n2");
     status->SetImageList(&images);
@@ -559,16 +574,6 @@ protected:
         const THeadTreeNode* leaf = Grid->GetLeafColumns()[std::size_t(rawCol - 1)].Leaf;
         return cell.Bottom - 1 - leaf->GetHeight() + 3;
     }
-    // The first row of black pixels from left to right between top and
-    // bottom (the line between title levels), -1 when there is none.
-    int LineRow(int left, int right, int top, int bottom) const {
-        for (int y = top; y < bottom; ++y) {
-            bool line = true;
-            for (int x = left; x < right && line; ++x) line = Px(x, y) == 0;
-            if (line) return y;
-        }
-        return -1;
-    }
 };
 
 TEST_F(TitleBands, BandsAreCentredOverTheirColumnsAndPaintedOncePerPass) {
@@ -604,9 +609,9 @@ TEST_F(TitleBands, TitleFontsFollowTheGridsTitleFontWithoutAnotherLayout) {
     TColumnTitleVX* title = Column(0)->GetTitle();
     title->GetFont()->SetColor(clRed);
     Snap();
-    const int passes = PGrid->Passes();
+    const int passes = Grid->GetLayoutPassCount();
     Snap();
-    EXPECT_EQ(PGrid->Passes(), passes);
+    EXPECT_EQ(Grid->GetLayoutPassCount(), passes);
     EXPECT_EQ(title->GetFont()->GetColor(), Grid->GetTitleFont()->GetColor());
     EXPECT_EQ(Find(Grid->CellRect(1, 0), Rgb(clRed)), TRect{});
     EXPECT_NE(Ink({Grid->CellRect(1, 0).Left, BandBottom(1), Grid->CellRect(1, 0).Right,
@@ -643,6 +648,267 @@ TEST_F(TitleBands, ABandScrolledUnderTheFrozenColumnKeepsItsCaptionCentredWithou
     // No left edge where the band is cut off; the top edge stays.
     EXPECT_NE(Px(frozen.Right + 1, b.Top + 4), Rgb(clBtnHighlight));
     EXPECT_EQ(Px(frozen.Right + 10, b.Top), Rgb(clBtnHighlight));
+}
+
+}  // namespace
+}  // namespace vx::testing_grid
+
+namespace vx::testing_grid {
+namespace {
+
+// Hidden columns keep their raw and data indexes: every other column paints,
+// titles its bands, takes clicks and reaches the painting hooks in its own
+// place, also when the hidden ones are frozen.
+
+// Sales under two bands: "Invoice" over Order and Date, "Payment" over Paid
+// and Status; Amount has a title of its own.
+constexpr const char* SaleFields[] = {"Order", "Date", "Amount", "Paid", "Status"};
+constexpr const char* SaleCaptions[] = {"Invoice|Order", "Invoice|Date", "Amount", "Payment|Paid",
+                                        "Payment|Status"};
+constexpr int SaleCount = 5;
+constexpr int SaleWidth = 60;
+
+struct TBand {
+    const char* Text;
+    int First, Last;  // data indexes of its leaves
+};
+constexpr TBand SaleBands[] = {{"Invoice", 0, 1}, {"Payment", 3, 4}};
+
+// The text of a sale's cell: the field's initial and the record number ("A2").
+std::string CellText(int dataCol, int record) { return std::string(1, SaleFields[dataCol][0]) + std::to_string(record); }
+
+// A grid over two sales with multi-level titles, painted to pixels.
+class SalesGrid : public CellPainting {
+protected:
+    void SetUp() override {
+        CellPainting::SetUp();
+        Sales = new TMemDataSet(Form);
+        for (const char* name : SaleFields) Sales->GetFieldDefs().Add(name, ftString, 10);
+        Sales->CreateDataSet();
+        for (int record = 1; record <= 2; ++record) {
+            Sales->Append();
+            for (int d = 0; d < SaleCount; ++d) Sales->FieldByName(SaleFields[d])->SetAsString(CellText(d, record));
+            Sales->Post();
+        }
+        Sales->First();
+        Source->SetDataSet(Sales);
+    }
+
+    // Lays the columns out with the given ones hidden and frozen.
+    void Build(const std::vector<int>& hidden, int frozen) {
+        Grid->BeginLayout();
+        Grid->WriteUseMultiTitle(true);
+        for (int d = 0; d < SaleCount; ++d) {
+            TColumnVX* column = AddColumn(SaleFields[d]);
+            column->GetTitle()->SetCaption(SaleCaptions[d]);
+            column->SetWidth(SaleWidth);
+            column->SetVisible(std::find(hidden.begin(), hidden.end(), d) == hidden.end());
+        }
+        Grid->SetFrozenCols(frozen);
+        Grid->EndLayout();
+        Sim.ProcessMessages();
+    }
+
+    int TextWidth(std::string_view text) {
+        const TRect ink = TextInk(text, taLeftJustify, {0, 0, 300, 30});
+        return ink.Right - ink.Left;
+    }
+    TRect TitleCell(int dataCol) const { return Grid->CellRect(Grid->DataToRawColumn(dataCol), 0); }
+    static bool Empty(const TRect& r) { return r.Right <= r.Left; }
+
+    TMemDataSet* Sales = nullptr;
+};
+
+struct HiddenCase {
+    const char* Name;
+    std::vector<int> Hidden;  // data indexes
+    int Frozen;
+    int FixedCols;  // the base grid's fixed columns that result
+};
+
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.Name; }
+
+class HiddenColumns : public SalesGrid, public testing::WithParamInterface<HiddenCase> {
+protected:
+    void SetUp() override {
+        SalesGrid::SetUp();
+        Build(GetParam().Hidden, GetParam().Frozen);
+    }
+    bool IsHidden(int dataCol) const {
+        const auto& hidden = GetParam().Hidden;
+        return std::find(hidden.begin(), hidden.end(), dataCol) != hidden.end();
+    }
+};
+
+TEST_P(HiddenColumns, TheConversionsSkipOnlyTheHiddenColumnsVisiblePositions) {
+    EXPECT_EQ(Grid->GetColCount(), SaleCount + 1);
+    EXPECT_EQ(Grid->GetFixedCols(), GetParam().FixedCols);
+    int visible = 0;
+    for (int d = 0; d < SaleCount; ++d) {
+        EXPECT_EQ(Grid->RawToDataColumn(Grid->DataToRawColumn(d)), d);
+        EXPECT_EQ(Grid->DataColumn(d), Column(d));
+        if (IsHidden(d)) {
+            EXPECT_EQ(Grid->DataToVisibleColumn(d), -1) << d;
+            continue;
+        }
+        EXPECT_EQ(Grid->DataToVisibleColumn(d), visible) << d;
+        EXPECT_EQ(Grid->VisibleToDataColumn(visible), d) << d;
+        EXPECT_EQ(Grid->GetVisibleColumns().GetColumn(visible), Column(d)) << d;
+        ++visible;
+    }
+    EXPECT_EQ(Grid->GetVisibleColumns().GetCount(), visible);
+    EXPECT_EQ(Grid->VisibleToDataColumn(visible), -1);
+    EXPECT_EQ(Grid->VisibleToDataColumn(-1), -1);
+    EXPECT_EQ(Grid->DataColumn(SaleCount), nullptr);
+    EXPECT_EQ(Grid->DataToVisibleColumn(-1), -1);
+}
+
+TEST_P(HiddenColumns, EveryColumnPaintsItsOwnValuesInItsOwnPlace) {
+    Snap();
+    for (int d = 0; d < SaleCount; ++d) {
+        const TRect cell = Grid->CellRect(Grid->DataToRawColumn(d), 2);
+        if (IsHidden(d)) {
+            EXPECT_TRUE(Empty(cell)) << SaleFields[d] << " takes no pixels";
+            continue;
+        }
+        ASSERT_FALSE(Empty(cell)) << SaleFields[d];
+        EXPECT_EQ(Ink(cell), TextInk(CellText(d, 2), taLeftJustify, Shrunk(cell, 2))) << SaleFields[d];
+    }
+}
+
+TEST_P(HiddenColumns, BandsStandCentredOverTheirVisibleLeaves) {
+    Snap();
+    for (const TBand& band : SaleBands) {
+        int first = -1, last = -1;
+        for (int d = band.First; d <= band.Last; ++d)
+            if (!IsHidden(d)) {
+                if (first < 0) first = d;
+                last = d;
+            }
+        if (first < 0) continue;
+        const TRect left = TitleCell(first);
+        const TRect right = TitleCell(last);
+        const int line = LineRow(left.Left, right.Right - 1, left.Top, left.Bottom);
+        ASSERT_GT(line, left.Top) << band.Text;
+        const TRect ink = Ink({left.Left, left.Top, right.Right, line});
+        ASSERT_NE(ink, TRect{}) << band.Text;
+        EXPECT_LE(std::abs((ink.Left + ink.Right) - (left.Left + right.Right)), 2) << band.Text;
+        EXPECT_EQ(ink.Right - ink.Left, TextWidth(band.Text)) << band.Text;
+        // Each leaf shows its own caption under the band.
+        for (int d = first; d <= last; ++d) {
+            if (IsHidden(d)) continue;
+            const TRect cell = TitleCell(d);
+            const TRect leafInk = Ink({cell.Left + 1, line + 1, cell.Right - 1, cell.Bottom - 1});
+            EXPECT_EQ(leafInk.Right - leafInk.Left, TextWidth(SaleFields[d])) << SaleFields[d];
+            EXPECT_LE(std::abs((leafInk.Left + leafInk.Right) - (cell.Left + cell.Right)), 2) << SaleFields[d];
+        }
+    }
+    // Amount has no band: no line crosses its title.
+    if (!IsHidden(2)) {
+        const TRect amount = TitleCell(2);
+        EXPECT_EQ(LineRow(amount.Left + 2, amount.Right - 2, amount.Top, amount.Bottom - 2), -1);
+    }
+}
+
+TEST_P(HiddenColumns, APointOverAColumnFindsThatColumn) {
+    for (int d = 0; d < SaleCount; ++d) {
+        if (IsHidden(d)) continue;
+        const int raw = Grid->DataToRawColumn(d);
+        const TRect cell = Grid->CellRect(raw, 2);
+        const TPoint centre{(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2};
+        EXPECT_EQ(Grid->RawToDataColumn(Grid->MouseCoord(centre.X, centre.Y).X), d) << SaleFields[d];
+        // Fixed (frozen) cells do not become current.
+        if (raw < Grid->GetFixedCols()) continue;
+        Sim.Click(Grid->GetHandle(), centre);
+        ASSERT_NE(Grid->GetSelectedField(), nullptr) << SaleFields[d];
+        EXPECT_EQ(Grid->GetSelectedField()->GetFieldName(), SaleFields[d]);
+        EXPECT_EQ(Grid->GetSelectedIndex(), d);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HiddenColumns,
+    testing::Values(HiddenCase{"NoneHidden", {}, 0, 1},
+                    HiddenCase{"FirstHidden", {0}, 0, 2},
+                    HiddenCase{"FirstLeafOfABandHidden", {3}, 0, 1},
+                    HiddenCase{"MiddleHidden", {2}, 0, 1},
+                    HiddenCase{"LastHidden", {4}, 0, 1},
+                    HiddenCase{"FrozenColumnHidden", {0}, 1, 3},
+                    HiddenCase{"ColumnRightAfterTheFrozenHidden", {1}, 1, 3},
+                    HiddenCase{"SecondFrozenHidden", {1}, 2, 4},
+                    HiddenCase{"FirstAndLastHiddenTwoFrozen", {0, 4}, 2, 4}),
+    [](const testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.Name); });
+
+// With Amount hidden, the hooks of the columns after it name those columns.
+TEST_F(SalesGrid, PaintingHooksAndKeyImagesFollowTheDataIndex) {
+    TImageList images(8, 8);
+    AddSwatches(images);
+    Build({2}, 0);
+    Grid->BeginLayout();
+    TColumnVX* status = Column(4);
+    status->GetKeykList()->SetText("S1\nS2");
+    status->SetImageList(&images);
+    Grid->SetFooterRowCount(1);
+    Grid->EndLayout();
+
+    std::vector<std::pair<int, TColumnVX*>> seen;
+    Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int dataCol, TColumnVX* column, TGridDrawState) {
+        seen.emplace_back(dataCol, column);
+    };
+    Grid->OnGetFooterParams = [&](TObject*, int dataCol, int, TColumnVX* column, TFont*, TColor&, TAlignment&,
+                                  TGridDrawState, std::string& text) {
+        seen.emplace_back(dataCol, column);
+        text = column->GetFieldName();
+    };
+    Grid->OnDrawFooterCell = [&](TObject*, int dataCol, int, TColumnVX* column, const TRect&, TGridDrawState) {
+        seen.emplace_back(dataCol, column);
+    };
+    Snap();
+    ASSERT_FALSE(seen.empty());
+    for (auto [dataCol, column] : seen) {
+        EXPECT_EQ(Grid->DataColumn(dataCol), column) << dataCol;
+        EXPECT_NE(dataCol, 2) << "the hidden column is not painted";
+    }
+    EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [&](const auto& s) { return s.second == status; }));
+
+    // The key images stand in Status's own cells, the footers name their columns.
+    for (auto [row, color] : {std::pair{1, clRed}, std::pair{2, clBlue}}) {
+        const TRect cell = Grid->CellRect(Grid->DataToRawColumn(4), row);
+        const TRect picture = Find(cell, ColorToRGB(color));
+        EXPECT_EQ(picture.Left, cell.Left + (cell.Right - cell.Left) / 2 - 4) << row;
+        EXPECT_EQ(Find(Grid->CellRect(Grid->DataToRawColumn(3), row), ColorToRGB(color)), TRect{}) << row;
+    }
+    const int footer = Grid->GetRowCount() - 1;
+    for (int d : {3, 4}) {
+        const TRect cell = Grid->CellRect(Grid->DataToRawColumn(d), footer);
+        EXPECT_EQ(Ink(cell), TextInk(SaleFields[d], taLeftJustify, Shrunk(cell, 2))) << SaleFields[d];
+    }
+}
+
+// Frozen Order with the hidden Date right after it: the fixed zone ends at
+// Order's edge, and a band scrolled under it is cut there without a left edge.
+TEST_F(SalesGrid, ABandCutByFrozenColumnsEndingInAHiddenOneHasNoLeftEdge) {
+    Build({1}, 1);
+    ASSERT_EQ(Grid->GetFixedCols(), 3);
+    Grid->SetBounds(0, 0, 170, 200);
+    Sim.ProcessMessages();
+    Grid->SetLeftCol(Grid->DataToRawColumn(4));  // Paid scrolls away under Order
+    Snap();
+    const TRect order = TitleCell(0);
+    const TRect status = TitleCell(4);
+    ASSERT_TRUE(Empty(TitleCell(3)));
+    ASSERT_EQ(status.Left, order.Right + 1);
+    const int line = LineRow(status.Left + 1, status.Right - 1, status.Top, status.Bottom);
+    ASSERT_GT(line, status.Top);
+    // The band's fill starts right after Order's line; the top edge stays.
+    EXPECT_EQ(Px(order.Right + 1, status.Top + 2), ColorToRGB(clBtnFace));
+    EXPECT_EQ(Px(order.Right + 10, status.Top), ColorToRGB(clBtnHighlight));
+    // The caption stays centred over the band's whole width (Paid and
+    // Status): its right part shows, ending where the whole caption would.
+    const TRect ink = Ink({status.Left, status.Top, status.Right, line});
+    ASSERT_NE(ink, TRect{});
+    const int fullLeft = status.Left - (SaleWidth + 1);
+    EXPECT_LE(std::abs(2 * ink.Right - (fullLeft + status.Right + TextWidth("Payment"))), 3);
 }
 
 }  // namespace

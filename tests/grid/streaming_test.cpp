@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include <algorithm>
 #include <functional>
@@ -134,6 +134,32 @@ TEST_F(Streaming, AGridWithColumnsRoundTripsThroughAFormStream) {
     EXPECT_EQ(ComponentToText(&copy), text);
 }
 
+TEST_F(Streaming, TheSumListsSettingsStreamWithTheGridAndItKeepsItsOwnHandlers) {
+    auto form = MakeForm();
+    auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
+    grid->GetSumList()->SetActive(true);
+    const std::string text = ComponentToText(form.get());
+    EXPECT_NE(text.find("SumList.Active = True"), std::string::npos) << text;
+    EXPECT_EQ(text.find("SumListChanged"), std::string::npos) << text;
+    EXPECT_EQ(text.find("OnRecalcAll"), std::string::npos) << text;
+
+    TGridForm copy;
+    ReadComponentText(text, &copy);
+    auto* loaded = dynamic_cast<TDBGridVX*>(copy.FindComponent("Grid1"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->GetSumList()->GetActive());
+    EXPECT_TRUE(loaded->GetSumList()->SumListChanged);
+    // The count footer made its item while loading; it counts once the
+    // data source has records.
+    TColumnVX* name = loaded->GetColumns()->GetColumn(1);
+    ASSERT_NE(name->GetSumItem(), nullptr);
+    AddRecords(5);
+    dynamic_cast<TDataSource*>(copy.FindComponent("Customers"))->SetDataSet(Data);
+    EXPECT_EQ(loaded->GetSumList()->GetDataSet(), Data);
+    EXPECT_EQ(loaded->GetFooterValue(0, name), "5");
+    EXPECT_EQ(ComponentToText(&copy), text);
+}
+
 TEST_F(Streaming, ALoadedAutoFitGridTakesItsSharesFromTheStoredWidths) {
     auto form = MakeForm();
     auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
@@ -180,7 +206,7 @@ TEST_F(Streaming, OnlyValuesOtherThanTheGridsDefaultsAreWritten) {
     auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
     grid->SetFrozenCols(0);
     grid->GetColumns()->SetState(csDefault);
-    grid->SetOptionsVx(TDBGridVxOptions(DefaultDBGridVxOptions));
+    grid->SetOptionsVx(DefaultDBGridVxOptions);
     const std::vector<std::string> plain = GridLines(ComponentToText(form.get()));
     for (const char* name : {"ParentColor", "TabStop", "BorderStyle", "Color", "FixedColor", "Ctl3D",
                              "ParentCtl3D", "Font", "ParentFont", "ShowHint", "ParentShowHint", "Options",

@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/gdi.h"

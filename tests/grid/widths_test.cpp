@@ -1,4 +1,4 @@
-#include "tests/grid/grid_fixture.h"
+#include "tests/support/db_grid.h"
 
 #include "platform/rtl/sysutils.h"
 
@@ -102,11 +102,11 @@ TEST_F(Widths, RowSizingAllowedTogglesOnlyRowSizing) {
 }
 
 TEST_F(Widths, NegativeOrUnchangedCountsAreIgnored) {
-    Grid->AttributeCalls = 0;
+    const int before = Grid->GetLayoutPassCount();
     Grid->SetFrozenCols(-1);
     Grid->SetFrozenCols(0);
     Grid->SetFooterRowCount(-2);
-    EXPECT_EQ(Grid->Passes(), 0);
+    EXPECT_EQ(Grid->GetLayoutPassCount() - before, 0);
     EXPECT_EQ(Grid->GetFooterRowCount(), 0);
 }
 

@@ -4,7 +4,7 @@
 
 #include "platform/classes/typinfo.h"
 
-#include "tests/sumlist/sumlist_fixture.h"
+#include "tests/support/sumlist_data.h"
 
 namespace vx::test {
 namespace {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/sumlist/sumlist_fixture.h"
+#include "tests/support/sumlist_data.h"
 
 namespace vx::test {
 namespace {
@@ -247,22 +249,110 @@ TEST_P(SumsOverDataSet, AScanErrorReachesTheCallerAfterTheFinalPart) {
     EXPECT_THROW(Data.SetAmount(9), EDatabaseError);
 }
 
-TEST_P(SumsOverDataSet, ASumThatWouldLeaveTheRangeRaisesAndKeepsItsValue) {
+TEST_P(SumsOverDataSet, ASumLeavingTheRangeIsMarkedThePostGoesThroughAndEveryItemIsUpdated) {
     Data.Append({4, 9.2e14});
-    const TRawValue before = Sum();
-    EXPECT_EQ(before, 37500 + 9200000000000000000);
-    try {
-        Data.Append({5, 9.2e14});
-        FAIL() << "no overflow error";
-    } catch (const ESumOverflow& e) {
-        EXPECT_NE(e.Message().find("'Amount'"), std::string::npos) << e.Message();
-    }
-    EXPECT_EQ(Sum(), before);
-    EXPECT_THROW(Sums.Producer.RecalcAll(), ESumOverflow);
+    EXPECT_EQ(Sum(), 37500 + 9200000000000000000);
+    EXPECT_FALSE(Sums.Sum->IsOutOfRange());
+
+    Data.Append({5, 9.2e14});  // the sum would pass 2^63
+    EXPECT_EQ(Data.DataSet().GetState(), dsBrowse);
+    EXPECT_TRUE(Data.DataSet().Locate("ID", TVariant(5), {}));
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Count(), 50000);  // the item after the sum is still updated
+    EXPECT_FALSE(Sums.Count->IsOutOfRange());
+
+    // Steps do not bring it back; a recalculation that fits does.
+    Data.Go(5);
+    Data.SetAmount(1);
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+    Sums.Producer.RecalcAll();
+    EXPECT_FALSE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Sum(), 37500 + 9200000000000000000 + 10000);
+
+    // A full recalculation that does not fit marks it too, without raising.
+    Data.Go(5);
+    Data.SetAmount(9.2e14);
+    Sums.Producer.RecalcAll();
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Count(), 50000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SumsOverDataSet, testing::Values(dkMemory, dkMemoryUnsequenced, dkSQLite),
                          KindName);
+
+// --- records no sum can hold --------------------------------------------------------
+
+struct UnrepresentableCase {
+    TDataSetKind Kind;
+    const char* Name;
+    // Stores the value as record 4's Amount; SQLite through the SQL text a
+    // user's file may hold.
+    const char* SQL;
+    double Value;
+};
+
+void PrintTo(const UnrepresentableCase& c, std::ostream* os) { *os << c.Name; }
+
+class UnrepresentableValues : public testing::TestWithParam<UnrepresentableCase> {
+protected:
+    UnrepresentableValues() : Data(GetParam().Kind, ExampleRows()), Sums(&Owner) {
+        if (GetParam().Kind == dkSQLite) {
+            Data.Connection()->ExecSQL(std::string("INSERT INTO t(ID, Amount, Grp) VALUES (4, ") + GetParam().SQL +
+                                       ", 1)");
+            Data.DataSet().Close();
+            Data.DataSet().Open();
+        } else {
+            Data.Append({4, GetParam().Value});
+        }
+        Sums.Producer.SetDataSet(&Data.DataSet());
+    }
+    TTestOwner Owner;
+    TTestData Data;
+    TSums Sums;
+};
+
+TEST_P(UnrepresentableValues, TheRecordCanBeEditedAndDeletedAndTheSumIsMarkedUntilARecalculation) {
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Sums.Count->GetSumValue(), 40000);
+
+    Data.Go(4);
+    Data.DataSet().Edit();
+    Data.DataSet().FieldByName("Grp")->SetAsInteger(2);
+    Data.DataSet().Post();
+    EXPECT_EQ(Data.DataSet().GetState(), dsBrowse);
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+
+    Data.Go(4);
+    Data.DataSet().Delete();
+    EXPECT_FALSE(Data.DataSet().Locate("ID", TVariant(4), {}));
+    EXPECT_EQ(Sums.Count->GetSumValue(), 30000);
+    EXPECT_TRUE(Sums.Sum->IsOutOfRange());
+
+    Sums.Producer.RecalcAll();
+    EXPECT_FALSE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Sums.Sum->GetSumValue(), 37500);
+}
+
+TEST_P(UnrepresentableValues, EditingTheValueToANumberWorks) {
+    Data.Go(4);
+    Data.SetAmount(2);
+    EXPECT_EQ(Data.DataSet().FieldByName("Amount")->GetAsFloat(), 2.0);
+    Sums.Producer.RecalcAll();
+    EXPECT_FALSE(Sums.Sum->IsOutOfRange());
+    EXPECT_EQ(Sums.Sum->GetSumValue(), 57500);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnrepresentableValues,
+    testing::Values(UnrepresentableCase{dkMemory, "MemoryNaN", "", std::numeric_limits<double>::quiet_NaN()},
+                    UnrepresentableCase{dkMemory, "MemoryInfinity", "", std::numeric_limits<double>::infinity()},
+                    UnrepresentableCase{dkMemoryUnsequenced, "MemoryMinusInfinity", "",
+                                        -std::numeric_limits<double>::infinity()},
+                    UnrepresentableCase{dkMemory, "Memory1e300", "", 1e300},
+                    UnrepresentableCase{dkSQLite, "SQLite1e999", "1e999", 0},
+                    UnrepresentableCase{dkSQLite, "SQLiteMinus1e999", "-1e999", 0},
+                    UnrepresentableCase{dkSQLite, "SQLite1e300", "1e300", 0}),
+    [](const testing::TestParamInfo<UnrepresentableCase>& info) { return std::string(info.param.Name); });
 
 // --- exactness -----------------------------------------------------------------------
 

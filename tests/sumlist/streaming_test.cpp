@@ -6,7 +6,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
-#include "tests/sumlist/sumlist_fixture.h"
+#include "tests/support/sumlist_data.h"
 
 namespace vx::test {
 

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "tests/sumlist/sumlist_fixture.h"
+#include "tests/support/sumlist_data.h"
 
 namespace vx::test {
 namespace {

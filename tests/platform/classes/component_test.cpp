@@ -137,6 +137,34 @@ TEST(Component, InsertionIsAnnouncedToTheOwnerTree) {
     EXPECT_EQ(log, (Log{"A hears insert ", "Owner hears insert "}));
 }
 
+// Asks its owner to leave it out of insertion notices.
+class TInsertDeaf : public TComponent {
+public:
+    TInsertDeaf(TComponent* owner, Log& log) : TComponent(owner, TIgnoresInserts{}), FLog(log) {}
+    void Notification(TComponent* component, TOperation operation) override {
+        TComponent::Notification(component, operation);
+        FLog.push_back(std::string("deaf hears ") + (operation == opInsert ? "insert " : "remove ") +
+                       component->GetName());
+    }
+
+private:
+    Log& FLog;
+};
+
+TEST(Component, AComponentIgnoringInsertsHearsRemovalsOnly) {
+    Log log;
+    TLogged owner(nullptr, "Owner", log);
+    new TLogged(&owner, "A", log);
+    new TInsertDeaf(&owner, log);
+    log.clear();
+    auto* b = new TLogged(&owner, "B", log);
+    // The name is set after the constructor announced the insertion.
+    EXPECT_EQ(log, (Log{"A hears insert ", "Owner hears insert "}));
+    log.clear();
+    delete b;
+    EXPECT_EQ(log, (Log{"deaf hears remove B", "A hears logged B destroying", "Owner hears logged B destroying", "~B"}));
+}
+
 struct BadName {
     const char* name;
     const char* message;

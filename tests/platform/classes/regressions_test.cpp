@@ -35,7 +35,7 @@ std::string Outcome(const std::function<void()>& read) {
 }
 
 TEST(FuzzRegressions, EveryKeptInputEndsInAFormOrAReadError) {
-    const fs::path folder = fs::path(__FILE__).parent_path() / "regressions";
+    const fs::path folder = fs::path(VX_TEST_SOURCE_DIR) / "regressions";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(folder)) {
         const std::string data = Load(entry.path());

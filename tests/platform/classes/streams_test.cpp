@@ -134,6 +134,28 @@ TEST_F(TempDir, ASaveReplacesTheFileAndFollowsALink) {
     EXPECT_EQ(loaded.DataString(), "new");
 }
 
+TEST_F(TempDir, ASaveKeepsPermissionsAndAUsersTemporaryNamedFile) {
+    const std::string path = Path("secret.dat");
+    { std::ofstream(path) << "old"; }
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    { std::ofstream(path + ".tmp") << "mine"; }
+    {
+        TFileStream out(path, fmCreate);
+        out.WriteBuffer("new");
+    }
+    EXPECT_EQ(Contents(path), "new");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(Contents(path + ".tmp"), "mine");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"secret.dat", "secret.dat.tmp"}));
+}
+
+TEST_F(TempDir, ASaveThroughALinkToANewFileCreatesThatFile) {
+    fs::create_symlink("later.dat", FDir / "link.dat");
+    TMemoryStream("new").SaveToFile(Path("link.dat"));
+    EXPECT_TRUE(fs::is_symlink(FDir / "link.dat"));
+    EXPECT_EQ(Contents(Path("later.dat")), "new");
+}
+
 TEST_F(TempDir, OpenForWritingChangesTheFileInPlace) {
     const std::string path = Path("w.bin");
     { std::ofstream(path) << "abcdef"; }

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "tests/platform/controls/controls_fixture.h"
+#include "tests/support/controls.h"
 
 namespace vx::test {
 namespace {
@@ -338,7 +338,7 @@ TEST_F(Lifetime, ClosingTheMainFormEndsRun) {
 }
 
 TEST_F(Lifetime, CursorsByNumberAndTheControlCursorUnderTheMouse) {
-    EXPECT_EQ(Screen->GetCursors(crVSplit), Screen->GetCursors(crVSplit));
+    EXPECT_EQ(Screen->GetCursors(crVSplit), LoadCursor(nullptr, IDC_VSPLIT));
     EXPECT_NE(Screen->GetCursors(crVSplit), Screen->GetCursors(crSizeNS));
     EXPECT_EQ(Screen->GetCursors(crDefault), LoadCursor(nullptr, IDC_ARROW));
     TForm* form = MakeForm();

@@ -1,4 +1,4 @@
-#include "tests/platform/controls/controls_fixture.h"
+#include "tests/support/controls.h"
 
 namespace vx::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/classes/filer.h"
 #include "platform/classes/typinfo.h"
-#include "tests/platform/controls/controls_fixture.h"
+#include "tests/support/controls.h"
 
 namespace vx::test {
 

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/db/db_test_support.h"
+#include "tests/support/datasets.h"
 
 namespace vx::test {
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/classes/filer.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/sysutils.h"
-#include "tests/platform/db/db_test_support.h"
+#include "tests/support/datasets.h"
 
 namespace vx::test {
 namespace {
@@ -210,6 +210,36 @@ TEST_F(Fields, VariantsKeepTheirKind) {
     EXPECT_TRUE(F("Count")->IsNull());
 }
 
+// A database may hold any number in a money column: a value beyond what a
+// currency variant holds reads as a float, and a filter on it still works.
+TEST_F(Fields, CurrencyValuesBeyondTheCurrencyRangeReadAsFloats) {
+    F("Cost")->SetAsFloat(3.5);
+    EXPECT_EQ(F("Cost")->GetAsVariant().VarType(), varCurrency);
+    for (double value : {1e15, 9.3e14, -1e300}) {
+        SCOPED_TRACE(value);
+        F("Cost")->SetAsFloat(value);
+        F("Exact")->SetAsFloat(value);
+        EXPECT_EQ(F("Cost")->GetAsVariant().VarType(), varDouble);
+        EXPECT_EQ(F("Cost")->GetAsVariant().AsFloat(), value);
+        EXPECT_EQ(F("Exact")->GetAsVariant().AsFloat(), value);
+    }
+    FData->Post();
+    for (double value : {2.0, 1e15}) {
+        FData->Append();
+        F("Cost")->SetAsFloat(value);
+        FData->Post();
+    }
+    const auto costs = [&](const char* filter) {
+        FData->SetFilter(filter);
+        FData->SetFiltered(true);
+        std::vector<double> seen;
+        for (FData->First(); !FData->GetEOF(); FData->Next()) seen.push_back(F("Cost")->GetAsFloat());
+        return seen;
+    };
+    EXPECT_EQ(costs("Cost > 1"), (std::vector<double>{2.0, 1e15}));
+    EXPECT_EQ(costs("Cost < 1"), (std::vector<double>{-1e300}));
+}
+
 TEST_F(Fields, OnValidateSeesTheNewValueAndCanRefuseIt) {
     std::string seen;
     F("Name")->OnValidate = [&](TField* field) {
@@ -292,6 +322,69 @@ TEST_F(Fields, FieldNamesAndLists) {
     EXPECT_EQ(names.GetCount(), 14);
     EXPECT_EQ(names[0], "Name");
 }
+
+// Short lists are searched name by name, long ones through an index: both
+// must find, refuse and follow changes alike.
+class NameLookup : public testing::TestWithParam<int> {};
+
+TEST_P(NameLookup, DefinitionsRefuseDuplicatesIgnoringCaseAndFollowDeletesAndRenames) {
+    const int count = GetParam();
+    TFieldDefs defs(nullptr);
+    for (int i = 0; i < count; ++i) defs.Add("Col" + std::to_string(i), ftInteger);
+    defs.Add("Ärger", ftString);
+    try {
+        defs.Add("COL1", ftInteger);
+        FAIL() << "a duplicate was added";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Duplicate field name 'COL1'");
+    }
+    EXPECT_THROW(defs.Add("äRGER", ftString), EDatabaseError);
+    EXPECT_EQ(defs.GetCount(), count + 1);
+    EXPECT_EQ(defs.IndexOf("col" + std::to_string(count - 1)), count - 1);
+    EXPECT_EQ(defs.IndexOf("ÄRGER"), count);
+    EXPECT_EQ(defs.FindDef("Col"), nullptr);
+
+    defs.Delete(0);
+    EXPECT_EQ(defs.IndexOf("Col0"), -1);
+    EXPECT_EQ(defs.IndexOf("Col1"), 0);
+    EXPECT_EQ(defs.IndexOf("ärger"), count - 1);
+    defs.Add("Col0", ftInteger);  // free again
+    EXPECT_EQ(defs.IndexOf("col0"), count);
+
+    defs[0]->SetName("Renamed");
+    EXPECT_EQ(defs.IndexOf("Col1"), -1);
+    EXPECT_EQ(defs.IndexOf("RENAMED"), 0);
+    EXPECT_THROW(defs.Add("renamed", ftInteger), EDatabaseError);
+    defs.Add("Col1", ftInteger);
+
+    defs.Clear();
+    EXPECT_EQ(defs.IndexOf("Renamed"), -1);
+    defs.Add("Renamed", ftInteger);
+    EXPECT_EQ(defs.IndexOf("renamed"), 0);
+}
+
+TEST_P(NameLookup, FieldsAreFoundByNameAfterMovesAndRenames) {
+    const int count = GetParam();
+    TMemDataSet data;
+    for (int i = 0; i < count; ++i) data.GetFieldDefs().Add("Col" + std::to_string(i), ftInteger);
+    for (int i = 0; i < count; ++i) {
+        auto* field = new TIntegerField(&data);
+        field->SetFieldName("Col" + std::to_string(i));
+        field->SetDataSet(&data);
+    }
+    EXPECT_EQ(data.FindField("COL" + std::to_string(count - 1)), data.GetFields()[count - 1]);
+    TField* first = data.FieldByName("col0");
+    first->SetFieldName("Col1");  // two fields of one name: the first in order wins
+    EXPECT_EQ(data.FindField("col1"), first);
+    first->SetIndex(count - 1);
+    EXPECT_EQ(data.FindField("col1"), data.GetFields()[0]);
+    EXPECT_EQ(data.FindField("Col0"), nullptr);
+    delete data.GetFields()[0];
+    EXPECT_EQ(data.FindField("col1"), first);
+    EXPECT_EQ(data.FindField("col2"), data.GetFields()[0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NameLookup, testing::Values(3, 200));
 
 TEST(PersistentFields, BindByNameAndStayAfterClose) {
     TMemDataSet data;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/platform/db/db_test_support.h"
+#include "tests/support/datasets.h"
 
 namespace vx::test {
 namespace {
@@ -248,6 +248,58 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCSV{"ID,Text\n1,\"open\n", "CSV line 2: a quoted field is not closed"},
                     BadCSV{"ID,Text\n1,a\"b\n", "CSV line 2: a quote inside an unquoted field"}));
 
+std::string WideCSV(int columns, const std::string& last = "") {
+    std::string header, row;
+    for (int i = 0; i < columns; ++i) {
+        header += (i ? "," : "") + (i == columns - 1 && !last.empty() ? last : "Column" + std::to_string(i));
+        row += (i ? "," : "") + std::to_string(i);
+    }
+    return header + "\n" + row + "\n";
+}
+
+TEST(CSV, AHeaderOfTwentyThousandColumnsLoadsEveryColumn) {
+    constexpr int Columns = 20000;
+    TMemDataSet data;
+    data.LoadFromCSVText(WideCSV(Columns));
+    ASSERT_EQ(data.GetFields().GetCount(), Columns);
+    EXPECT_EQ(data.GetRecordCount(), 1);
+    for (int i : {0, 1, 9999, Columns - 1})
+        EXPECT_EQ(data.FieldByName("column" + std::to_string(i))->GetAsString(), std::to_string(i));
+    EXPECT_EQ(data.GetFields()[Columns - 1]->GetFieldName(), "Column19999");
+
+}
+
+TEST(CSV, AWideHeaderIsMatchedToDefinitionsByNameInAnyCase) {
+    constexpr int Columns = 2000;
+    TMemDataSet typed;
+    for (int i = Columns - 1; i >= 0; --i) typed.GetFieldDefs().Add("COLUMN" + std::to_string(i), ftInteger);
+    typed.LoadFromCSVText(WideCSV(Columns));
+    ASSERT_EQ(typed.GetFields().GetCount(), Columns);
+    EXPECT_EQ(typed.GetFields()[0]->GetFieldName(), "COLUMN1999");
+    EXPECT_EQ(typed.FieldByName("Column1234")->GetAsInteger(), 1234);
+}
+
+TEST(CSV, AWideHeaderNamingAColumnTwiceIsRefused) {
+    TMemDataSet data;
+    try {
+        data.LoadFromCSVText(WideCSV(5000, "COLUMN17"));
+        FAIL() << "a header with a duplicate loaded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Duplicate field name 'COLUMN17'");
+    }
+    EXPECT_FALSE(data.GetActive());
+    EXPECT_EQ(data.GetFieldDefs().GetCount(), 0);
+
+    TMemDataSet typed;
+    for (int i = 0; i < 5000; ++i) typed.GetFieldDefs().Add("Column" + std::to_string(i), ftInteger);
+    try {
+        typed.LoadFromCSVText(WideCSV(5000, "column17"));
+        FAIL() << "a header with a duplicate loaded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "CSV column 'column17' appears twice");
+    }
+}
+
 TEST(CSV, FilesAreReplacedOnlyWhenWrittenCompletely) {
     auto path = (std::filesystem::temp_directory_path() / ("vx-memdataset-" + std::to_string(::getpid()) + ".csv")).string();
     auto data = Staff();
@@ -260,6 +312,18 @@ TEST(CSV, FilesAreReplacedOnlyWhenWrittenCompletely) {
     EXPECT_THROW(data->SaveToCSVFile("/nonexistent-folder/x.csv"), EDatabaseError);
     EXPECT_THROW(copy.LoadFromCSVFile("/nonexistent-folder/x.csv"), EDatabaseError);
     std::filesystem::remove(path);
+}
+
+TEST(CSV, AFolderIsRefusedAsAFolder) {
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    TMemDataSet data;
+    try {
+        data.LoadFromCSVFile(folder);
+        FAIL() << "a folder loaded";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.Message(), "Cannot load CSV from '" + folder + "': it is a folder, not a file");
+    }
+    EXPECT_FALSE(data.GetActive());
 }
 
 // Records whose texts change length from one record to the next (empty,

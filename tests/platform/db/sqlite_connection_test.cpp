@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "platform/db/sqlite_connection.h"
-#include "tests/platform/db/sqlite_test_support.h"
+#include "tests/support/temp_files.h"
 
 namespace vx {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/sqlite_sample.h"
-#include "tests/platform/db/sqlite_test_support.h"
+#include "tests/support/temp_files.h"
 
 namespace vx {
 namespace {

@@ -5,9 +5,9 @@
 #include "platform/db/db.h"
 #include "platform/db/sqlite_connection.h"
 #include "platform/db/sqlite_dataset.h"
-#include "tests/platform/db/db_test_support.h"
-#include "tests/platform/db/sqlite_test_support.h"
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/datasets.h"
+#include "tests/support/temp_files.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

@@ -1,13 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "platform/rtl/resources.h"
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/file_limits.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {
+
+using test::FileSizeLimit;
 
 TEST(Bitmap, GrowingKeepsPixelsAndNewPixelsAreWhite) {
     TBitmap b(4, 4);
@@ -146,6 +156,40 @@ TEST(Bitmap, PngFileRoundTrip) {
     TBitmap d;
     d.LoadFromData(b.SaveToPngData());
     EXPECT_EQ(d.GetPixel(2, 2), RGB(10, 200, 30));
+}
+
+TEST(Bitmap, PngSaveKeepsTheOldFilesModeItsLinkAndWhatLiesBesideIt) {
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/vx_png_XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    const std::string path = (dir / "shot.png").string();
+    const auto contents = [](const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    };
+    { std::ofstream(path) << "old"; }
+    ::chmod(path.c_str(), 0600);
+    { std::ofstream(path + ".tmp") << "mine"; }
+    fs::create_symlink("shot.png", dir / "link.png");
+    TBitmap b(3, 3);
+    b.GetCanvas()->GetBrush()->SetColor(clRed);
+    b.GetCanvas()->FillRect(Rect(0, 0, 3, 3));
+    b.SaveToFile((dir / "link.png").string());
+    EXPECT_TRUE(fs::is_symlink(dir / "link.png"));
+    EXPECT_EQ(contents(path), b.SaveToPngData());
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(contents(path + ".tmp"), "mine");
+
+    const std::string saved = contents(path);
+    {
+        FileSizeLimit full(8);
+        EXPECT_THROW(TBitmap(64, 64).SaveToFile(path), EInvalidGraphic);
+    }
+    EXPECT_EQ(contents(path), saved);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // no temporary left
+    fs::remove_all(dir);
 }
 
 TEST(ImageList, MaskColourBecomesTransparentAndBkColorShowsThere) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {

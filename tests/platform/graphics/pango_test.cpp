@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {
@@ -63,20 +63,6 @@ TEST_F(PangoText, NonAsciiTextIsShapedAndCutOnlyBetweenCharacters) {
             EXPECT_NE(static_cast<unsigned char>(text[fit]) & 0xC0, 0x80) << w;
         }
     }
-}
-
-TEST_F(PangoText, ShapedRunsAreCachedPerFontAndString) {
-    engine->ClearCache();
-    engine->TextWidth(font, "abc");
-    engine->TextWidth(font, "abc");
-    std::size_t runs = engine->CachedRuns();
-    engine->TextWidth(font, "abcd");
-    EXPECT_EQ(engine->CachedRuns(), runs + 1);
-    engine->SetCacheLimit(3);
-    for (int i = 0; i < 10; ++i) engine->TextWidth(font, std::to_string(i));
-    EXPECT_LE(engine->CachedRuns(), 3u + 1);
-    engine->ClearCache();
-    EXPECT_EQ(engine->CachedRuns(), 0u);
 }
 
 TEST_F(PangoText, DrawnGlyphsStayInsideTheirLineAndTakeTheTextColour) {
@@ -168,6 +154,46 @@ TEST_F(PangoText, GlyphsMatchWhatALayoutDraws) {
         }
     EXPECT_GT(inked, 100);
     EXPECT_EQ(differing, 0);
+}
+
+// Strings put together from characters and pairs measure, fit and draw
+// exactly as the shaper makes them, kerned pairs, ligatures and
+// punctuation included, in a plain and a bold face.
+TEST_F(PangoText, PairShapedTextIsWhatTheShaperMakes) {
+    const std::string texts[] = {"AVAWAY To Te Ty LT Wa", "office fluff ffi ffl", "Customer 00012",
+                                 "1,234.56 -7.5% (x) [y] {z}", "2024-03-15 \"q\" 'r' `s`", "Item #7 ~ ^ _ | @ & * $",
+                                 "VAV.r,y. F. P, kj gj", "  two  spaces  "};
+    TFontData bold = data;
+    bold.Style = TFontStyles{fsBold};
+    for (HFONT f : {font, CreateFontIndirect(bold)}) {
+        for (const std::string& text : texts) {
+            SCOPED_TRACE(text);
+            struct TShape {
+                int Width;
+                std::vector<std::size_t> Fits;
+                std::vector<COLORREF> Pixels;
+            } shapes[2];
+            for (int pairs = 0; pairs < 2; ++pairs) {
+                engine->SetPairShaping(pairs == 1);
+                TShape& shape = shapes[pairs];
+                shape.Width = engine->TextWidth(f, text);
+                for (int w = 0; w <= shape.Width; ++w) shape.Fits.push_back(engine->FitText(f, text, w));
+                TDeviceContext dc(shape.Width + 20, 24);
+                SelectObject(&dc, f);
+                SetBkMode(&dc, TRANSPARENT);
+                TextOut(&dc, 10, 4, text);
+                for (int y = 0; y < 24; ++y)
+                    for (int x = 0; x < shape.Width + 20; ++x) shape.Pixels.push_back(GetPixel(&dc, x, y));
+            }
+            EXPECT_GT(shapes[0].Width, 0);
+            EXPECT_EQ(shapes[1].Width, shapes[0].Width);
+            EXPECT_EQ(shapes[1].Fits, shapes[0].Fits);
+            EXPECT_TRUE(shapes[1].Pixels == shapes[0].Pixels);
+        }
+    }
+    // The face kerns: the pairs are not the sum of their characters.
+    engine->SetPairShaping(true);
+    EXPECT_LT(engine->TextWidth(font, "AVAV"), 2 * engine->TextWidth(font, "A") + 2 * engine->TextWidth(font, "V"));
 }
 
 TEST_F(PangoText, TheEnvironmentChoosesTheFixedEngine) {

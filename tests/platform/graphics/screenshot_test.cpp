@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {

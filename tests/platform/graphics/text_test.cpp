@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
+#include <climits>
 
-#include "tests/platform/graphics/pixels.h"
+#include "tests/support/pixels.h"
 
 namespace vx {
 namespace {
@@ -314,6 +315,56 @@ TEST_F(FixedText, FontStylesDrawUnderlineAndStrikeOut) {
     TextOut(DC(), 0, 0, "  ");  // blanks: only the lines show
     EXPECT_EQ(test::CountPixels(DC(), Rect(0, 11, 20, 12), clBlack), 14);
     EXPECT_EQ(test::CountPixels(DC(), Rect(0, 0, 20, 13), clBlack), 28);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+// Text whose measure passes 32 bits: a very long line, many tab stops, many
+// lines of the tallest font. Widths and heights end at MaxTextExtent (the
+// test build stops at any signed overflow), and a font beyond the tallest is
+// refused.
+class HugeText : public FixedText {
+protected:
+    void UseTallestFont() {
+        TFontData data;
+        data.Height = -MaxFontHeight;
+        SelectObject(DC(), CreateFontIndirect(data));
+    }
+};
+
+TEST_F(HugeText, ALongLineOfTheTallestFontEndsAtTheWidestText) {
+    UseTallestFont();
+    const std::string cases[] = {std::string(600000, 'W'), std::string(600000, '\t') + "x"};
+    for (const std::string& text : cases) {
+        TRect r{0, 0, 100, 0};
+        EXPECT_GT(DrawText(DC(), text, r, DT_CALCRECT | DT_EXPANDTABS | DT_NOPREFIX), 0);
+        EXPECT_EQ(r.Right, MaxTextExtent);
+        TRect clip{0, 0, 100, 60};
+        DrawText(DC(), text, clip, DT_EXPANDTABS | DT_END_ELLIPSIS | DT_NOPREFIX);
+    }
+}
+
+TEST_F(HugeText, ManyLinesOfTheTallestFontEndAtTheTallestText) {
+    UseTallestFont();
+    const std::string text(300000, '\n');
+    TRect r{0, 0, 100, 0};
+    EXPECT_EQ(DrawText(DC(), text, r, DT_CALCRECT | DT_NOPREFIX), MaxTextExtent);
+    TRect clip{0, 0, 100, 60};
+    DrawText(DC(), text, clip, DT_NOPREFIX);
+}
+
+TEST_F(HugeText, AFontTallerThanTheTallestIsRefused) {
+    TFont font;
+    for (int height : {INT_MIN, -MaxFontHeight - 1, MaxFontHeight + 1, INT_MAX})
+        EXPECT_THROW(font.SetHeight(height), EInvalidArgument) << height;
+    for (int size : {INT_MIN, MaxFontSize + 1, INT_MAX}) EXPECT_THROW(font.SetSize(size), EInvalidArgument) << size;
+    font.SetHeight(-MaxFontHeight);
+    EXPECT_EQ(font.GetHeight(), -MaxFontHeight);
+    EXPECT_EQ(font.GetSize(), MaxFontSize);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "grid_fixture.h"
+#include "tests/support/grids.h"
 
 #include <algorithm>
 
@@ -149,7 +149,7 @@ TEST_F(GridEditor, ASecondClickOnTheCurrentCellOpensTheEditor) {
     HWND wnd = GridWnd();
     Sim.Click(wnd, {150, 60});  // cell (2, 2) becomes current
     EXPECT_FALSE(EditorShown());
-    FClock.Advance(1000);
+    Clock.Advance(1000);
     Sim.Click(wnd, {150, 60});
     ASSERT_TRUE(EditorShown());
     EXPECT_EQ(Editor()->GetBoundsRect(), Grid->CellRect(2, 2));

@@ -1,4 +1,4 @@
-#include "grid_fixture.h"
+#include "tests/support/grids.h"
 
 namespace vx::testing_grids {
 namespace {

@@ -1,17 +1,24 @@
 #include "platform/inifiles/inifiles.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/classes/streams.h"
+#include "tests/support/environment.h"
+#include "tests/support/file_limits.h"
 
 namespace vx {
 namespace {
+
+using test::FileSizeLimit;
 
 namespace fs = std::filesystem;
 
@@ -163,33 +170,101 @@ TEST_F(IniFiles, ChangesByAnotherObjectAreSeenAndKept) {
 }
 
 TEST_F(IniFiles, AFailedSaveKeepsTheOldFileAndThePendingChange) {
-    // A name so long that the temporary file beside it cannot be made.
-    const std::string path = (FDir / (std::string(248, 'n') + ".ini")).string();
-    { std::ofstream(path) << "[A]\nx=1\n"; }
-    TIniFile ini(path);
-    EXPECT_THROW(ini.WriteString("A", "x", "2"), EFCreateError);
-    std::ifstream in(path);
-    std::stringstream kept;
-    kept << in.rdbuf();
-    EXPECT_EQ(kept.str(), "[A]\nx=1\n");
-    EXPECT_EQ(ini.ReadString("A", "x", ""), "2");  // still pending, not lost
-    EXPECT_THROW(ini.UpdateFile(), EFCreateError);
+    Put("[A]\nx=1\n");
+    TIniFile ini(FPath);
+    {
+        FileSizeLimit full(4);
+        EXPECT_THROW(ini.WriteString("A", "x", "2"), EWriteError);
+        EXPECT_EQ(Contents(), "[A]\nx=1\n");
+        EXPECT_EQ(ini.ReadString("A", "x", ""), "2");  // still pending, not lost
+        EXPECT_THROW(ini.UpdateFile(), EWriteError);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);  // no temporary left
+    ini.UpdateFile();
+    EXPECT_EQ(Contents(), "[A]\nx=2\n");
+}
+
+TEST_F(IniFiles, ASectionsValuesAreWrittenInOneSave) {
+    Put("; notes\n[Grid]\nGrid.OLD=0,64,0,1\nGrid.A=9,9,9,9\n\n[Other]\nkeep=1\n");
+    TIniFile ini(FPath);
+    ini.WriteSectionValues("grid", {{"Grid.A", "0,64,0,1"}, {"Grid.B", "1,80,2,0"}, {"grid.a", "2,70,1,1"}}, true);
+    EXPECT_EQ(Contents(), "; notes\n[Other]\nkeep=1\n\n[grid]\nGrid.A=2,70,1,1\nGrid.B=1,80,2,0\n");
+    ini.WriteSectionValues("Other", {{"new", "2"}, {"keep", "3"}}, false);
+    EXPECT_EQ(ini.ReadString("Other", "keep", ""), "3");
+    EXPECT_EQ(ini.ReadString("Other", "new", ""), "2");
+    ini.WriteSectionValues("Other", {}, true);
+    EXPECT_FALSE(ini.SectionExists("Other"));
+}
+
+TEST_F(IniFiles, OneRefusedValueLeavesTheWholeSectionAsItWas) {
+    Put("[Grid]\nGrid.OLD=0,64,0,1\n");
+    TIniFile ini(FPath);
+    EXPECT_THROW(ini.WriteSectionValues("Grid", {{"Grid.A", "1"}, {"Grid.B=x", "2"}}, true), EIniFileException);
+    EXPECT_THROW(ini.WriteSectionValues("Grid", {{"Grid.A", "1\n2"}}, true), EIniFileException);
+    EXPECT_THROW(ini.WriteSectionValues("Gr]id", {{"Grid.A", "1"}}, true), EIniFileException);
+    EXPECT_EQ(Contents(), "[Grid]\nGrid.OLD=0,64,0,1\n");
+    EXPECT_EQ(ini.ReadString("Grid", "Grid.OLD", ""), "0,64,0,1");
+    EXPECT_EQ(ini.ReadString("Grid", "Grid.A", "none"), "none");
+}
+
+TEST_F(IniFiles, AFailedSectionSaveErasesNothing) {
+    const std::string before = "[Grid]\nGrid.A=0,64,0,1\nGrid.B=1,64,0,1\n";
+    Put(before);
+    TIniFile ini(FPath);
+    {
+        // Room for the erased section alone, not for what replaces it.
+        FileSizeLimit full(before.size());
+        EXPECT_THROW(ini.WriteSectionValues("Grid", {{"Grid.A", "0,100,0,1"}, {"Grid.B", "1,100,0,1"},
+                                                     {"Grid.C", "2,100,0,1"}}, true),
+                     EWriteError);
+    }
+    EXPECT_EQ(Contents(), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(FDir), fs::directory_iterator()), 1);
+}
+
+struct NameCase {
+    const char* Name;
+    bool Holds;
+};
+
+TEST(IniFileNames, OnlyNamesThatReadBackAsWrittenAreHeld) {
+    const NameCase cases[] = {
+        {"Grid1.AMOUNT", true}, {"Grid1.Unit price", true}, {"Grid1.a;b#c[d]", true}, {".x", true},
+        {"", false},           {"Grid1.A=B", false},       {"Grid1.A\nB", false},    {"Grid1.A\rB", false},
+        {"[Grid1.A", false},   {";Grid1.A", false},        {"#Grid1.A", false},       {" Grid1.A", false},
+        {"Grid1.A ", false},   {"Grid1.A\t", false},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(TCustomIniFile::CanHoldName(c.Name), c.Holds) << c.Name;
+}
+
+TEST_F(IniFiles, ASaveKeepsThePermissionsTheLinkAndAUsersTemporaryNamedFile) {
+    Put("[A]\nx=1\n");
+    ::chmod(FPath.c_str(), 0600);
+    { std::ofstream(FPath + ".tmp") << "mine"; }
+    const fs::path link = FDir / "link.ini";
+    fs::create_symlink("settings.ini", link);
+    TIniFile ini(link.string());
+    ini.WriteString("A", "x", "2");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(Contents(), "[A]\nx=2\n");
+    EXPECT_EQ(fs::status(FPath).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    std::ifstream mine(FPath + ".tmp");
+    std::string kept;
+    std::getline(mine, kept);
+    EXPECT_EQ(kept, "mine");
 }
 
 class RegIniFiles : public IniFiles {
 protected:
     void SetUp() override {
         IniFiles::SetUp();
-        const char* old = std::getenv("XDG_CONFIG_HOME");
-        FOldConfig = old ? std::optional<std::string>(old) : std::nullopt;
-        ::setenv("XDG_CONFIG_HOME", FDir.c_str(), 1);
+        FConfig.emplace("XDG_CONFIG_HOME", FDir.string());
     }
     void TearDown() override {
-        if (FOldConfig) ::setenv("XDG_CONFIG_HOME", FOldConfig->c_str(), 1);
-        else ::unsetenv("XDG_CONFIG_HOME");
+        FConfig.reset();
         IniFiles::TearDown();
     }
-    std::optional<std::string> FOldConfig;
+    std::optional<test::ScopedEnvironment> FConfig;
 };
 
 TEST_F(RegIniFiles, AKeyIsOneFileBelowTheConfigFolder) {

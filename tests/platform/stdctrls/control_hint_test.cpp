@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/stdctrls/hint.h"
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/stdctrls/listbox.h"
 #include "platform/stdctrls/listview.h"
 #include "platform/stdctrls/toolbar.h"
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

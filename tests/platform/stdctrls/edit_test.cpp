@@ -1,4 +1,4 @@
-#include "edit_fixture.h"
+#include "tests/support/edits.h"
 
 namespace vx::testing_edits {
 namespace {
@@ -135,7 +135,7 @@ TEST_F(Edit, MousePlacesTheCaretDragsSelectAndDoubleClickSelectsAWord) {
     Sim.MouseMove(wnd, {36, 5});
     Sim.MouseUp(wnd, {36, 5});
     EXPECT_EQ(e->GetSelText(), "alpha");
-    FClock.Advance(1000);
+    Clock.Advance(1000);
     Sim.DoubleClick(wnd, {50, 5});
     EXPECT_EQ(e->GetSelText(), "beta");
 }

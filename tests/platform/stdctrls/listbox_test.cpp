@@ -2,7 +2,7 @@
 
 #include <gmock/gmock.h>
 
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

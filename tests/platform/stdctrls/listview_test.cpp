@@ -4,7 +4,7 @@
 
 #include "platform/classes/typinfo.h"
 #include "platform/controls/menus.h"
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "edit_fixture.h"
+#include "tests/support/edits.h"
 
 namespace vx::testing_edits {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "platform/graphics/bitmap.h"
 #include "platform/stdctrls/hint.h"
-#include "tests/platform/stdctrls/lists_fixture.h"
+#include "tests/support/lists.h"
 
 namespace vx::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 namespace vx::test {
 namespace {
@@ -20,6 +20,14 @@ TEST_F(Input, FocusChangeTellsEachWindowAboutTheOther) {
     EXPECT_EQ(msgs[1].Wnd, b);
     EXPECT_EQ(HwndFromParam(msgs[1].W), a);
     EXPECT_EQ(GetFocus(), b);
+}
+
+TEST_F(Input, AnActivatedKeyboardLayoutStaysActive) {
+    const HKL before = GetKeyboardLayout();
+    EXPECT_EQ(ActivateKeyboardLayout(7, KLF_ACTIVATE), before);
+    EXPECT_EQ(GetKeyboardLayout(), HKL(7));
+    EXPECT_EQ(ActivateKeyboardLayout(before, KLF_ACTIVATE), HKL(7));
+    EXPECT_EQ(GetKeyboardLayout(), before);
 }
 
 TEST_F(Input, DisabledOrHiddenWindowsNeitherTakeTheFocusNorInput) {

@@ -1,4 +1,4 @@
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 namespace vx::test {
 namespace {
@@ -54,7 +54,7 @@ TEST_F(Paint, UpdateWindowPaintsAtOnceAndEraseUsesTheBackground) {
 // Paints rows of 10 pixels, each in its own colour, so moved pixels can be told apart.
 TColor RowColor(int row) { return RGB(row * 20, 0, 255 - row * 20); }
 
-TEST_F(Paint, ScrollWindowMovesExactlyTheAreaAndInvalidatesWhatItUncovered) {
+TEST_F(Paint, ScrollWindowWithAClipMovesOnlyThePixelsInsideTheClip) {
     HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, [](HWND w, UINT m, WPARAM, LPARAM, LRESULT&) {
         if (m != WM_PAINT) return false;
         PAINTSTRUCT ps;
@@ -63,30 +63,63 @@ TEST_F(Paint, ScrollWindowMovesExactlyTheAreaAndInvalidatesWhatItUncovered) {
         EndPaint(w, ps);
         return true;
     });
+    // Scrolls inside rows 1..9 (y 10..100), clipped to rows 1..6 (y 10..70),
+    // as a grid scrolls its data rows above a spacer and footers.
+    const TRect area = Rect(0, 10, 100, 100);
+    const TRect clip = Rect(0, 10, 100, 70);
+    struct Case {
+        int dy;
+        TRect uncovered;
+        std::vector<std::pair<int, int>> rowAt;  // (y, row whose colour y shows)
+    } cases[] = {
+        // Up: rows 3..6 fill y 10..50; y 50..70 would have received rows 7
+        // and 8 from outside the clip, so they are uncovered instead.
+        {-20, Rect(0, 50, 100, 70), {{10, 3}, {49, 6}}},
+        // Down: rows 1..4 fill y 30..70; rows 5 and 6 leave the clip and go nowhere.
+        {20, Rect(0, 10, 100, 30), {{30, 1}, {69, 4}}},
+        // Farther than the clip is high: nothing inside it moves.
+        {-70, Rect(0, 10, 100, 70), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        InvalidateRect(top, nullptr, false);
+        Sim.ProcessMessages();
+        TRegion uncovered;
+        TRect bounds;
+        int kind = ScrollWindowEx(top, 0, c.dy, &area, &clip, &uncovered, &bounds, SW_INVALIDATE);
+        EXPECT_EQ(kind, SIMPLEREGION);
+        EXPECT_EQ(uncovered, TRegion(c.uncovered));
+        EXPECT_EQ(bounds, c.uncovered);
+        EXPECT_EQ(GetUpdateRgn(top), TRegion(c.uncovered));
+        auto shot = WindowManager().Snapshot(top);
+        for (auto [y, row] : c.rowAt) EXPECT_EQ(shot->PixelColor(50, y), RowColor(row)) << y;
+        // Outside the clip nothing changed.
+        EXPECT_EQ(shot->PixelColor(50, 5), RowColor(0));
+        EXPECT_EQ(shot->PixelColor(50, 75), RowColor(7));
+        EXPECT_EQ(shot->PixelColor(50, 95), RowColor(9));
+    }
+    // Without a clip the whole scroll rectangle moves and only its far end is uncovered.
+    InvalidateRect(top, nullptr, false);
     Sim.ProcessMessages();
-    // Scroll up by 20 inside rows 1..9 (y 10..100), clipped to y 10..70.
-    TRect area = Rect(0, 10, 100, 100);
-    TRect clip = Rect(0, 10, 100, 70);
     TRegion uncovered;
-    int kind = ScrollWindowEx(top, 0, -20, &area, &clip, &uncovered, nullptr, SW_INVALIDATE);
-    // Rows from below the clip fill it completely: nothing is uncovered.
-    EXPECT_EQ(kind, NULLREGION);
-    EXPECT_TRUE(uncovered.IsEmpty());
-    // Pixels moved: y 10 now shows row 3, y 69 shows row 8; outside the clip nothing changed.
-    auto shot = WindowManager().Snapshot(top);
-    EXPECT_EQ(shot->PixelColor(50, 10), RowColor(3));
-    EXPECT_EQ(shot->PixelColor(50, 69), RowColor(8));
-    EXPECT_EQ(shot->PixelColor(50, 75), RowColor(7));
-    EXPECT_EQ(shot->PixelColor(50, 5), RowColor(0));
-    EXPECT_TRUE(GetUpdateRgn(top).IsEmpty());
+    ScrollWindowEx(top, 0, -20, &area, nullptr, &uncovered, nullptr, SW_INVALIDATE);
+    EXPECT_EQ(uncovered, TRegion(Rect(0, 80, 100, 100)));
+    EXPECT_EQ(WindowManager().Snapshot(top)->PixelColor(50, 65), RowColor(8));
+}
 
-    // Scrolling down uncovers the top of the area.
-    kind = ScrollWindowEx(top, 0, 20, &area, &clip, &uncovered, nullptr, SW_INVALIDATE);
-    EXPECT_EQ(kind, SIMPLEREGION);
-    EXPECT_EQ(uncovered, TRegion(Rect(0, 10, 100, 30)));
-    EXPECT_EQ(GetUpdateRgn(top), TRegion(Rect(0, 10, 100, 30)));
-    shot = WindowManager().Snapshot(top);
-    EXPECT_EQ(shot->PixelColor(50, 30), RowColor(3));
+TEST_F(Paint, ScrollWindowWithAClipKeepsThePendingUpdateOutsideTheClipInPlace) {
+    HWND top = Make(nullptr, Bounds(0, 0, 100, 100), WS_VISIBLE, Painter(clWhite));
+    Sim.ProcessMessages();
+    // One pending band inside the clip and one below it, in the scroll rectangle.
+    const TRect inside = Rect(0, 40, 100, 45), below = Rect(0, 80, 100, 85);
+    InvalidateRect(top, &inside, false);
+    InvalidateRect(top, &below, false);
+    const TRect area = Rect(0, 10, 100, 100), clip = Rect(0, 10, 100, 70);
+    ScrollWindowEx(top, 0, -10, &area, &clip, nullptr, nullptr, SW_INVALIDATE);
+    TRegion expected(Rect(0, 30, 100, 35));  // moved with its pixels
+    expected.Union(TRegion(Rect(0, 60, 100, 70)));  // uncovered at the clip's end
+    expected.Union(TRegion(below));  // outside the clip: untouched
+    EXPECT_EQ(GetUpdateRgn(top), expected);
 }
 
 TEST_F(Paint, ScrollWindowCarriesThePendingUpdateRegionAlong) {

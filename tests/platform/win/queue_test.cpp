@@ -1,5 +1,5 @@
 #include "platform/rtl/exceptions.h"
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 namespace vx::test {
 namespace {

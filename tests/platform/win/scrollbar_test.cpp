@@ -1,4 +1,4 @@
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 namespace vx::test {
 namespace {

@@ -10,16 +10,19 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <thread>
 
-#include "tests/platform/win/win_fixture.h"
+#include "tests/support/windows.h"
 
 extern char** environ;
 
-// X and D-Bus keep a few allocations of their own for the life of the process.
+// X, D-Bus and fontconfig (the SDL backend starts the Pango engine when the
+// environment does not choose the fixed one) keep a few allocations of their
+// own for the life of the process.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libexpat.so\nleak:libSDL2\n";
+    return "leak:libdbus-1.so\nleak:libX11.so\nleak:libexpat.so\nleak:libSDL2\nleak:libfontconfig.so\n";
 }
 
 namespace vx::test {
@@ -83,6 +86,13 @@ private:
     pid_t Pid = -1;
 };
 
+// One server for every test of the process: SDL's video, once started,
+// stays connected to its display until the process ends.
+TXvfb& Server() {
+    static TXvfb server;
+    return server;
+}
+
 // A window with painted children, text, a border and a scroll bar.
 HWND BuildScene() {
     auto painter = [](TColor color, bool text) {
@@ -137,8 +147,28 @@ HWND BuildScene() {
     return h;
 }
 
+// Lets the X server map the windows while they paint and present.
+void Settle(int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+        WindowManager().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// The number of pixels in which a and b differ (both of one size).
+int DifferingPixels(const TSurface& a, const TSurface& b) {
+    EXPECT_EQ(a.Width(), b.Width());
+    EXPECT_EQ(a.Height(), b.Height());
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (a.PixelColor(x, y) != b.PixelColor(x, y)) ++differ;
+    return differ;
+}
+
 TEST(Xvfb, SdlWindowShowsTheHeadlessPixels) {
-    TXvfb server;
+    TXvfb& server = Server();
     if (!server.Running()) GTEST_SKIP() << "Xvfb cannot start here";
 
     std::unique_ptr<TSurface> headless;
@@ -160,24 +190,118 @@ TEST(Xvfb, SdlWindowShowsTheHeadlessPixels) {
     ASSERT_EQ(WindowManager().Backend().Name(), "sdl");
     EXPECT_EQ(WindowManager().DesktopRect(), Rect(0, 0, 1024, 768));
     HWND h = BuildScene();
-    // Let the X server map the window, then paint and present.
-    for (int i = 0; i < 20; ++i) {
-        WindowManager().ProcessMessages();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    Settle(20);
     std::unique_ptr<TSurface> shown;
     ASSERT_TRUE(WindowManager().Backend().ReadBack(h, shown));
-    ASSERT_EQ(shown->Width(), headless->Width());
-    ASSERT_EQ(shown->Height(), headless->Height());
-    int differ = 0;
-    for (int y = 0; y < shown->Height(); ++y)
-        for (int x = 0; x < shown->Width(); ++x)
-            if (shown->PixelColor(x, y) != headless->PixelColor(x, y)) ++differ;
-    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(DifferingPixels(*shown, *headless), 0);
     // Something was drawn: the child's colour and the text's black.
     EXPECT_EQ(shown->PixelColor(112, 17), RGB(0xFF, 0xF0, 0xC0));
     EXPECT_EQ(shown->PixelColor(12, 12), clBlack);  // the line from the child's corner
     DestroyWindow(h);
+}
+
+// Scrolls that the X server carries out inside the window, mixed with
+// paints and a change of size: the window shows exactly the window system's
+// pixels, and the moved pixels were not handed over again. Once with the
+// surface in memory shared with the server, once through SDL's framebuffer
+// as where the server cannot share memory.
+TEST(Xvfb, ScrolledPixelsMovedByTheServerMatchTheSurface) {
+    TXvfb& server = Server();
+    if (!server.Running()) GTEST_SKIP() << "Xvfb cannot start here";
+    setenv("DISPLAY", server.Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    for (bool sharedMemory : {true, false}) {
+        SCOPED_TRACE(sharedMemory ? "shared memory" : "SDL's framebuffer");
+        TManualClock clock;
+        TClockScope clockScope(clock);
+        TWindowSystemScope system(CreateSdlBackend(sharedMemory));
+        IBackend& backend = WindowManager().Backend();
+        ASSERT_TRUE(backend.MovesPixels());
+        HWND h = BuildScene();
+        Settle(20);
+        EXPECT_EQ(backend.SharesPixels(h), sharedMemory);
+        HWND child = GetWindow(h, GW_CHILD);
+        ASSERT_TRUE(child);
+        backend.ResetPresentStats();
+        for (int step = 0; step < 6; ++step) {
+            ScrollWindowEx(child, step % 2 ? 3 : 0, step % 3 ? -7 : 5, nullptr, nullptr, nullptr, nullptr,
+                           SW_INVALIDATE);
+            if (step == 2) {
+                TRect r = Rect(0, 0, 40, 20);
+                InvalidateRect(child, &r, true);
+            }
+            WindowManager().ProcessMessages();
+        }
+        const TPresentStats& stats = backend.PresentStats();
+        EXPECT_GT(stats.MovedBytes, 0u);
+        EXPECT_LT(stats.Bytes, stats.MovedBytes);
+        std::unique_ptr<TSurface> shown;
+        ASSERT_TRUE(backend.ReadBack(h, shown));
+        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+
+        // A new size takes a new surface; what shows still follows it.
+        SetWindowPos(h, nullptr, 0, 0, 300, 190, SWP_NOMOVE | SWP_NOZORDER);
+        Settle(20);
+        ScrollWindowEx(child, 0, -9, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+        Settle(5);
+        EXPECT_EQ(backend.SharesPixels(h), sharedMemory);
+        ASSERT_TRUE(backend.ReadBack(h, shown));
+        EXPECT_EQ(shown->Width(), 300);
+        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+        DestroyWindow(h);
+    }
+}
+
+// The libraries of a GL driver this process has loaded, one per line.
+std::string GlLibraries() {
+    std::ifstream maps("/proc/self/maps");
+    std::string found;
+    for (std::string line; std::getline(maps, line);) {
+        for (const char* name : {"libGL", "libEGL", "libOpenGL", "libgallium", "_dri.so", "libvulkan"})
+            if (line.find(name) != std::string::npos && found.find(line.substr(line.rfind(' ') + 1)) == std::string::npos)
+                found += line.substr(line.rfind(' ') + 1) + "\n";
+    }
+    return found;
+}
+
+// Runs in a process of its own (the test starts this program again for
+// it), so that no other test's windows loaded anything first.
+TEST(Xvfb, ASoftwareWindowLoadsNoGlDriver) {
+    if (const char* display = std::getenv("VX_TEST_GL_CHILD")) {
+        setenv("DISPLAY", display, 1);
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        unsetenv("SDL_FRAMEBUFFER_ACCELERATION");
+        TManualClock clock;
+        TClockScope clockScope(clock);
+        TWindowSystemScope system(CreateSdlBackend());
+        HWND h = BuildScene();
+        Settle(10);
+        std::unique_ptr<TSurface> shown;
+        ASSERT_TRUE(WindowManager().Backend().ReadBack(h, shown));
+        EXPECT_EQ(shown->PixelColor(112, 17), RGB(0xFF, 0xF0, 0xC0));  // it did show the window
+        EXPECT_EQ(GlLibraries(), "");
+        DestroyWindow(h);
+        return;
+    }
+    TXvfb& server = Server();
+    if (!server.Running()) GTEST_SKIP() << "Xvfb cannot start here";
+    std::string filter = "--gtest_filter=Xvfb.ASoftwareWindowLoadsNoGlDriver";
+    std::string child = "VX_TEST_GL_CHILD=" + server.Display;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("VX_TEST_GL_CHILD=", 0) != 0) env.push_back(*e);
+    env.push_back(child);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char self[] = "/proc/self/exe";
+    char* argv[] = {self, filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the window process failed or loaded a GL driver (see its output)";
 }
 
 }  // namespace
