@@ -397,6 +397,35 @@ void TPGConnection::Commit() {
     if (failed) throw EPGError("The transaction failed and was rolled back.", "25P02");
 }
 
+void TPGConnection::WriteAtomically(const std::function<void()>& write) {
+    CheckConnected();
+    const bool own = !InTransaction();
+    ExecSQL(own ? "BEGIN" : "SAVEPOINT vx_write");
+    auto undo = [&] {
+        // A lost session, or a commit the server refused, took the
+        // transaction with it: nothing is left to undo.
+        if (!InTransaction()) return;
+        try {
+            if (own) {
+                ExecSQL("ROLLBACK");
+            } else {
+                ExecSQL("ROLLBACK TO SAVEPOINT vx_write");
+                ExecSQL("RELEASE SAVEPOINT vx_write");
+            }
+        } catch (...) {
+            // The write's own failure is the one to report.
+        }
+    };
+    try {
+        write();
+        if (own) Commit();
+        else ExecSQL("RELEASE SAVEPOINT vx_write");
+    } catch (...) {
+        undo();
+        throw;
+    }
+}
+
 void TPGConnection::Rollback() {
     CheckConnected();
     if (!InTransaction()) throw EDatabaseError("No transaction is active.");

@@ -16,6 +16,7 @@
 // reported as committed.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -218,6 +219,12 @@ public:
     void Commit();
     void Rollback();
     bool InTransaction() const;
+    // Runs write as one change that either happens whole or not at all: in
+    // a transaction of its own when none is open (committed at the end),
+    // else in a savepoint of the application's transaction. On any failure,
+    // the commit's included, the change is undone, nothing it began is left
+    // open and the error is raised.
+    void WriteAtomically(const std::function<void()>& write);
 
     // Runs one statement with params bound to $1..; returns the rows it
     // changed. Without params the text may hold several statements.

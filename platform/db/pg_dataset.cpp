@@ -804,6 +804,8 @@ void TPGDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* origin
     CountPosted(record, !original);
 }
 
+void TPGDataSet::InternalRunAsUnitOfWork(const std::function<void()>& work) { Connection().WriteAtomically(work); }
+
 void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* original) {
     TPGConnection& connection = Connection();
     const int defs = static_cast<int>(FDefTypes.size());
@@ -899,7 +901,9 @@ void TPGDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* origina
                               : "The record was deleted by another user; it cannot be updated.",
                        "40001");
     }
-    if (result.Rows() == 0) return;
+    // A trigger that returns NULL leaves the row unwritten: the post failed.
+    if (!original && result.Rows() == 0)
+        throw EDatabaseError("The database did not insert the record (a trigger or rule ignored the insert).");
 
     // The values the table holds now: the generated key, defaults, what
     // triggers and conversions made.

@@ -90,6 +90,7 @@ protected:
     void InternalPost(TRecordBuffer& record, const TRecordBuffer* original) override;
     void InternalDelete(const TRecordBuffer& record) override;
     void InternalRefresh() override;
+    void InternalRunAsUnitOfWork(const std::function<void()>& work) override;
     void InternalFilterChanged() override;
     bool InternalLocate(const std::vector<TField*>& fields, const std::vector<TVariant>& values,
                         TLocateOptions options, TBookmark& found) override;

@@ -233,6 +233,29 @@ TEST_F(PGDataSetTest, FieldsThatLeaveOutTheKeyStillBrowseAndWriteBack) {
     EXPECT_EQ(t.FieldByName("name")->GetAsString(), "added");
 }
 
+TEST_F(PGDataSetTest, AnInsertATriggerIgnoresFailsAndKeepsTheUsersValues) {
+    Connection.ExecSQL(
+        "CREATE TABLE t(id integer PRIMARY KEY, name text);"
+        "CREATE FUNCTION skip_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NULL; END $$;"
+        "CREATE TRIGGER skip BEFORE INSERT ON t FOR EACH ROW WHEN (NEW.name = 'skipped') EXECUTE FUNCTION skip_row()");
+    auto t = OpenTable("t");
+    t->Append();
+    t->FieldByName("id")->SetAsInteger(1);
+    t->FieldByName("name")->SetAsString("skipped");
+    try {
+        t->Post();
+        ADD_FAILURE() << "the ignored insert was taken as posted";
+    } catch (const EDatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("did not insert"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(t->GetState(), dsInsert);
+    EXPECT_EQ(t->FieldByName("name")->GetAsString(), "skipped");
+    t->FieldByName("name")->SetAsString("kept");
+    t->Post();
+    EXPECT_EQ(ServerIds(Connection, "SELECT id FROM t"), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(t->GetRecordCount(), 1);
+}
+
 TEST_F(PGDataSetTest, AnEditOfARowAnotherUserChangedIsRefused) {
     Connection.ExecSQL("CREATE TABLE t(id integer PRIMARY KEY, name text, qty integer)");
     Connection.ExecSQL("INSERT INTO t VALUES (1, 'a', 1), (2, 'b', 2)");

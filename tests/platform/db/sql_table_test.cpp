@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -611,6 +612,53 @@ TEST_P(SQLTableTest, ClosingOrDestroyingTheConnectionClosesTheTable) {
     EXPECT_FALSE(t->GetActive());
     EXPECT_FALSE(B->HasConnection(*t));
     EXPECT_THROW(t->Open(), EDatabaseError);
+}
+
+// A unit of work is one transaction of its own, or a savepoint inside the
+// application's: kept whole when it returns, undone whole when it raises,
+// with the records read again.
+TEST_P(SQLTableTest, AUnitOfWorkIsKeptOrUndoneWhole) {
+    B->CreatePeople(6);
+    auto t = OpenTable("people");
+    auto other = B->OtherUser();
+    auto remove = [&](int id) {
+        ASSERT_TRUE(t->Locate("id", TVariant(id), {}));
+        t->Delete();
+    };
+    t->RunAsUnitOfWork([&] {
+        EXPECT_TRUE(B->InTransaction());
+        remove(2);
+        remove(3);
+        // Another user sees nothing of the unit before it ends.
+        EXPECT_EQ(other->Value("SELECT count(*) FROM people").AsInt64(), 6);
+    });
+    EXPECT_FALSE(B->InTransaction());
+    EXPECT_EQ(other->Value("SELECT count(*) FROM people").AsInt64(), 4);
+    EXPECT_EQ(t->GetRecordCount(), 4);
+
+    EXPECT_THROW(t->RunAsUnitOfWork([&] {
+        remove(4);
+        remove(5);
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(B->InTransaction());
+    EXPECT_EQ(other->Value("SELECT count(*) FROM people").AsInt64(), 4);
+    EXPECT_EQ(t->GetRecordCount(), 4);
+    EXPECT_EQ(ForwardIds(*t), SqlOrder("people", "id"));
+    EXPECT_TRUE(t->Locate("id", TVariant(5), {}));
+
+    // Inside the application's transaction: its own change stays.
+    B->StartTransaction();
+    remove(1);
+    EXPECT_THROW(t->RunAsUnitOfWork([&] {
+        remove(6);
+        throw std::runtime_error("stop");
+    }),
+                 std::runtime_error);
+    EXPECT_TRUE(B->InTransaction());
+    B->Exec("COMMIT");
+    EXPECT_EQ(other->Ids("SELECT id FROM people ORDER BY id"), (std::vector<std::int64_t>{4, 5, 6}));
 }
 
 }  // namespace
