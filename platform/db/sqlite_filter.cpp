@@ -32,9 +32,23 @@ bool IsNumberValue(const TVariant& v) { return v.IsNumeric() && v.VarType() != v
     throw EDatabaseError("Invalid filter expression: '" + VarToStr(value) + "' is not a valid " + what);
 }
 
-// A literal as the field it is compared with stores it.
+// A literal compared with a date, time or date-time field, as a point in time.
+TDateTime DateForField(const TVariant& value) {
+    TDateTime d = 0;
+    if (value.VarType() == varString) {
+        std::string text = Trim(value.AsString());
+        if (!TryISOToDateTime(text, d) && !TryStrToDateTime(text, d)) InvalidValue(value, "date");
+    } else if (value.IsNumeric()) {
+        d = value.AsDateTime();
+    } else {
+        InvalidValue(value, "date");
+    }
+    return d;
+}
+
 }  // namespace
 
+// A literal as the field it is compared with stores it.
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
     if (value.IsClear()) return {};
     if (IsNumericFieldType(type) && value.VarType() == varString) {
@@ -55,15 +69,7 @@ TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
         return TSQLiteValue::FromInt(value.AsBoolean() ? 1 : 0);
     }
     if (IsDateType(type)) {
-        TDateTime d = 0;
-        if (value.VarType() == varString) {
-            std::string text = Trim(value.AsString());
-            if (!TryISOToDateTime(text, d) && !TryStrToDateTime(text, d)) InvalidValue(value, "date");
-        } else if (value.IsNumeric()) {
-            d = value.AsDateTime();
-        } else {
-            InvalidValue(value, "date");
-        }
+        const TDateTime d = DateForField(value);
         TSQLiteValue v;
         v.Type = svtText;
         if (type == ftTime) v.Str = TimeToISO(d);
@@ -158,6 +164,13 @@ private:
             TSQLiteValue value;
             try {
                 value = SQLiteValueForField(node.Value, otherType);
+                // A date field's text holds no time of day and a time
+                // field's no day: SQL would compare a literal that has one
+                // without it, where the engine compares the whole value.
+                if (otherType == ftDate || otherType == ftTime) {
+                    const TDateTime d = DateForField(node.Value);
+                    if (d != (otherType == ftDate ? DateOf(d) : TimeOf(d))) NotTranslatable();
+                }
             } catch (const EDatabaseError&) {
                 // The engine compares a literal that is not of the field's
                 // kind by its own rules (or refuses it when it binds).

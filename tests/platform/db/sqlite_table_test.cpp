@@ -433,6 +433,44 @@ TEST_F(SQLiteTableTest, FiltersMixingKindsOfValuesMatchTheEnginesOwnEvaluation) 
     }
 }
 
+// A date field holds no time of day and a time field no day, but a literal
+// compared with them may: the engine compares the whole value, so such a
+// comparison is the engine's; the others stay SQL's, with a known count.
+TEST_F(SQLiteTableTest, DateAndTimeFieldsCompareWithTheWholeValueOfALiteral) {
+    Connection.ExecSQL("CREATE TABLE days(id INTEGER PRIMARY KEY, day DATE, tm TIME)");
+    Connection.ExecSQL(
+        "INSERT INTO days VALUES (1, '1899-12-30', '00:00:00'), (2, '2024-01-10', '15:00:00'), "
+        "(3, '2024-01-11', '08:30:00'), (4, NULL, NULL), (5, '1899-12-29', '23:59:59')");
+    auto t = OpenTable("days");
+    struct Case {
+        const char* filter;
+        std::vector<std::int64_t> ids;
+        bool sql;
+    };
+    const Case cases[] = {
+        {"day >= '15:00'", {2, 3}, false},
+        {"day < '2024-01-10 01:00:00'", {1, 2, 5}, false},
+        {"day = '2024-01-10 01:00:00'", {}, false},
+        {"tm > '2024-01-10 10:00:00'", {}, false},
+        {"tm < '1899-12-29 06:00'", {}, false},
+        {"day = '2024-01-10'", {2}, true},
+        {"day <= '2024-01-10 00:00:00'", {1, 2, 5}, true},
+        {"tm < '10:00'", {1, 3}, true},
+        {"tm = '1899-12-30 15:00'", {2}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t->SetFilter(c.filter);
+        t->SetFiltered(true);
+        EXPECT_EQ(ForwardIds(*t), c.ids);
+        EXPECT_EQ(BackwardIds(*t), c.ids);
+        if (c.sql) {
+            EXPECT_EQ(t->GetRecordCount(), static_cast<int>(c.ids.size()));
+        }
+        t->SetFiltered(false);
+    }
+}
+
 TEST_F(SQLiteTableTest, HostileFiltersAndNamesChangeNothing) {
     CreatePeople(50);
     Connection.ExecSQL("CREATE TABLE keep(v)");
