@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/db/dataset_private.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 
@@ -163,12 +164,18 @@ private:
         } else if (node.Kind == fnConstant) {
             TSQLiteValue value;
             try {
-                value = SQLiteValueForField(node.Value, otherType);
+                // The literal as the engine reads it; a text it leaves a
+                // text beside a field of another kind it compares by its
+                // own rules.
+                const TVariant literal = dataset_impl::FilterLiteralForField(node.Value, otherType, {});
+                if (literal.VarType() == varString && otherType != ftUnknown && !IsTextType(otherType))
+                    NotTranslatable();
+                value = SQLiteValueForField(literal, otherType);
                 // A date field's text holds no time of day and a time
                 // field's no day: SQL would compare a literal that has one
                 // without it, where the engine compares the whole value.
                 if (otherType == ftDate || otherType == ftTime) {
-                    const TDateTime d = DateForField(node.Value);
+                    const TDateTime d = DateForField(literal);
                     if (d != (otherType == ftDate ? DateOf(d) : TimeOf(d))) NotTranslatable();
                 }
             } catch (const EDatabaseError&) {

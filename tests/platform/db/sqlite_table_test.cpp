@@ -433,6 +433,32 @@ TEST_F(SQLiteTableTest, FiltersMixingKindsOfValuesMatchTheEnginesOwnEvaluation) 
     }
 }
 
+// A literal is read as the engine reads it: a text that is not quite a
+// Boolean or a number stays a text, which the engine compares its own way.
+TEST_F(SQLiteTableTest, LiteralsBesideAFieldAreReadAsTheEngineReadsThem) {
+    Connection.ExecSQL("CREATE TABLE lits(id INTEGER PRIMARY KEY, qty INTEGER, flag BOOLEAN)");
+    Connection.ExecSQL("INSERT INTO lits VALUES (1, 10, 1), (2, 2, 0), (3, NULL, 1), (4, 0, NULL)");
+    auto t = OpenTable("lits");
+    struct Case {
+        std::string filter;
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {
+        {"flag = 'True'", {1, 3}},
+        {"qty >= 1 and flag = 'True'", {1}},
+        {"flag = 'True '", {}},
+        {std::string("qty >= 1 and flag = 'True\0\0'", sizeof("qty >= 1 and flag = 'True\0\0'") - 1), {}},
+        {"qty = ' 10 '", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t->SetFilter(c.filter);
+        t->SetFiltered(true);
+        EXPECT_EQ(ForwardIds(*t), c.ids);
+        t->SetFiltered(false);
+    }
+}
+
 // A date field holds no time of day and a time field no day, but a literal
 // compared with them may: the engine compares the whole value, so such a
 // comparison is the engine's; the others stay SQL's, with a known count.
