@@ -73,8 +73,10 @@ TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
         const TDateTime d = DateForField(value);
         TSQLiteValue v;
         v.Type = svtText;
+        // As the dataset writes such a field: a date-time in full, even at
+        // midnight.
         if (type == ftTime) v.Str = TimeToISO(d);
-        else if (type == ftDate || TimeOf(d) == 0) v.Str = DateToISO(d);
+        else if (type == ftDate) v.Str = DateToISO(d);
         else v.Str = DateTimeToISO(d);
         return v;
     }

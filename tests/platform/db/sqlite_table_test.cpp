@@ -461,12 +461,15 @@ TEST_F(SQLiteTableTest, LiteralsBesideAFieldAreReadAsTheEngineReadsThem) {
 
 // A date field holds no time of day and a time field no day, but a literal
 // compared with them may: the engine compares the whole value, so such a
-// comparison is the engine's; the others stay SQL's, with a known count.
+// comparison is the engine's; the others stay SQL's, with a known count. A
+// date-time literal at midnight matches the date-time the dataset wrote.
 TEST_F(SQLiteTableTest, DateAndTimeFieldsCompareWithTheWholeValueOfALiteral) {
-    Connection.ExecSQL("CREATE TABLE days(id INTEGER PRIMARY KEY, day DATE, tm TIME)");
+    // Date-times as the dataset writes them: in full, even at midnight.
+    Connection.ExecSQL("CREATE TABLE days(id INTEGER PRIMARY KEY, day DATE, tm TIME, stamp DATETIME)");
     Connection.ExecSQL(
-        "INSERT INTO days VALUES (1, '1899-12-30', '00:00:00'), (2, '2024-01-10', '15:00:00'), "
-        "(3, '2024-01-11', '08:30:00'), (4, NULL, NULL), (5, '1899-12-29', '23:59:59')");
+        "INSERT INTO days VALUES (1, '1899-12-30', '00:00:00', '1899-12-30 00:00:00'), "
+        "(2, '2024-01-10', '15:00:00', '2024-01-10 15:00:00'), (3, '2024-01-11', '08:30:00', '2024-01-11 00:00:00'), "
+        "(4, NULL, NULL, NULL), (5, '1899-12-29', '23:59:59', '1899-12-29 12:00:00')");
     auto t = OpenTable("days");
     struct Case {
         const char* filter;
@@ -483,6 +486,9 @@ TEST_F(SQLiteTableTest, DateAndTimeFieldsCompareWithTheWholeValueOfALiteral) {
         {"day <= '2024-01-10 00:00:00'", {1, 2, 5}, true},
         {"tm < '10:00'", {1, 3}, true},
         {"tm = '1899-12-30 15:00'", {2}, true},
+        {"stamp = '2024-01-11'", {3}, true},
+        {"stamp >= '2024-01-11'", {3}, true},
+        {"stamp < '2024-01-10 15:00:00'", {1, 5}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.filter);
