@@ -1,13 +1,13 @@
 // Filter expressions on arbitrary text, translated into SQL against a small
 // table in an in-memory SQLite database (integer, 64-bit integer, text,
 // real, date, Boolean, date-time and currency columns, NULLs in each, every
-// value stored as the dataset itself writes it), and compared
-// with the engine's own evaluation of the same expression on a second
-// table over the same rows (an OnFilterRecord handler makes the engine
-// evaluate). Both refuse the expression or neither does; a refused filter
-// leaves the table unfiltered; both accept the same records, in the same
-// order forwards and backwards, and the count agrees (or is unknown). Odd-sized inputs run
-// case-insensitive; sizes 2 and 3 modulo 4 turn partial compares off.
+// value stored as the dataset itself writes it), and compared with the
+// engine's own evaluation of the same expression on a view of the same rows
+// (which the engine filters row by row). Both refuse the expression or
+// neither does; a refused filter leaves the table unfiltered; both accept
+// the same records, in the same order forwards and backwards, and the count
+// agrees (or is unknown). Odd-sized inputs run case-insensitive; sizes 2 and
+// 3 modulo 4 turn partial compares off.
 
 #include <cstdint>
 #include <cstdio>
@@ -47,16 +47,22 @@ struct TDatabase {
             "(7, '\xc3\x84rger_100%', 7, -0.0, '2000-02-01', NULL, '2024-01-10 00:00:01', 99.99, "
             "-9223372036854775808),"
             "(8, '10', 10, 10, '2024-01-05', 1, '2024-01-10 08:00:00.250', 10, 10)");
-        Sql = Open(false);
-        Engine = Open(true);
+        // Rows of a view have no key to fetch them by: the engine tests
+        // each of them itself, with no SQL condition before it.
+        Connection.ExecSQL("CREATE VIEW items_view AS SELECT * FROM items");
+        Sql = Open("items");
+        Engine = Open("items_view");
+        // The key (an auto-increment in the table) is only read.
+        for (int i = 1; i < Sql->GetFieldCount(); ++i)
+            if (Sql->GetField(i)->GetDataType() != Engine->GetField(i)->GetDataType())
+                Fail("the view's fields differ from the table's", Sql->GetField(i)->GetFieldName());
     }
 
-    std::unique_ptr<TSQLiteTable> Open(bool engineFilters) {
+    std::unique_ptr<TSQLiteTable> Open(const char* name) {
         auto table = std::make_unique<TSQLiteTable>(nullptr);
         table->SetConnection(&Connection);
-        table->SetTableName("items");
+        table->SetTableName(name);
         table->SetPageSize(3);
-        if (engineFilters) table->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
         table->Open();
         return table;
     }

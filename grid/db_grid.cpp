@@ -521,6 +521,10 @@ void TCustomDBGridVX::CreateWnd() {
         TFinally endUpdate([this] { EndUpdate(); });
         TCustomGrid::CreateWnd();
     }
+    // The new window's size came while the grid was locked; auto-fitted
+    // columns were fitted to the bounds, and the client is narrower by the
+    // frame.
+    if (FAutoFitColWidths && FUpdateLock == 0 && !Designing()) LayoutChanged();
     UpdateRowCount();
     UpdateActive();
     UpdateScrollBar();

@@ -40,6 +40,21 @@ TComponent::~TComponent() {
     DestroyComponents();
 }
 
+namespace {
+
+// Tells client that component goes away. Freeing cannot fail: a client
+// whose handling of the notice raises (a control whose layout refuses what
+// is left once a reference is gone) has been told all the same, and the
+// component goes on.
+void NoticeRemoval(TComponent* client, TComponent* component) noexcept {
+    try {
+        client->Notification(component, opRemove);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
 void TComponent::BeforeDestruction() {
     if (FDestructionNoticed) return;
     FDestructionNoticed = true;
@@ -47,12 +62,15 @@ void TComponent::BeforeDestruction() {
     while (!FFreeNotifies.empty()) {
         TComponent* client = FFreeNotifies.back();
         FFreeNotifies.pop_back();
-        client->Notification(this, opRemove);
+        NoticeRemoval(client, this);
         // The client's base Notification forgets us; make sure of it even
         // when an override does not call the base.
         client->RemoveNotification(this);
     }
-    if (FOwner) FOwner->RemoveComponent(this);
+    if (FOwner) {
+        NoticeRemoval(FOwner, this);
+        FOwner->Remove(this);
+    }
 }
 
 void TComponent::Destroying() {
@@ -66,8 +84,8 @@ void TComponent::DestroyComponents() {
         TComponent* instance = FComponents.back();
         // A component others watch leaves with notices; the rest silently
         // (their owner is going anyway).
-        if (instance->FComponentState.Contains(csFreeNotification)) RemoveComponent(instance);
-        else Remove(instance);
+        if (instance->FComponentState.Contains(csFreeNotification)) NoticeRemoval(this, instance);
+        Remove(instance);
         delete instance;
     }
 }

@@ -124,10 +124,11 @@ public:
     virtual void Loaded();
     // Called instead of Loaded on every component the reader was reading
     // into (not those it made, which it frees) when the stream turns out
-    // bad. The loading state has ended already. A component that leaves
-    // work to Loaded brings itself back here to a state that fits what it
-    // holds now, without acting on the stream's values (no opening, no
-    // events). The base does nothing.
+    // bad, and after a Loaded of its own that raised. The loading state
+    // has ended already. A component that leaves work to Loaded brings
+    // itself back here to a state that fits what it holds now, without
+    // acting on the stream's values (no opening, no events). The base
+    // does nothing.
     virtual void LoadFailed() {}
 
     // Told when component is inserted into or removed from this

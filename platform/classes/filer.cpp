@@ -773,29 +773,76 @@ TComponent* TReader::ReadRootComponent(TComponent* root) {
     }
     FErrorClass.clear();
     FErrorProperty.clear();
-    for (TComponent* component : FLoaded) component->Loaded();
-    FLoaded.clear();
-    FCreated.clear();
+    EndLoading();
     return root;
 }
 
-void TReader::Unwind() noexcept {
-    // What the reader made goes; what it read into stays, out of loading.
-    std::vector<TComponent*> created = std::move(FCreated);
-    FCreated.clear();
-    std::vector<TComponent*> kept;
-    for (TComponent* component : FLoaded)
-        if (std::find(created.begin(), created.end(), component) == created.end()) {
-            component->SetComponentState(component->GetComponentState() - csLoading - csReading);
-            kept.push_back(component);
+void TReader::EndLoading() {
+    // Every component read ends its loading, even after another one failed
+    // to; the first failure then fails the read as bad data does.
+    std::vector<TComponent*> loaded = std::move(FLoaded);
+    FLoaded.clear();
+    std::string failure;
+    std::vector<TComponent*> failed;
+    for (TComponent* component : loaded) {
+        std::string message;
+        try {
+            component->Loaded();
+            continue;
+        } catch (const Exception& e) {
+            message = e.Message();
+        } catch (const std::bad_alloc&) {
+            message = "Out of memory";
+        } catch (const std::exception& e) {
+            message = e.what();
         }
+        component->SetComponentState(component->GetComponentState() - csLoading - csReading);
+        failed.push_back(component);
+        if (failure.empty())
+            failure = message + " (class " + component->ClassName() +
+                      (component->GetName().empty() ? std::string() : ", component " + component->GetName()) + ")";
+    }
+    if (failure.empty()) {
+        FCreated.clear();
+        return;
+    }
+    // The components the reader made go; one read into whose Loaded broke
+    // off is then brought back to what it holds.
+    std::erase_if(failed, [this](TComponent* component) {
+        return std::find(FCreated.begin(), FCreated.end(), component) != FCreated.end();
+    });
+    FreeCreated();
+    for (TComponent* component : failed) {
+        try {
+            component->LoadFailed();
+        } catch (...) {
+            // The failure of its Loaded is the one reported.
+        }
+    }
+    throw EReadError(failure);
+}
+
+void TReader::FreeCreated() noexcept {
     // Newest first; a created root goes last and takes nothing of ours
     // with it any more.
+    std::vector<TComponent*> created = std::move(FCreated);
+    FCreated.clear();
     TComponent* createdRoot = !created.empty() && created.front() == FRoot ? FRoot : nullptr;
     for (auto it = created.rbegin(); it != created.rend(); ++it)
         if (*it != createdRoot) delete *it;
     delete createdRoot;
     if (createdRoot) FRoot = nullptr;
+}
+
+void TReader::Unwind() noexcept {
+    // What the reader made goes; what it read into stays, out of loading.
+    std::vector<TComponent*> kept;
+    for (TComponent* component : FLoaded)
+        if (std::find(FCreated.begin(), FCreated.end(), component) == FCreated.end()) {
+            component->SetComponentState(component->GetComponentState() - csLoading - csReading);
+            kept.push_back(component);
+        }
+    FreeCreated();
     FLoaded.clear();
     FFixups.clear();
     // What it read into may hold half a stream, and no Loaded follows.

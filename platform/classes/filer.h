@@ -16,6 +16,8 @@
 // component in reading order. Bad data raises EReadError naming the class,
 // the property and the position; the components the reader created are
 // then freed, and the object being read into keeps what was read before.
+// A Loaded that raises fails the read the same way, once every other
+// component has had its Loaded; the error names the class and component.
 
 #include <cstdint>
 #include <functional>
@@ -262,7 +264,9 @@ private:
     void FixupReferences();
     void ReadBytes(void* data, std::int64_t count);
     std::int64_t CheckedLength(std::int64_t length, int unit);
+    void EndLoading();
     void Unwind() noexcept;
+    void FreeCreated() noexcept;
 
     TComponent* FOwner = nullptr;
     TComponent* FParent = nullptr;

@@ -79,13 +79,11 @@ TVariant TDataSet::TBoundFilter::Operand(const TNode& node) {
     return node.Kind == fnField ? node.Field->GetAsVariant() : node.Value;
 }
 
-namespace {
-
 // A literal compared with a field, converted to the field's type.
-TVariant ConvertLiteral(const TVariant& value, const TField* field) {
+TVariant dataset_impl::FilterLiteralForField(const TVariant& value, TFieldType type, std::string_view fieldName) {
     if (value.VarType() != varString) return value;
     const std::string& text = value.AsString();
-    switch (field->GetDataType()) {
+    switch (type) {
         case ftDate:
         case ftTime:
         case ftDateTime: {
@@ -94,7 +92,7 @@ TVariant ConvertLiteral(const TVariant& value, const TField* field) {
                 TryStrToTime(text, d))
                 return TVariant::FromDateTime(d);
             DatabaseError("Invalid filter expression: '" + text + "' is not a valid date for field '" +
-                          field->GetFieldName() + "'");
+                          std::string(fieldName) + "'");
         }
         case ftSmallint:
         case ftInteger:
@@ -120,7 +118,6 @@ TVariant ConvertLiteral(const TVariant& value, const TField* field) {
     }
 }
 
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Calculated fields and filtering
@@ -220,8 +217,10 @@ void TDataSet::PrepareFilter() {
         if ((node.Kind == fnCompare || node.Kind == fnLike) && result->Left && result->Right) {
             auto& l = *result->Left;
             auto& r = *result->Right;
-            if (l.Kind == fnField && r.Kind == fnConstant) r.Value = ConvertLiteral(r.Value, l.Field);
-            if (r.Kind == fnField && l.Kind == fnConstant) l.Value = ConvertLiteral(l.Value, r.Field);
+            if (l.Kind == fnField && r.Kind == fnConstant)
+                r.Value = dataset_impl::FilterLiteralForField(r.Value, l.Field->GetDataType(), l.Field->GetFieldName());
+            if (r.Kind == fnField && l.Kind == fnConstant)
+                l.Value = dataset_impl::FilterLiteralForField(l.Value, r.Field->GetDataType(), r.Field->GetFieldName());
             if (node.Kind == fnCompare && partial && (node.Op == fcEqual || node.Op == fcNotEqual) &&
                 l.Kind == fnField && r.Kind == fnConstant && r.Value.VarType() == varString) {
                 std::string text = r.Value.AsString();

@@ -18,6 +18,11 @@ namespace vx {
 
 namespace dataset_impl {
 
+// A literal compared with a field of type in a filter, as the engine
+// compares it: a text converted to the field's kind where it reads as one
+// (a text that is no date raises, naming the field), else as it is.
+TVariant FilterLiteralForField(const TVariant& value, TFieldType type, std::string_view fieldName);
+
 inline std::vector<std::string> SplitFieldNames(std::string_view names) {
     std::vector<std::string> result;
     std::size_t start = 0;

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "platform/db/dataset_private.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
 
@@ -32,9 +33,23 @@ bool IsNumberValue(const TVariant& v) { return v.IsNumeric() && v.VarType() != v
     throw EDatabaseError("Invalid filter expression: '" + VarToStr(value) + "' is not a valid " + what);
 }
 
-// A literal as the field it is compared with stores it.
+// A literal compared with a date, time or date-time field, as a point in time.
+TDateTime DateForField(const TVariant& value) {
+    TDateTime d = 0;
+    if (value.VarType() == varString) {
+        std::string text = Trim(value.AsString());
+        if (!TryISOToDateTime(text, d) && !TryStrToDateTime(text, d)) InvalidValue(value, "date");
+    } else if (value.IsNumeric()) {
+        d = value.AsDateTime();
+    } else {
+        InvalidValue(value, "date");
+    }
+    return d;
+}
+
 }  // namespace
 
+// A literal as the field it is compared with stores it.
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
     if (value.IsClear()) return {};
     if (IsNumericFieldType(type) && value.VarType() == varString) {
@@ -55,19 +70,13 @@ TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
         return TSQLiteValue::FromInt(value.AsBoolean() ? 1 : 0);
     }
     if (IsDateType(type)) {
-        TDateTime d = 0;
-        if (value.VarType() == varString) {
-            std::string text = Trim(value.AsString());
-            if (!TryISOToDateTime(text, d) && !TryStrToDateTime(text, d)) InvalidValue(value, "date");
-        } else if (value.IsNumeric()) {
-            d = value.AsDateTime();
-        } else {
-            InvalidValue(value, "date");
-        }
+        const TDateTime d = DateForField(value);
         TSQLiteValue v;
         v.Type = svtText;
+        // As the dataset writes such a field: a date-time in full, even at
+        // midnight.
         if (type == ftTime) v.Str = TimeToISO(d);
-        else if (type == ftDate || TimeOf(d) == 0) v.Str = DateToISO(d);
+        else if (type == ftDate) v.Str = DateToISO(d);
         else v.Str = DateTimeToISO(d);
         return v;
     }
@@ -157,7 +166,20 @@ private:
         } else if (node.Kind == fnConstant) {
             TSQLiteValue value;
             try {
-                value = SQLiteValueForField(node.Value, otherType);
+                // The literal as the engine reads it; a text it leaves a
+                // text beside a field of another kind it compares by its
+                // own rules.
+                const TVariant literal = dataset_impl::FilterLiteralForField(node.Value, otherType, {});
+                if (literal.VarType() == varString && otherType != ftUnknown && !IsTextType(otherType))
+                    NotTranslatable();
+                value = SQLiteValueForField(literal, otherType);
+                // A date field's text holds no time of day and a time
+                // field's no day: SQL would compare a literal that has one
+                // without it, where the engine compares the whole value.
+                if (otherType == ftDate || otherType == ftTime) {
+                    const TDateTime d = DateForField(literal);
+                    if (d != (otherType == ftDate ? DateOf(d) : TimeOf(d))) NotTranslatable();
+                }
             } catch (const EDatabaseError&) {
                 // The engine compares a literal that is not of the field's
                 // kind by its own rules (or refuses it when it binds).

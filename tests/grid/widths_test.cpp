@@ -162,6 +162,27 @@ TEST_F(Widths, ResizingTheGridFitsTheColumnsAgain) {
     EXPECT_EQ(widths[3], 293);  // 585 x 200 / 400, rounded up
 }
 
+// Fitted before it has a window, a grid with a border fits again once the
+// window gives it its real, narrower client.
+TEST_F(Widths, AGridFittedBeforeItsWindowExistsFitsItsRealClient) {
+    TForm form(nullptr);
+    form.SetBounds(10, 10, 640, 480);
+    auto* grid = new TTestGrid(&form);
+    grid->SetParent(&form);
+    grid->SetBounds(0, 0, 500, 200);
+    grid->SetBorderStyle(bsSingle);
+    grid->SetDataSource(Source);
+    grid->WriteAutoFitColWidths(true);
+    ASSERT_FALSE(grid->HandleAllocated());
+    const int outer = grid->GetClientWidth();
+    form.Show();
+    Sim.ProcessMessages();
+    ASSERT_LT(grid->GetClientWidth(), outer);
+    int used = 0;
+    for (int c = 0; c < grid->GetColCount(); ++c) used += grid->GetColWidths(c) + 1;  // and its line
+    EXPECT_EQ(used, grid->GetClientWidth());
+}
+
 TEST_F(Widths, SwitchingAutoFitOffRestoresTheBaseWidths) {
     FitThreeColumns();
     Grid->WriteAutoFitColWidths(false);

@@ -116,6 +116,54 @@ TEST(Component, AClientDestroyedFirstIsNotNotifiedLater) {
     EXPECT_EQ(log, (Log{"~Source"}));
 }
 
+// Its handling of a removal raises after it forgot the component, as a
+// control whose layout refuses what is left once a reference is gone.
+class TRefusing : public TLogged {
+public:
+    using TLogged::TLogged;
+    void Notification(TComponent* component, TOperation operation) override {
+        TLogged::Notification(component, operation);
+        if (operation == opRemove && component != this) throw Exception("Cannot lay out without " + component->GetName());
+    }
+};
+
+TEST(Component, FreeingGoesOnWhenAClientOrTheOwnerRaisesOnTheNotice) {
+    Log log;
+    auto owner = std::make_unique<TRefusing>(nullptr, "Owner", log);
+    auto* source = new TLogged(owner.get(), "Source", log);
+    auto* refusing = new TRefusing(nullptr, "Refusing", log);
+    auto* other = new TLogged(nullptr, "Other", log);
+    source->FreeNotification(other);
+    source->FreeNotification(refusing);
+    refusing->Watched = other->Watched = source;
+    log.clear();
+
+    delete source;
+
+    // Every client heard it, the owner let go of it, and nobody is told
+    // again later.
+    EXPECT_EQ(refusing->Watched, nullptr);
+    EXPECT_EQ(other->Watched, nullptr);
+    EXPECT_EQ(owner->GetComponentCount(), 0);
+    EXPECT_EQ(log, (Log{"Refusing hears logged Source destroying", "Other hears logged Source destroying",
+                        "Owner hears logged Source destroying", "~Source"}));
+    log.clear();
+    delete refusing;
+    delete other;
+    EXPECT_EQ(log, (Log{"~Refusing", "~Other"}));
+}
+
+TEST(Component, AnOwnerGoesOnFreeingWhenOneOfItsComponentsRaisesOnTheNotice) {
+    Log log;
+    auto* owner = new TLogged(nullptr, "Owner", log);
+    auto* refusing = new TRefusing(owner, "Refusing", log);
+    auto* source = new TLogged(owner, "Source", log);
+    source->FreeNotification(refusing);
+    log.clear();
+    delete owner;
+    EXPECT_EQ(log, (Log{"~Owner", "Refusing hears logged Source destroying", "~Source", "~Refusing"}));
+}
+
 TEST(Component, RemoveFreeNotificationStopsTheNotice) {
     Log log;
     auto* source = new TLogged(nullptr, "Source", log);

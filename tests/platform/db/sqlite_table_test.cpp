@@ -187,6 +187,75 @@ TEST_F(SQLiteTableTest, FiltersMixingKindsOfValuesMatchTheEnginesOwnEvaluation) 
     }
 }
 
+// A literal is read as the engine reads it: a text that is not quite a
+// Boolean or a number stays a text, which the engine compares its own way.
+TEST_F(SQLiteTableTest, LiteralsBesideAFieldAreReadAsTheEngineReadsThem) {
+    Connection.ExecSQL("CREATE TABLE lits(id INTEGER PRIMARY KEY, qty INTEGER, flag BOOLEAN)");
+    Connection.ExecSQL("INSERT INTO lits VALUES (1, 10, 1), (2, 2, 0), (3, NULL, 1), (4, 0, NULL)");
+    auto t = OpenTable("lits");
+    struct Case {
+        std::string filter;
+        std::vector<std::int64_t> ids;
+    };
+    const Case cases[] = {
+        {"flag = 'True'", {1, 3}},
+        {"qty >= 1 and flag = 'True'", {1}},
+        {"flag = 'True '", {}},
+        {std::string("qty >= 1 and flag = 'True\0\0'", sizeof("qty >= 1 and flag = 'True\0\0'") - 1), {}},
+        {"qty = ' 10 '", {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t->SetFilter(c.filter);
+        t->SetFiltered(true);
+        EXPECT_EQ(ForwardIds(*t), c.ids);
+        t->SetFiltered(false);
+    }
+}
+
+// A date field holds no time of day and a time field no day, but a literal
+// compared with them may: the engine compares the whole value, so such a
+// comparison is the engine's; the others stay SQL's, with a known count. A
+// date-time literal at midnight matches the date-time the dataset wrote.
+TEST_F(SQLiteTableTest, DateAndTimeFieldsCompareWithTheWholeValueOfALiteral) {
+    // Date-times as the dataset writes them: in full, even at midnight.
+    Connection.ExecSQL("CREATE TABLE days(id INTEGER PRIMARY KEY, day DATE, tm TIME, stamp DATETIME)");
+    Connection.ExecSQL(
+        "INSERT INTO days VALUES (1, '1899-12-30', '00:00:00', '1899-12-30 00:00:00'), "
+        "(2, '2024-01-10', '15:00:00', '2024-01-10 15:00:00'), (3, '2024-01-11', '08:30:00', '2024-01-11 00:00:00'), "
+        "(4, NULL, NULL, NULL), (5, '1899-12-29', '23:59:59', '1899-12-29 12:00:00')");
+    auto t = OpenTable("days");
+    struct Case {
+        const char* filter;
+        std::vector<std::int64_t> ids;
+        bool sql;
+    };
+    const Case cases[] = {
+        {"day >= '15:00'", {2, 3}, false},
+        {"day < '2024-01-10 01:00:00'", {1, 2, 5}, false},
+        {"day = '2024-01-10 01:00:00'", {}, false},
+        {"tm > '2024-01-10 10:00:00'", {}, false},
+        {"tm < '1899-12-29 06:00'", {}, false},
+        {"day = '2024-01-10'", {2}, true},
+        {"day <= '2024-01-10 00:00:00'", {1, 2, 5}, true},
+        {"tm < '10:00'", {1, 3}, true},
+        {"tm = '1899-12-30 15:00'", {2}, true},
+        {"stamp = '2024-01-11'", {3}, true},
+        {"stamp >= '2024-01-11'", {3}, true},
+        {"stamp < '2024-01-10 15:00:00'", {1, 5}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.filter);
+        t->SetFilter(c.filter);
+        t->SetFiltered(true);
+        EXPECT_EQ(ForwardIds(*t), c.ids);
+        EXPECT_EQ(BackwardIds(*t), c.ids);
+        if (c.sql) {
+            EXPECT_EQ(t->GetRecordCount(), static_cast<int>(c.ids.size()));
+        }
+        t->SetFiltered(false);
+    }
+}
 TEST_F(SQLiteTableTest, TablesWithoutRowidOrWithTextKeysAndViews) {
     Connection.ExecSQL(
         "CREATE TABLE codes(code TEXT PRIMARY KEY, label TEXT) WITHOUT ROWID;"
