@@ -66,6 +66,7 @@ public:
         case fnCompare: Compare(node); break;
         case fnField: {
             TPGFilterColumn c = FResolve(node.FieldName);
+            CheckFilterFieldCondition(c.DataType);
             FSQL << "(" << QuoteIdentifier(c.ColumnName) << (c.DataType == ftBoolean ? ")" : " <> 0)");
             break;
         }
@@ -96,12 +97,13 @@ private:
         } else if (node.Kind == fnConstant) {
             TFieldType type = other ? other->DataType : ftUnknown;
             unsigned oid = other ? other->TypeOid : 0;
-            if (IsTextType(type) || (!other && node.Value.VarType() == varString)) {
+            const TVariant literal = FilterLiteralBeside(node.Value, type);
+            if (IsTextType(type) || (!other && literal.VarType() == varString)) {
                 FSQL << (fold ? "lower(" : "(");
-                FSQL.Param(PGValueForField(node.Value, ftString, pgText));
+                FSQL.Param(PGValueForField(literal, ftString, pgText));
                 FSQL << ")";
             } else {
-                FSQL.Param(PGValueForField(node.Value, type, oid));
+                FSQL.Param(PGValueForField(literal, type, oid));
             }
         } else {
             throw EDatabaseError("Invalid filter expression: a comparison needs a field or a value on each side");
@@ -133,6 +135,7 @@ private:
             }
             return;
         }
+        CheckFilterComparable(left, lf ? lc.DataType : ftUnknown, right, rf ? rc.DataType : ftUnknown);
         bool textual = (lf && IsTextType(lc.DataType)) || (rf && IsTextType(rc.DataType));
         bool fold = textual && FCaseInsensitive;
         if (FPartial && lf && IsTextType(lc.DataType) && right.Kind == fnConstant &&
@@ -158,6 +161,10 @@ private:
 
     void Like(const TFilterNode& node) {
         if (node.Right->Kind != fnConstant) throw EPGFilterNotTranslatable{};
+        auto typeOf = [&](const TFilterNode& side) {
+            return side.Kind == fnField ? FResolve(side.FieldName).DataType : ftUnknown;
+        };
+        CheckFilterLike(*node.Left, typeOf(*node.Left), *node.Right, typeOf(*node.Right));
         FSQL << (node.Negated ? "(NOT (" : "((");
         TPGFilterColumn text{"", ftString, pgText};
         if (node.Left->Kind == fnField) {

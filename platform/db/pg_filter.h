@@ -16,6 +16,7 @@
 #include "platform/db/dbtypes.h"
 #include "platform/db/filterexpr.h"
 #include "platform/db/pg_connection.h"
+#include "platform/db/sqlite_filter.h"
 
 namespace vx {
 
@@ -27,9 +28,11 @@ struct TPGFilterColumn {
 
 using TPGFilterResolver = std::function<TPGFilterColumn(std::string_view fieldName)>;
 
-// Raised for a part the server cannot evaluate as the engine does (a like
-// pattern taken from a field): the engine then filters the records itself.
-struct EPGFilterNotTranslatable {};
+// Raised for a part the server cannot evaluate as the engine does (values
+// of different kinds compared, "like" on a number or with a pattern taken
+// from a field, a text used as a condition): the engine then filters the
+// records itself.
+using EPGFilterNotTranslatable = TSQLiteFilterNotTranslatable;
 
 // A value as a parameter for a column of the field type and type oid;
 // raises EDatabaseError for a text that does not convert.

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 #include "platform/db/dataset_private.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
@@ -48,6 +50,62 @@ TDateTime DateForField(const TVariant& value) {
 }
 
 }  // namespace
+
+void CheckFilterFieldCondition(TFieldType type) {
+    // The engine reads other values as Booleans its own way.
+    if (!IsNumericFieldType(type) && type != ftBoolean) NotTranslatable();
+}
+
+// SQL compares values of one kind as the engine does; the engine's rules for
+// mixed kinds (a text read as a number where it reads as one, for instance)
+// are its own.
+void CheckFilterComparable(const TFilterNode& left, TFieldType lt, const TFilterNode& right, TFieldType rt) {
+    const bool leftField = left.Kind == fnField, rightField = right.Kind == fnField;
+    if (leftField && rightField) {
+        if (CompareClass(lt) == 0 || CompareClass(lt) != CompareClass(rt)) NotTranslatable();
+        return;
+    }
+    if (!leftField && !rightField) NotTranslatable();
+    const TFieldType type = leftField ? lt : rt;
+    const TVariant& value = leftField ? right.Value : left.Value;
+    const bool text = value.VarType() == varString;
+    if (IsTextType(type) && text) return;
+    if (IsNumericFieldType(type) && (text || IsNumberValue(value))) return;
+    if (IsDateType(type) && text) return;
+    if (type == ftBoolean && (text || value.VarType() == varBoolean)) return;
+    NotTranslatable();
+}
+
+void CheckFilterLike(const TFilterNode& left, TFieldType lt, const TFilterNode& right, TFieldType rt) {
+    // The engine matches the text of each value as it shows it.
+    for (const auto& [side, type] : {std::pair{&left, lt}, std::pair{&right, rt}}) {
+        if (side->Kind == fnField && !IsTextType(type)) NotTranslatable();
+        if (side->Kind == fnConstant && !side->Value.IsClear() && side->Value.VarType() != varString)
+            NotTranslatable();
+    }
+}
+
+TVariant FilterLiteralBeside(const TVariant& value, TFieldType otherType) {
+    try {
+        // The literal as the engine reads it; a text it leaves a text beside
+        // a field of another kind it compares by its own rules.
+        TVariant literal = dataset_impl::FilterLiteralForField(value, otherType, {});
+        if (literal.VarType() == varString && otherType != ftUnknown && !IsTextType(otherType)) NotTranslatable();
+        SQLiteValueForField(literal, otherType);
+        // A date field's text holds no time of day and a time field's no
+        // day: SQL would compare a literal that has one without it, where
+        // the engine compares the whole value.
+        if (otherType == ftDate || otherType == ftTime) {
+            const TDateTime d = DateForField(literal);
+            if (d != (otherType == ftDate ? DateOf(d) : TimeOf(d))) NotTranslatable();
+        }
+        return literal;
+    } catch (const EDatabaseError&) {
+        // The engine compares a literal that is not of the field's kind by
+        // its own rules (or refuses it when it binds).
+        NotTranslatable();
+    }
+}
 
 // A literal as the field it is compared with stores it.
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type) {
@@ -134,10 +192,7 @@ public:
         case fnLike: Like(node); break;
         case fnCompare: Compare(node); break;
         case fnField: {
-            // A number or Boolean as a condition; the engine reads other
-            // values as Booleans its own way.
-            const TFieldType type = TypeOf(node);
-            if (!IsNumericFieldType(type) && type != ftBoolean) NotTranslatable();
+            CheckFilterFieldCondition(TypeOf(node));
             FSQL << "(";
             Operand(node, ftUnknown);
             FSQL << " <> 0)";
@@ -164,27 +219,7 @@ private:
         if (node.Kind == fnField) {
             FSQL << QuoteIdentifier(FResolve(node.FieldName).ColumnName);
         } else if (node.Kind == fnConstant) {
-            TSQLiteValue value;
-            try {
-                // The literal as the engine reads it; a text it leaves a
-                // text beside a field of another kind it compares by its
-                // own rules.
-                const TVariant literal = dataset_impl::FilterLiteralForField(node.Value, otherType, {});
-                if (literal.VarType() == varString && otherType != ftUnknown && !IsTextType(otherType))
-                    NotTranslatable();
-                value = SQLiteValueForField(literal, otherType);
-                // A date field's text holds no time of day and a time
-                // field's no day: SQL would compare a literal that has one
-                // without it, where the engine compares the whole value.
-                if (otherType == ftDate || otherType == ftTime) {
-                    const TDateTime d = DateForField(literal);
-                    if (d != (otherType == ftDate ? DateOf(d) : TimeOf(d))) NotTranslatable();
-                }
-            } catch (const EDatabaseError&) {
-                // The engine compares a literal that is not of the field's
-                // kind by its own rules (or refuses it when it binds).
-                NotTranslatable();
-            }
+            const TSQLiteValue value = SQLiteValueForField(FilterLiteralBeside(node.Value, otherType), otherType);
             FSQL.Param(value);
         } else {
             throw EDatabaseError("Invalid filter expression: a comparison needs a field or a value on each side");
@@ -211,7 +246,7 @@ private:
             }
             return;
         }
-        CheckComparable(left, lt, right, rt);
+        CheckFilterComparable(left, lt, right, rt);
         bool textual = IsTextType(lt) || IsTextType(rt);
         // field = 'abc*' (or <>) with a text field: a prefix test.
         const TFilterNode* fieldSide = left.Kind == fnField ? &left : nullptr;
@@ -244,34 +279,9 @@ private:
         FSQL << ")";
     }
 
-    // SQL compares values of one kind as the engine does; the engine's rules
-    // for mixed kinds (a text read as a number where it reads as one, for
-    // instance) are its own.
-    void CheckComparable(const TFilterNode& left, TFieldType lt, const TFilterNode& right, TFieldType rt) {
-        const bool leftField = left.Kind == fnField, rightField = right.Kind == fnField;
-        if (leftField && rightField) {
-            if (CompareClass(lt) == 0 || CompareClass(lt) != CompareClass(rt)) NotTranslatable();
-            return;
-        }
-        if (!leftField && !rightField) NotTranslatable();
-        const TFieldType type = leftField ? lt : rt;
-        const TVariant& value = leftField ? right.Value : left.Value;
-        const bool text = value.VarType() == varString;
-        if (IsTextType(type) && text) return;
-        if (IsNumericFieldType(type) && (text || IsNumberValue(value))) return;
-        if (IsDateType(type) && text) return;
-        if (type == ftBoolean && (text || value.VarType() == varBoolean)) return;
-        NotTranslatable();
-    }
-
     void Like(const TFilterNode& node) {
         TFieldType lt = TypeOf(*node.Left);
-        // The engine matches the text of each value as it shows it.
-        for (const TFilterNode* side : {node.Left.get(), node.Right.get()}) {
-            if (side->Kind == fnField && !IsTextType(TypeOf(*side))) NotTranslatable();
-            if (side->Kind == fnConstant && !side->Value.IsClear() && side->Value.VarType() != varString)
-                NotTranslatable();
-        }
+        CheckFilterLike(*node.Left, lt, *node.Right, TypeOf(*node.Right));
         FSQL << (node.Negated ? "(NOT " : "(");
         FSQL << "vx_like(";
         Operand(*node.Left, ftString);

@@ -42,6 +42,21 @@ using TSQLiteFilterResolver = std::function<TSQLiteFilterColumn(std::string_view
 // Boolean fields. Raises EDatabaseError for a text that does not convert.
 TSQLiteValue SQLiteValueForField(const TVariant& value, TFieldType type);
 
+// What SQL evaluates as the engine does, for every SQL translation of a
+// filter; each check raises TSQLiteFilterNotTranslatable for a part the
+// engine must evaluate itself. Types are the fields' (ftUnknown for a
+// literal).
+// A field standing alone as a condition: a number or a Boolean.
+void CheckFilterFieldCondition(TFieldType type);
+// A comparison: values of one kind on both sides.
+void CheckFilterComparable(const TFilterNode& left, TFieldType leftType, const TFilterNode& right,
+                           TFieldType rightType);
+// "like": text fields and text literals on both sides.
+void CheckFilterLike(const TFilterNode& left, TFieldType leftType, const TFilterNode& right, TFieldType rightType);
+// A literal beside a field of otherType, as the engine reads it; raises
+// where SQL would read it otherwise.
+TVariant FilterLiteralBeside(const TVariant& value, TFieldType otherType);
+
 // Appends the condition for node to sql.
 void TranslateFilter(TSQLiteBuilder& sql, const TFilterNode& node, const TSQLiteFilterResolver& resolve,
                      TFilterOptions options);

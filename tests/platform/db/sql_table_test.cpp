@@ -343,6 +343,42 @@ TEST_P(SQLTableTest, FiltersBecomeBoundWhereClausesThatMatchTheEnginesOwnEvaluat
     }
 }
 
+// SQL compares values of different kinds its own way (SQLite by storage
+// class, every number before every text; a typed database by casting, or
+// not at all); the engine reads a text as a number where it reads as one.
+// Such comparisons, "like" on numbers, and texts used as conditions are
+// left to the engine; comparisons of one kind stay in SQL.
+TEST_P(SQLTableTest, FiltersMixingKindsOfValuesMatchTheEnginesOwnEvaluation) {
+    B->Exec("CREATE TABLE mixed(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, day DATE, flag BOOLEAN)");
+    B->Exec("INSERT INTO mixed VALUES (1, '10', 10, '2024-01-10', TRUE), (2, 'abc', 2, '2024-02-29', FALSE), "
+            "(3, '3', 30, NULL, NULL), (4, NULL, NULL, '1999-12-31', TRUE), (5, 'true', 0, '2000-01-01', FALSE)");
+    auto t = OpenTable("mixed");
+    auto engine = OpenTable("mixed");
+    engine->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
+    engine->SetFiltered(true);
+    for (const char* filter : {"name < 5", "name > 4", "qty < name", "name = qty", "not '0' = 0", "'#' < 0",
+                               "qty = 'abc'", "qty like '1%'", "not name", "name",
+                               "flag = 1", "day > 45000"}) {
+        SCOPED_TRACE(filter);
+        t->SetFilter(filter);
+        t->SetFiltered(true);
+        engine->SetFilter(filter);
+        EXPECT_EQ(ForwardIds(*t), ForwardIds(*engine));
+        t->SetFiltered(false);
+    }
+    // One kind on each side: the condition is SQL's, and the count is known.
+    for (const char* filter : {"qty > 5", "name = '10'", "qty = '10'", "day >= '2000-01-01'", "name like '1%'",
+                               "flag", "flag = 'true'"}) {
+        SCOPED_TRACE(filter);
+        t->SetFilter(filter);
+        t->SetFiltered(true);
+        engine->SetFilter(filter);
+        EXPECT_EQ(ForwardIds(*t), ForwardIds(*engine));
+        EXPECT_EQ(t->GetRecordCount(), static_cast<int>(ForwardIds(*engine).size()));
+        t->SetFiltered(false);
+    }
+}
+
 TEST_P(SQLTableTest, HostileFiltersAndNamesChangeNothing) {
     B->CreatePeople(50);
     B->Exec("CREATE TABLE keep(v integer)");

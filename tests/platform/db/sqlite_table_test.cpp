@@ -151,42 +151,6 @@ TEST_F(SQLiteTableTest, OrderColumnsHoldingValuesOfEveryStorageClassPageCorrectl
     }
 }
 
-// SQL orders values of different kinds by storage class (every number before
-// every text); the engine reads a text as a number where it reads as one.
-// Such comparisons, "like" on numbers, and texts used as
-// conditions are left to the engine; comparisons of one kind stay in SQL.
-TEST_F(SQLiteTableTest, FiltersMixingKindsOfValuesMatchTheEnginesOwnEvaluation) {
-    Connection.ExecSQL("CREATE TABLE mixed(id INTEGER PRIMARY KEY, name TEXT, qty INTEGER, day DATE, flag BOOLEAN)");
-    Connection.ExecSQL(
-        "INSERT INTO mixed VALUES (1, '10', 10, '2024-01-10', 1), (2, 'abc', 2, '2024-02-29', 0), "
-        "(3, '3', 30, NULL, NULL), (4, NULL, NULL, '1999-12-31', 1), (5, 'true', 0, '2000-01-01', 0)");
-    auto t = OpenTable("mixed");
-    auto engine = OpenTable("mixed");
-    engine->OnFilterRecord = [](TDataSet*, bool& accept) { accept = true; };
-    engine->SetFiltered(true);
-    for (const char* filter : {"name < 5", "name > 4", "qty < name", "name = qty", "not '0' = 0", "'#' < 0",
-                               "qty = 'abc'", "qty like '1%'", "not name", "name",
-                               "flag = 1", "day > 45000"}) {
-        SCOPED_TRACE(filter);
-        t->SetFilter(filter);
-        t->SetFiltered(true);
-        engine->SetFilter(filter);
-        EXPECT_EQ(ForwardIds(*t), ForwardIds(*engine));
-        t->SetFiltered(false);
-    }
-    // One kind on each side: the condition is SQL's, and the count is known.
-    for (const char* filter : {"qty > 5", "name = '10'", "qty = '10'", "day >= '2000-01-01'", "name like '1%'",
-                               "flag", "flag = 'true'"}) {
-        SCOPED_TRACE(filter);
-        t->SetFilter(filter);
-        t->SetFiltered(true);
-        engine->SetFilter(filter);
-        EXPECT_EQ(ForwardIds(*t), ForwardIds(*engine));
-        EXPECT_EQ(t->GetRecordCount(), static_cast<int>(ForwardIds(*engine).size()));
-        t->SetFiltered(false);
-    }
-}
-
 // A literal is read as the engine reads it: a text that is not quite a
 // Boolean or a number stays a text, which the engine compares its own way.
 TEST_F(SQLiteTableTest, LiteralsBesideAFieldAreReadAsTheEngineReadsThem) {
