@@ -505,7 +505,9 @@ void TWindowManager::WaitMessage() {
 }
 
 bool TWindowManager::ProcessMessage() {
-    FBackend->PumpEvents(0);
+    // Posted messages go before input: the OS is asked for events only
+    // once they are handled, not once for each of them.
+    if (FPosted.empty()) FBackend->PumpEvents(0);
     MSG msg;
     if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) return false;
     if (msg.message == WM_QUIT) {
