@@ -542,6 +542,12 @@ void PangoFontEngine::Preload(const TFontData& font) {
                 shapes.Glyph[c] != PANGO_GLYPH_EMPTY)
                 FImpl->Image(scaled, shapes.Glyph[c]);
         }
+        // And the pairs of what numbers, dates and lower-case words are
+        // made of, so that their first screen needs no shaper either.
+        constexpr std::string_view common = "0123456789 .,-:/abcdefghijklmnopqrstuvwxyz";
+        for (char first : common)
+            for (char second : common)
+                FImpl->AsciiAdvance(shapes, analysis, static_cast<unsigned char>(first), static_cast<unsigned char>(second));
         g_object_unref(loaded);
     }
     pango_font_description_free(d);

@@ -147,6 +147,38 @@ int NoteAttachError(::Display*, XErrorEvent*) {
     return 0;
 }
 
+// A segment of shared memory, attached here, its pages present.
+struct TShmSegment {
+    int Id = -1;
+    void* Address = nullptr;
+    std::size_t Size = 0;
+
+    // Drops the segment (nobody else has attached it).
+    void Release() {
+        if (!Address) return;
+        shmdt(Address);
+        shmctl(Id, IPC_RMID, nullptr);
+        Address = nullptr;
+    }
+};
+
+// A segment of size bytes, its pages made present when populate is set;
+// none (no address) when the system refuses one.
+TShmSegment MakeSegment(std::size_t size, bool populate) {
+    TShmSegment segment;
+    segment.Id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (segment.Id < 0) return segment;
+    void* address = shmat(segment.Id, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(segment.Id, IPC_RMID, nullptr);
+        return segment;
+    }
+    segment.Address = address;
+    segment.Size = size;
+    if (populate) madvise(address, size, MADV_POPULATE_WRITE);
+    return segment;
+}
+
 // Only a server on this machine can read our memory.
 bool LocalDisplay(::Display* d) {
     const char* name = DisplayString(d);
@@ -173,6 +205,14 @@ public:
         // as graphics exposures.
         if (FX11) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
         FShm = FX11 && sharedMemory;
+        // The first window's shared image is made ready, the size of the
+        // screen, while the program makes its form: writing fresh pages
+        // would otherwise cost its first paint a fault per page.
+        if (FShm) {
+            TRect desktop = DesktopRect();
+            std::size_t size = std::size_t(std::max(1, desktop.Width())) * std::size_t(std::max(1, desktop.Height())) * 4;
+            FSpare = std::async(std::launch::async, [size] { return MakeSegment(size, true); });
+        }
 #else
         (void)sharedMemory;
 #endif
@@ -180,6 +220,9 @@ public:
     ~TSdlBackend() override {
         for (auto& [h, w] : FWindows) Destroy(w);
         FWindows.clear();
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (FSpare.valid()) FSpare.get().Release();
+#endif
         for (auto& [id, c] : FCursors) SDL_FreeCursor(c);
         // SDL's video stays up until the process ends: the X libraries it
         // loads keep state of their own, and a later backend reuses it.
@@ -482,6 +525,7 @@ private:
         if (!LocalDisplay(d) || !XShmQueryExtension(d) || (w.XDepth != 24 && w.XDepth != 32) ||
             w.XVisual->red_mask != 0xFF0000 || w.XVisual->green_mask != 0xFF00 || w.XVisual->blue_mask != 0xFF) {
             FShm = false;
+            if (FSpare.valid()) FSpare.get().Release();
             return false;
         }
         if (w.Populating.valid()) w.Populating.get();
@@ -497,14 +541,22 @@ private:
             return FShm = false;
         }
         const std::size_t size = std::size_t(image->bytes_per_line) * std::size_t(height);
-        shm->Info.shmid = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        void* address = shm->Info.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shm->Info.shmid, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            if (shm->Info.shmid >= 0) shmctl(shm->Info.shmid, IPC_RMID, nullptr);
-            XDestroyImage(image);
-            shm->Image = nullptr;
-            return FShm = false;
+        // The segment made at start, if it is large enough; else a new one
+        // (and the spare goes).
+        TShmSegment segment;
+        if (FSpare.valid()) segment = FSpare.get();
+        const bool ready = segment.Address && segment.Size >= size;
+        if (!ready) {
+            segment.Release();
+            segment = MakeSegment(size, false);
+            if (!segment.Address) {
+                XDestroyImage(image);
+                shm->Image = nullptr;
+                return FShm = false;
+            }
         }
+        shm->Info.shmid = segment.Id;
+        void* address = segment.Address;
         shm->Info.shmaddr = image->data = static_cast<char*>(address);
         shm->Info.readOnly = False;
         // A server elsewhere refuses the attach, asynchronously.
@@ -527,7 +579,8 @@ private:
         if (!w.XPutGc) w.XPutGc = XCreateGC(d, w.XWindow, 0, nullptr);
         // The pages are made present without writing to them, so drawing
         // need not wait for the thread.
-        w.Populating = std::async(std::launch::async, [address, size] { madvise(address, size, MADV_POPULATE_WRITE); });
+        if (!ready)
+            w.Populating = std::async(std::launch::async, [address, size] { madvise(address, size, MADV_POPULATE_WRITE); });
         return true;
 #else
         (void)w;
@@ -760,6 +813,9 @@ private:
     std::vector<SDL_Rect> FRects;
     bool FX11 = false;
     bool FShm = false;  // hand-overs through shared images, while the server takes them
+#if defined(SDL_VIDEO_DRIVER_X11)
+    std::future<TShmSegment> FSpare;  // for the first shared image, being made
+#endif
     std::map<Uint32, HWND> FIds;
     std::map<SDL_SystemCursor, SDL_Cursor*> FCursors;
     bool FComposing = false;

@@ -245,6 +245,7 @@ private:
     std::deque<TQueued> FPosted;
     std::deque<TQueued> FInput;
     bool FQuitPending = false;
+    bool FFirstFrame = false;  // a top-level window was just shown: its frame goes before the OS's events
     int FQuitCode = 0;
     DWORD FMessageTime = 0;
     std::vector<TTimer> FTimers;

@@ -505,9 +505,17 @@ void TWindowManager::WaitMessage() {
 }
 
 bool TWindowManager::ProcessMessage() {
-    FBackend->PumpEvents(0);
+    // Posted messages go before input: the OS is asked for events only
+    // once they are handled, not once for each of them. A window just
+    // shown paints and shows its first frame before the OS's events about
+    // its mapping are read.
+    if (FPosted.empty() && !FFirstFrame) FBackend->PumpEvents(0);
     MSG msg;
-    if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) return false;
+    if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
+        // The frame is painted: the next call asks the OS again.
+        FFirstFrame = false;
+        return false;
+    }
     if (msg.message == WM_QUIT) {
         PostQuitMessage(int(msg.wParam));
         return false;

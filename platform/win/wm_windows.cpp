@@ -284,6 +284,7 @@ void TWindowManager::NotifyBackend(TWnd* top) {
         if (!top->OnBackend) {
             top->OnBackend = true;
             FBackend->ShowTopLevel(InfoOf(top));
+            FFirstFrame = true;
             // The OS window may offer memory it reads directly: painting
             // there saves copying every frame.
             if (top->Surface && top->Surface->OwnsPixels()) {

@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "tests/platform/win/win_fixture.h"
@@ -225,6 +226,64 @@ TEST(PresentMirror, TheOsWindowShowsTheSurfaceAfterScrollsAndPaintsInAnyOrder) {
         ASSERT_EQ(differ, 0) << "step " << step;
     }
     EXPECT_GT(mirror->PresentStats().MovedBytes, 0u);
+    DestroyWindow(h);
+}
+
+// Notes when the window system asks the backend for the OS's events and
+// when it hands it a frame.
+class TOrderBackend : public THeadlessBackend {
+public:
+    std::vector<std::string> Calls;
+    bool PumpEvents(int) override {
+        Calls.push_back("pump");
+        return false;
+    }
+
+protected:
+    void DoPresent(HWND wnd, const TFrameUpdate& frame) override {
+        Calls.push_back("present");
+        THeadlessBackend::DoPresent(wnd, frame);
+    }
+};
+
+// A window just shown is handed over before the OS is asked what it did
+// with it; after that the OS is asked once a pass, once the posted
+// messages are handled, not once for each of them.
+TEST(PresentOrder, AWindowJustShownIsHandedOverBeforeTheOsIsAskedForEvents) {
+    TManualClock clock;
+    TClockScope clockScope(clock);
+    auto backend = std::make_unique<TOrderBackend>();
+    TOrderBackend* order = backend.get();
+    TWindowSystemScope system(std::move(backend));
+    int posted = 0;
+    TCreateWindow top;
+    top.Style = WS_POPUP | WS_VISIBLE;
+    top.Width = 120;
+    top.Height = 80;
+    top.WndProc = [&posted](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m == WM_USER + 1) ++posted;
+        if (m != WM_PAINT) return DefWindowProc(w, m, wp, lp);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, ps);
+        FillRect(dc, ps.rcPaint, CreateSolidBrush(clTeal));
+        EndPaint(w, ps);
+        return 0;
+    };
+    HWND h = CreateWindowEx(top);
+    PostMessage(h, WM_USER + 1, 0, 0);
+    WindowManager().ProcessMessages();
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(order->Calls, (std::vector<std::string>{"present"}));
+    EXPECT_EQ(WindowManager().Snapshot(h)->PixelColor(60, 40), clTeal);
+
+    WindowManager().ProcessMessages();
+    EXPECT_EQ(order->Calls, (std::vector<std::string>{"present", "pump"}));
+
+    order->Calls.clear();
+    for (int i = 0; i < 3; ++i) PostMessage(h, WM_USER + 1, 0, 0);
+    WindowManager().ProcessMessages();
+    EXPECT_EQ(posted, 4);
+    EXPECT_EQ(order->Calls, (std::vector<std::string>{"pump"}));
     DestroyWindow(h);
 }
 

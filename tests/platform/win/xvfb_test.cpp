@@ -252,6 +252,49 @@ TEST(Xvfb, ScrolledPixelsMovedByTheServerMatchTheSurface) {
     }
 }
 
+// The first window's image comes from memory made ready at start, the size
+// of the screen: a first window larger than that gets memory of its own,
+// and so does a window shown after it; both share their pixels with the
+// server, and what the second shows is its surface.
+TEST(Xvfb, AFirstWindowLargerThanTheScreenAndTheNextOneShareTheirPixels) {
+    TXvfb& server = Server();
+    if (!server.Running()) GTEST_SKIP() << "Xvfb cannot start here";
+    setenv("DISPLAY", server.Display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    TManualClock clock;
+    TClockScope clockScope(clock);
+    TWindowSystemScope system(CreateSdlBackend(true));
+    IBackend& backend = WindowManager().Backend();
+    TCreateWindow big;
+    big.Style = WS_POPUP;
+    big.Width = 1200;
+    big.Height = 760;
+    big.WndProc = [](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        if (m != WM_PAINT) return DefWindowProc(w, m, wp, lp);
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, ps);
+        TRect r;
+        GetClientRect(w, r);
+        FillRect(dc, r, CreateSolidBrush(RGB(0x30, 0x60, 0x90)));
+        EndPaint(w, ps);
+        return 0;
+    };
+    HWND large = CreateWindowEx(big);
+    ShowWindow(large, SW_SHOW);
+    Settle(10);
+    EXPECT_EQ(backend.SharesPixels(large), true);
+    EXPECT_EQ(WindowManager().Snapshot(large)->PixelColor(1150, 700), RGB(0x30, 0x60, 0x90));
+
+    HWND h = BuildScene();
+    Settle(20);
+    EXPECT_EQ(backend.SharesPixels(h), true);
+    std::unique_ptr<TSurface> shown;
+    ASSERT_TRUE(backend.ReadBack(h, shown));
+    EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+    DestroyWindow(h);
+    DestroyWindow(large);
+}
+
 // The libraries of a GL driver this process has loaded, one per line.
 std::string GlLibraries() {
     std::ifstream maps("/proc/self/maps");
