@@ -426,6 +426,23 @@ void TPGConnection::WriteAtomically(const std::function<void()>& write) {
     }
 }
 
+void TPGConnection::WriteInSavepoint(const std::function<void()>& write) {
+    if (!InTransaction()) return write();
+    ExecSQL("SAVEPOINT vx_statement");
+    try {
+        write();
+        ExecSQL("RELEASE SAVEPOINT vx_statement");
+    } catch (...) {
+        try {
+            ExecSQL("ROLLBACK TO SAVEPOINT vx_statement");
+            ExecSQL("RELEASE SAVEPOINT vx_statement");
+        } catch (...) {
+            // The write's own failure is the one to report.
+        }
+        throw;
+    }
+}
+
 void TPGConnection::Rollback() {
     CheckConnected();
     if (!InTransaction()) throw EDatabaseError("No transaction is active.");

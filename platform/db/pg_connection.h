@@ -225,6 +225,11 @@ public:
     // the commit's included, the change is undone, nothing it began is left
     // open and the error is raised.
     void WriteAtomically(const std::function<void()>& write);
+    // Runs a single write statement's work so that its failure cannot end
+    // the application's transaction: inside one, in a savepoint that a
+    // failure rolls back; outside, as it is (the statement is its own
+    // transaction).
+    void WriteInSavepoint(const std::function<void()>& write);
 
     // Runs one statement with params bound to $1..; returns the rows it
     // changed. Without params the text may hold several statements.

@@ -14,7 +14,6 @@
 #include "platform/db/pg_filter.h"
 #include "platform/db/sqlite_statement.h"
 #include "platform/rtl/datetime.h"
-#include "platform/rtl/finally.h"
 #include "platform/rtl/sysutils.h"
 
 namespace vx {
@@ -783,24 +782,8 @@ static bool SameFieldValue(const TFieldValue& a, const TFieldValue& b) {
 
 void TPGDataSet::InternalPost(TRecordBuffer& record, const TRecordBuffer* original) {
     if (!GetCanModify()) throw EDatabaseError("Cannot modify a read-only dataset");
-    TPGConnection& connection = Connection();
-    // Inside the application's transaction a failed write must not end
-    // it: a savepoint takes the failure. Outside, the one statement is
-    // its own transaction.
-    const bool savepoint = connection.InTransaction();
-    if (savepoint) connection.ExecSQL("SAVEPOINT vx_post");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released || !savepoint) return;
-        try {
-            connection.ExecSQL("ROLLBACK TO SAVEPOINT vx_post");
-            connection.ExecSQL("RELEASE SAVEPOINT vx_post");
-        } catch (...) {
-        }
-    });
-    WriteRecord(record, original);
-    if (savepoint) connection.ExecSQL("RELEASE SAVEPOINT vx_post");
-    released = true;
+    // Inside the application's transaction a failed write must not end it.
+    Connection().WriteInSavepoint([&] { WriteRecord(record, original); });
     CountPosted(record, !original);
 }
 
@@ -965,21 +948,8 @@ void TPGDataSet::InternalDelete(const TRecordBuffer& record) {
             sql.Param(TPGParam::Text(identity[k].Type == svtInteger ? std::to_string(identity[k].Int) : identity[k].Str));
         }
     }
-    TPGConnection& connection = Connection();
-    const bool savepoint = connection.InTransaction();
-    if (savepoint) connection.ExecSQL("SAVEPOINT vx_delete");
-    bool released = false;
-    TFinally rollback([&] {
-        if (released || !savepoint) return;
-        try {
-            connection.ExecSQL("ROLLBACK TO SAVEPOINT vx_delete");
-            connection.ExecSQL("RELEASE SAVEPOINT vx_delete");
-        } catch (...) {
-        }
-    });
-    std::int64_t deleted = connection.Execute(sql.SQL(), sql.Binds(), false).Affected();
-    if (savepoint) connection.ExecSQL("RELEASE SAVEPOINT vx_delete");
-    released = true;
+    std::int64_t deleted = 0;
+    Connection().WriteInSavepoint([&] { deleted = Connection().Execute(sql.SQL(), sql.Binds(), false).Affected(); });
     std::int64_t count = FRecordCount;
     InvalidateCache();
     if (deleted == 0) {
