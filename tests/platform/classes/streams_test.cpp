@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/temp_files.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,25 +17,11 @@ namespace fs = std::filesystem;
 
 class TempDir : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vx_streams_XXXXXX";
-        FDir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(FDir); }
-    std::string Path(const std::string& name) const { return (FDir / name).string(); }
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path FDir;
+    test::TTempFolder FFolder{"vx_streams"};
+    const fs::path& FDir = FFolder.Dir();
+    std::string Path(const std::string& name) const { return FFolder.Path(name); }
+    static std::string Contents(const std::string& path) { return test::FileContents(path); }
+    std::vector<std::string> Files() const { return FFolder.Files(); }
 };
 
 TEST(MemoryStream, ReadsWritesAndSeeks) {

@@ -18,6 +18,7 @@
 #include "platform/db/sqlite_sample.h"
 #include "tests/platform/db/db_test_support.h"
 #include "tests/support/file_limits.h"
+#include "tests/support/temp_files.h"
 
 namespace vx::test {
 namespace {
@@ -57,27 +58,16 @@ bool HoldsSample(const std::string& path) {
 
 class FileSavers : public testing::TestWithParam<SaverCase> {
 protected:
+    test::TTempFolder FFolder{"vx_db_savers"};
+    const fs::path& FDir = FFolder.Dir();
+
     void SetUp() override {
-        char pattern[] = "/tmp/vx_db_savers_XXXXXX";
-        FDir = ::mkdtemp(pattern);
-        FPath = (FDir / "file").string();
+        FPath = FFolder.Path("file");
         { std::ofstream(FPath) << "old"; }
         ::chmod(FPath.c_str(), 0600);
     }
-    void TearDown() override { fs::remove_all(FDir); }
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path FDir;
+    static std::string Contents(const std::string& path) { return test::FileContents(path); }
+    std::vector<std::string> Files() const { return FFolder.Files(); }
     std::string FPath;
 };
 

@@ -16,6 +16,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "tests/support/file_limits.h"
+#include "tests/support/temp_files.h"
 
 namespace vx {
 namespace {
@@ -26,18 +27,10 @@ namespace fs = std::filesystem;
 
 class FileSaverTest : public testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/vx_filesaver_XXXXXX";
-        FDir = ::mkdtemp(pattern);
-    }
-    void TearDown() override { fs::remove_all(FDir); }
-    std::string Path(const std::string& name) const { return (FDir / name).string(); }
-    static std::string Contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    test::TTempFolder FFolder{"vx_filesaver"};
+    const fs::path& FDir = FFolder.Dir();
+    std::string Path(const std::string& name) const { return FFolder.Path(name); }
+    static std::string Contents(const std::string& path) { return test::FileContents(path); }
     static void Write(const std::string& path, const std::string& text, mode_t mode = 0644) {
         { std::ofstream(path, std::ios::binary) << text; }
         ::chmod(path.c_str(), mode);
@@ -47,13 +40,7 @@ protected:
         ::stat(path.c_str(), &info);
         return info.st_mode & 07777;
     }
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(FDir)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path FDir;
+    std::vector<std::string> Files() const { return FFolder.Files(); }
 };
 
 TEST_F(FileSaverTest, LeavesAUsersTemporaryNamedFileAlone) {
