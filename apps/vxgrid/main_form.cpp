@@ -24,21 +24,6 @@ constexpr int FilterBarHeight = 30;
 // The settings store's file under $XDG_CONFIG_HOME.
 constexpr const char* SettingsKey = "vxgrid";
 
-bool IsNumericType(TFieldType type) {
-    switch (type) {
-        case ftSmallint:
-        case ftInteger:
-        case ftWord:
-        case ftLargeint:
-        case ftFloat:
-        case ftCurrency:
-        case ftBCD:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // A caption for a column name that ends in "_id" refers to the row it names.
 std::string LookupCaption(const std::string& column) {
     if (column.size() > 3 && SameText(column.substr(column.size() - 3), "_id"))
@@ -506,7 +491,7 @@ void TVxGridForm::SetUpGrid() {
         }
         if (!field || field->GetFieldKind() != fkData || field->GetDataType() == ftBoolean) continue;
         if (isKey(field->GetFieldName()) || FSchema.FindLookup(field->GetFieldName())) continue;
-        if (IsNumericType(field->GetDataType()) && !FSchema.FindPickList(field->GetFieldName()))
+        if (IsNumericFieldType(field->GetDataType()) && !FSchema.FindPickList(field->GetFieldName()))
             column->GetFooter()->SetValueType(fvtSum);
     }
     const bool liveSums = FSchema.RowsEstimate >= 0 && FSchema.RowsEstimate <= LiveSumsRowLimit;
@@ -855,7 +840,7 @@ void TVxGridForm::UpdateStatus() {
         if (selected > 0) {
             selection = Thousands(selected) + " selected";
             TField* field = FGrid->GetSelectedField();
-            if (field && field->GetFieldKind() == fkData && IsNumericType(field->GetDataType()))
+            if (field && field->GetFieldKind() == fkData && IsNumericFieldType(field->GetDataType()))
                 selection += ", sum of " + field->GetDisplayName() + " " + FormatFloat("#,##0.##", SelectionSum(field));
         }
     }
