@@ -1,0 +1,255 @@
+#include "tests/apps/vxgrid/vxgrid_fixture.h"
+
+#include <fstream>
+
+#include "apps/vxgrid/csv_export.h"
+
+namespace vx::vxgrid::test {
+namespace {
+
+using MainForm = VxGridFixture;
+
+TEST_F(MainForm, OpensTheTableWithItsKeyFrozenAndFooters) {
+    TDBGridVX* grid = Form->GetGrid();
+    EXPECT_EQ(Form->GetTableName(), "orders");
+    EXPECT_EQ(grid->GetColumns()->GetColumn(0)->GetFieldName(), "id");
+    EXPECT_EQ(grid->GetFrozenCols(), 1);
+    EXPECT_EQ(grid->GetFooterRowCount(), 1);
+    EXPECT_EQ(Column("id")->GetFooter()->GetValueType(), fvtCount);
+    EXPECT_EQ(Column("amount")->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_EQ(Column("quantity")->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_TRUE(grid->GetSumList()->GetActive());
+    // The amount footer shows the file's sum.
+    const double sum = Query("SELECT sum(amount) FROM orders").AsFloat();
+    EXPECT_NEAR(std::stod(RemoveCommas(grid->GetFooterValue(0, Column("amount")))), sum, 0.01);
+    // Booleans are pictures of check boxes.
+    EXPECT_EQ(Column("paid")->GetColumnType(), ctKeyImageList);
+    // The tables of the database are there to choose from.
+    EXPECT_EQ(Form->GetTableList()->GetItems()->GetCount(), 5);
+}
+
+TEST_F(MainForm, StatusBarCountsThenShowsThePosition) {
+    // The count is posted to the window; it is known once the queue ran.
+    Form->FinishBackgroundWork();
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 1 of 300"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    Sim.PressKey(VK_END, {ssCtrl});
+    EXPECT_EQ(Field("id")->GetAsInteger(), QueryInt("SELECT max(id) FROM orders"));
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 300 of 300"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+}
+
+TEST_F(MainForm, TitleClicksSortUpThenDownThenBackToTheKey) {
+    TColumnVX* amount = Column("amount");
+    Form->TitleBtnClick(Form->GetGrid(), 0, amount);
+    EXPECT_EQ(amount->GetTitle()->GetSortMarker(), smUpVx);
+    EXPECT_DOUBLE_EQ(Field("amount")->GetAsFloat(), Query("SELECT min(amount) FROM orders").AsFloat());
+    Form->TitleBtnClick(Form->GetGrid(), 0, amount);
+    EXPECT_EQ(amount->GetTitle()->GetSortMarker(), smDownVx);
+    EXPECT_DOUBLE_EQ(Field("amount")->GetAsFloat(), Query("SELECT max(amount) FROM orders").AsFloat());
+    Form->TitleBtnClick(Form->GetGrid(), 0, amount);
+    EXPECT_EQ(amount->GetTitle()->GetSortMarker(), smNoneVx);
+    EXPECT_EQ(Field("id")->GetAsInteger(), 1);
+    // One marker at a time.
+    Form->TitleBtnClick(Form->GetGrid(), 0, amount);
+    Form->TitleBtnClick(Form->GetGrid(), 0, Column("quantity"));
+    EXPECT_EQ(amount->GetTitle()->GetSortMarker(), smNoneVx);
+    EXPECT_EQ(Column("quantity")->GetTitle()->GetSortMarker(), smUpVx);
+}
+
+TEST_F(MainForm, AValidFilterRunsInTheDatabaseAndABadOneKeepsIt) {
+    ASSERT_TRUE(Form->ApplyFilter("amount > 500"));
+    Form->FinishBackgroundWork();
+    const std::int64_t expected = QueryInt("SELECT count(*) FROM orders WHERE amount > 500");
+    EXPECT_EQ(Form->GetKnownCount(), expected);
+    EXPECT_EQ(Form->GetFilterError(), "");
+
+    for (const char* bad : {"amount >", "nosuchcolumn = 1", "amount = 'x"}) {
+        EXPECT_FALSE(Form->ApplyFilter(bad)) << bad;
+        EXPECT_NE(Form->GetFilterError(), "") << bad;
+        EXPECT_EQ(Form->GetTable()->GetFilter(), "amount > 500") << bad;
+        EXPECT_TRUE(Form->GetTable()->GetFiltered()) << bad;
+        Form->FinishBackgroundWork();
+        EXPECT_EQ(Form->GetTable()->GetRecordCount(), expected) << bad;
+    }
+    // An empty box shows every row again.
+    ASSERT_TRUE(Form->ApplyFilter(""));
+    Form->FinishBackgroundWork();
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+}
+
+TEST_F(MainForm, DeletingSelectedRowsAsksFirst) {
+    Form->GetGrid()->SetFocus();
+    Sim.PressKey(VK_DOWN, {ssShift});
+    Sim.PressKey(VK_DOWN, {ssShift});
+    ASSERT_EQ(Form->GetGrid()->GetBookmarks()->GetCount(), 3);
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("3 selected"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+
+    Answers.push_back(mrNo);
+    EXPECT_FALSE(Form->DeleteSelectedRows());
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders"), 300);
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], "Delete the 3 selected records?");
+
+    Answers.push_back(mrYes);
+    EXPECT_TRUE(Form->DeleteSelectedRows()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders"), 297);
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders WHERE id IN (1, 2, 3)"), 0);
+}
+
+TEST_F(MainForm, ThePlainShortcutDeletesThroughTheSameQuestion) {
+    Form->GetGrid()->SetFocus();
+    Answers.push_back(mrYes);
+    Sim.PressKey(VK_DELETE, {ssCtrl});
+    ASSERT_EQ(Questions.size(), 1u);
+    EXPECT_EQ(Questions[0], "Delete the current record?");
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders WHERE id = 1"), 0);
+}
+
+TEST_F(MainForm, EditsArePostedToTheFile) {
+    ASSERT_TRUE(Form->SetFieldText("quantity", "7"));
+    ASSERT_TRUE(Form->SetFieldText("order_date", "2/3/2022"));
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT quantity FROM orders WHERE id = 1"), 7);
+    EXPECT_EQ(Query("SELECT order_date FROM orders WHERE id = 1").AsString(), "2022-02-03");
+    ASSERT_TRUE(Form->SetFieldText("paid", "True"));
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT paid FROM orders WHERE id = 1"), 1);
+}
+
+TEST_F(MainForm, ARefusedPostShowsTheDatabasesMessageAndKeepsTheText) {
+    const std::int64_t before = QueryInt("SELECT quantity FROM orders WHERE id = 1");
+    ASSERT_TRUE(Form->SetFieldText("quantity", "0"));
+    EXPECT_FALSE(Form->PostRecord());
+    ASSERT_FALSE(Reported.empty());
+    EXPECT_NE(Reported.back().find("CHECK constraint failed"), std::string::npos) << Reported.back();
+    EXPECT_EQ(Form->GetTable()->GetState(), dsEdit);
+    EXPECT_EQ(Field("quantity")->GetAsString(), "0");
+    EXPECT_EQ(QueryInt("SELECT quantity FROM orders WHERE id = 1"), before);
+    // Mended, it posts.
+    ASSERT_TRUE(Form->SetFieldText("quantity", "4"));
+    EXPECT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT quantity FROM orders WHERE id = 1"), 4);
+}
+
+TEST_F(MainForm, TextThatIsNoValueIsRefusedBeforeThePost) {
+    EXPECT_FALSE(Form->SetFieldText("quantity", "many"));
+    EXPECT_FALSE(Reported.empty());
+    Form->CancelRecord();
+    EXPECT_EQ(Form->GetTable()->GetState(), dsBrowse);
+}
+
+TEST_F(MainForm, InsertsAddARowToTheFile) {
+    ASSERT_TRUE(Form->InsertRecord());
+    for (auto [field, text] : {std::pair{"customer_id", "3"}, std::pair{"product_id", "2"},
+                               std::pair{"order_date", "1/5/2024"}, std::pair{"amount", "12.5"},
+                               std::pair{"quantity", "2"}})
+        ASSERT_TRUE(Form->SetFieldText(field, text)) << field << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders"), 301);
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders WHERE order_date = '2024-01-05' AND quantity = 2"), 1);
+}
+
+TEST_F(MainForm, TheLayoutComesBackAfterARestart) {
+    TDBGridVX* grid = Form->GetGrid();
+    const int raw = grid->DataToRawColumn(Column("amount")->GetIndex());
+    grid->SetColWidths(raw, 211);
+    Column("quantity")->SetVisible(false);
+    Form->TitleBtnClick(grid, 0, Column("amount"));
+    Form->Close();
+    Sim.ProcessMessages();
+    ResetApplication();
+
+    Form = NewForm();
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "orders")) << Errors();
+    EXPECT_EQ(Column("amount")->GetWidth(), 211);
+    EXPECT_FALSE(Column("quantity")->GetVisible());
+    EXPECT_EQ(Column("amount")->GetTitle()->GetSortMarker(), smUpVx);
+    EXPECT_DOUBLE_EQ(Field("amount")->GetAsFloat(), Query("SELECT min(amount) FROM orders").AsFloat());
+}
+
+TEST_F(MainForm, SwitchingTablesKeepsEachLayout) {
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetColWidths(grid->DataToRawColumn(Column("quantity")->GetIndex()), 155);
+    ASSERT_TRUE(Form->ChooseTable("customers"));
+    EXPECT_EQ(Form->GetTableName(), "customers");
+    EXPECT_EQ(Column("credit_limit")->GetFooter()->GetValueType(), fvtSum);
+    ASSERT_TRUE(Form->ChooseTable("orders"));
+    EXPECT_EQ(Column("quantity")->GetWidth(), 155);
+}
+
+TEST_F(MainForm, AMissingTableIsAClearError) {
+    EXPECT_FALSE(Form->ChooseTable("no_such_table"));
+    ASSERT_FALSE(Reported.empty());
+    EXPECT_NE(Reported.back().find("no_such_table"), std::string::npos);
+    // The table shown stays.
+    EXPECT_EQ(Form->GetTableName(), "orders");
+}
+
+TEST_F(MainForm, AFileThatIsNoDatabaseLeavesTheWindowAsItWas) {
+    vx::test::TTempDatabaseFile junk{"vxgrid-junk"};
+    {
+        std::ofstream out(junk.Path());
+        out << "this is a text file, not a database\n";
+    }
+    EXPECT_FALSE(Form->OpenDatabase(junk.Path()));
+    ASSERT_FALSE(Reported.empty());
+    EXPECT_NE(Reported.back().find("not a database"), std::string::npos) << Reported.back();
+    EXPECT_EQ(Form->GetDatabasePath(), Db.Path());
+    EXPECT_TRUE(Form->GetTable()->GetActive());
+    EXPECT_FALSE(Form->OpenDatabase(junk.Path() + ".missing"));
+    EXPECT_NE(Reported.back().find("does not exist"), std::string::npos) << Reported.back();
+}
+
+TEST_F(MainForm, OddNamesAndATableWithoutAKey) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE \"we\"\"ird [table]\" (\"sp ace\" TEXT, \"\xC3\xBCn\xC3\xAF\" INTEGER, \"select\" REAL)");
+        c.ExecSQL("INSERT INTO \"we\"\"ird [table]\" VALUES ('a', 1, 1.5), ('b', 2, 2.5)");
+    }
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "we\"ird [table]")) << Errors();
+    EXPECT_EQ(Form->GetGrid()->GetFrozenCols(), 0);
+    EXPECT_EQ(Column("select")->GetFooter()->GetValueType(), fvtSum);
+    ASSERT_TRUE(Form->SetFieldText("sp ace", "z\"'"));
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(Query("SELECT \"sp ace\" FROM \"we\"\"ird [table]\" WHERE \"\xC3\xBCn\xC3\xAF\" = 1").AsString(), "z\"'");
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetColWidths(grid->DataToRawColumn(0), 99);
+    ASSERT_TRUE(Form->ChooseTable("orders"));
+    ASSERT_TRUE(Form->ChooseTable("we\"ird [table]"));
+    EXPECT_EQ(grid->GetColumns()->GetColumn(0)->GetWidth(), 99);
+}
+
+TEST_F(MainForm, ExportWritesTheShownRows) {
+    ASSERT_TRUE(Form->ApplyFilter("quantity = 1"));
+    vx::test::TTempFolder out{"vxgrid_csv"};
+    ASSERT_TRUE(Form->ExportCsv(out.Path("rows.csv"))) << Errors();
+    std::ifstream in(out.Path("rows.csv"));
+    std::string line;
+    int lines = 0;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("id,", 0), 0u) << line;
+    while (std::getline(in, line)) ++lines;
+    EXPECT_EQ(lines, QueryInt("SELECT count(*) FROM orders WHERE quantity = 1"));
+}
+
+TEST(CsvField, QuotesWhatNeedsIt) {
+    EXPECT_EQ(CsvField("plain"), "plain");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("say \"hi\""), "\"say \"\"hi\"\"\"");
+    EXPECT_EQ(CsvField("two\nlines"), "\"two\nlines\"");
+}
+
+TEST(LayoutSection, KeepsToCharactersTheStoreHolds) {
+    const std::string section = LayoutSectionFor("/tmp/a b.db", "t]=\xC3\xBC");
+    EXPECT_EQ(section.find_first_of(" ]=\n"), std::string::npos) << section;
+    EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/x.db", "b"));
+    EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/y.db", "a"));
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
