@@ -51,7 +51,7 @@ void TDBGridVXFieldProperty::GetValues(const TGetStrProc& proc) {
 // --- registration
 
 void RegisterGridVxRe() {
-    const TClassInfo* grid = &RegisterClass<TDBGridVX>();
+    const TClassInfo* grid = ComponentClass<TDBGridVX>();
     RegisterComponents("Data Controls", {grid});
     RegisterComponentEditor(grid, ComponentEditorClass<TDBGridVXEditor>());
     RegisterPropertyEditor(&TypeInfo<TCollection*>(), grid, "Columns", PropertyEditorClass<TDBGridVXColumnsProperty>());

@@ -5,6 +5,6 @@
 
 namespace vx {
 
-void RegisterDBSumList() { RegisterComponents("Data Controls", {&RegisterClass<TDBSumList>()}); }
+void RegisterDBSumList() { RegisterComponents("Data Controls", {ComponentClass<TDBSumList>()}); }
 
 }  // namespace vx

@@ -28,6 +28,17 @@ struct TPaletteEntry {
     const TClassInfo* Class = nullptr;
 };
 
+// The registered class of component class T, with T's constructor (and so
+// the object file holding its published table) linked into the program
+// even when nothing else creates a T: registration routines name their
+// classes through it.
+template <typename T>
+const TClassInfo* ComponentClass() {
+    static TComponent* (*volatile make)(TComponent*) = [](TComponent* owner) -> TComponent* { return new T(owner); };
+    (void)make;
+    return &RegisterClass<T>();
+}
+
 // Puts classes on page, in the order given; a class already on that page
 // stays where it is.
 void RegisterComponents(const std::string& page, std::initializer_list<const TClassInfo*> classes);
