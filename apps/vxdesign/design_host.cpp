@@ -205,6 +205,16 @@ bool TDesignHost::Save() {
     return true;
 }
 
+bool TDesignHost::CloseQuery() {
+    if (!TForm::CloseQuery()) return false;
+    if (!FForm || !FDesigner || !FDesigner->IsModified()) return true;
+    switch (MessageDlg(Format("Save changes to %s?", {FFile.FileName}), mtConfirmation, {mbYes, mbNo, mbCancel})) {
+        case mrYes: return Save();
+        case mrNo: return true;
+        default: return false;
+    }
+}
+
 bool TDesignHost::IsShortCut(int key, TShiftState shift) {
     if (key == 'S' && shift == TShiftState{ssCtrl}) {
         Save();

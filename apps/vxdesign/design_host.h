@@ -6,7 +6,7 @@
 // controls (with handles) and drag them; with a palette button down a
 // click places a new component; the right button opens the component
 // editor's commands and Delete; Ctrl+S saves the form in the format it
-// came in.
+// came in; closing with unsaved changes asks whether to save them.
 
 #include <memory>
 #include <string>
@@ -62,6 +62,9 @@ public:
 
 protected:
     bool IsShortCut(int key, TShiftState shift) override;
+    // Unsaved changes are offered for saving first (Cancel keeps the
+    // designer open, as does a save that fails).
+    bool CloseQuery() override;
 
 private:
     void BuildPalette();

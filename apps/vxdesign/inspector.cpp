@@ -6,6 +6,7 @@
 #include "platform/designer/registries.h"
 #include "platform/graphics/colors.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/stdctrls/ctl_support.h"
 #include "platform/win/keys.h"
 
 namespace vx {
@@ -101,6 +102,7 @@ void TPropertyInspector::Refresh() {
     }
     FRows = std::move(rows);
     if (FSelected >= int(FRows.size())) FSelected = -1;
+    FTopRow = std::max(0, std::min(FTopRow, RowCount() - VisibleRowCount()));
     FRefreshing = false;
     Invalidate();
 }
@@ -162,8 +164,25 @@ std::vector<std::string> TPropertyInspector::Values(const std::string& path) {
     return InspectorValues(*FRows[std::size_t(row)].Editor);
 }
 
+int TPropertyInspector::VisibleRowCount() const {
+    return std::max(1, (GetClientHeight() - HeaderHeight()) / RowHeight());
+}
+
+void TPropertyInspector::SetTopRow(int value) {
+    value = std::max(0, std::min(value, RowCount() - VisibleRowCount()));
+    if (value == FTopRow) return;
+    if (FEditing >= 0) EndTyping(true);
+    FTopRow = value;
+    Invalidate();
+}
+
+void TPropertyInspector::WMMouseWheel(TMessage& message) {
+    SetTopRow(FTopRow - WheelRows(message));
+    message.Result = 0;
+}
+
 TRect TPropertyInspector::ValueRect(int row) const {
-    const int top = HeaderHeight() + row * RowHeight();
+    const int top = HeaderHeight() + (row - FTopRow) * RowHeight();
     return TRect{FNameWidth + 1, top, GetClientWidth(), top + RowHeight()};
 }
 
@@ -225,9 +244,9 @@ void TPropertyInspector::Paint() {
     c->GetFont()->SetStyle({});
     c->GetBrush()->SetColor(clWindow);
     c->FillRect({0, HeaderHeight(), w, GetClientHeight()});
-    for (int i = 0; i < RowCount(); ++i) {
+    for (int i = FTopRow; i < RowCount(); ++i) {
         const TInspectorRow& row = Row(i);
-        const int top = HeaderHeight() + i * h;
+        const int top = HeaderHeight() + (i - FTopRow) * h;
         if (top > GetClientHeight()) break;
         const TPropertyAttributes attrs = row.Editor->GetAttributes();
         const bool selected = i == FSelected;
@@ -259,9 +278,10 @@ void TPropertyInspector::Paint() {
 
 void TPropertyInspector::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
+    TakeFocusOnPress(this);
     if (button != mbLeft || y < HeaderHeight()) return;
     if (FEditing >= 0) EndTyping(true);
-    const int row = (y - HeaderHeight()) / RowHeight();
+    const int row = FTopRow + (y - HeaderHeight()) / RowHeight();
     if (row < 0 || row >= RowCount()) return;
     FSelected = row;
     Invalidate();

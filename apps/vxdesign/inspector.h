@@ -59,12 +59,20 @@ public:
     int NameWidth() const { return FNameWidth; }
     int HeaderHeight() const { return RowHeight() + 4; }
     TRect ValueRect(int row) const;
+    // The first row shown (the wheel scrolls the rows).
+    int GetTopRow() const { return FTopRow; }
+    void SetTopRow(int value);
+    int VisibleRowCount() const;
     // The edit box while a value is being typed (nullptr otherwise).
     TEdit* GetEditor() const { return FEditing >= 0 ? FEdit : nullptr; }
 
 protected:
     void Paint() override;
     void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void WMMouseWheel(TMessage& message);
+    VX_MESSAGE_MAP(TCustomControl)
+        VX_MESSAGE(WM_MOUSEWHEEL, WMMouseWheel)
+    VX_END_MESSAGE_MAP
 
 private:
     void AddRows(std::vector<TInspectorRow>& rows, std::vector<std::unique_ptr<TPropertyEditor>> editors,
@@ -80,6 +88,7 @@ private:
     std::string FSelectionText;
     int FNameWidth = 110;
     int FSelected = -1;
+    int FTopRow = 0;
     int FEditing = -1;
     TEdit* FEdit = nullptr;
     TPopupMenu* FValues = nullptr;

@@ -232,6 +232,46 @@ TEST_F(DesignHost, AMissingFileStartsANewFormSavedThere) {
     EXPECT_EQ(FileContents(path), FormText(Host->GetDesignedForm()));
 }
 
+struct TCloseCase {
+    TModalResult Answer;
+    bool Closed;
+    bool Saved;
+};
+
+class ClosingTheHost : public DesignHost, public testing::WithParamInterface<TCloseCase> {};
+
+TEST_P(ClosingTheHost, OffersToSaveUnsavedChanges) {
+    OpenTextForm();
+    const std::string before = FileContents(Host->GetFile().FileName);
+    Host->Select(Grid());
+    ASSERT_TRUE(Inspector()->SetValue("FooterRowCount", "3"));
+    std::string question;
+    SetMessageDlgHook([&](TMessageForm& dialog) {
+        question = dialog.GetMessage();
+        return GetParam().Answer;
+    });
+    Host->Close();
+    Sim.ProcessMessages();
+    EXPECT_EQ(question, "Save changes to " + Host->GetFile().FileName + "?");
+    EXPECT_EQ(Application->Terminated(), GetParam().Closed);
+    EXPECT_EQ(FileContents(Host->GetFile().FileName) != before, GetParam().Saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ClosingTheHost, testing::Values(
+    TCloseCase{mrYes, true, true},
+    TCloseCase{mrNo, true, false},
+    TCloseCase{mrCancel, false, false}));
+
+TEST_F(DesignHost, ClosingWithoutChangesAsksNothing) {
+    OpenTextForm();
+    SetMessageDlgHook([&](TMessageForm&) {
+        ADD_FAILURE() << "asked";
+        return mrCancel;
+    });
+    Host->Close();
+    EXPECT_TRUE(Application->Terminated());
+}
+
 TEST_F(DesignHost, ThePaletteButtonsPlaceAGridAndASumList) {
     Host->OpenForm(Folder.Path("new.txt"));
     Sim.ProcessMessages();
@@ -322,6 +362,53 @@ TEST_F(DesignHost, SeveralColumnsAreEditedAtOnce) {
     EXPECT_EQ(Grid()->GetColumns()->GetColumn(0)->GetWidth(), 77);
     EXPECT_EQ(Grid()->GetColumns()->GetColumn(1)->GetWidth(), 77);
     EXPECT_EQ(Value("Width"), "77");
+}
+
+TEST_F(DesignHost, TheInspectorTakesClicksTypingAndTheWheel) {
+    OpenTextForm();
+    TColumnVX* column = Grid()->GetColumns()->GetColumn(0);
+    Host->Select(column);
+    TPropertyInspector* inspector = Inspector();
+    auto rowPoint = [&](const std::string& path) {
+        const int row = inspector->FindRow(path);
+        EXPECT_GE(row, 0) << path;
+        if (row >= inspector->GetTopRow() + inspector->VisibleRowCount()) inspector->SetTopRow(row);
+        const TRect r = inspector->ValueRect(row);
+        return TPoint{r.Left + 10, r.Top + 3};
+    };
+    // A typed value is set with Enter.
+    Sim.Click(inspector->GetHandle(), rowPoint("Width"));
+    ASSERT_NE(inspector->GetEditor(), nullptr);
+    EXPECT_EQ(inspector->GetEditor()->GetText(), std::to_string(column->GetWidth()));
+    Sim.TypeText("88");
+    Sim.PressKey(VK_RETURN);
+    EXPECT_EQ(column->GetWidth(), 88);
+    EXPECT_EQ(inspector->GetEditor(), nullptr);
+    // Esc leaves the value as it was.
+    Sim.Click(inspector->GetHandle(), rowPoint("Width"));
+    Sim.TypeText("5");
+    Sim.PressKey(VK_ESCAPE);
+    EXPECT_EQ(column->GetWidth(), 88);
+    // A value list drops down as a menu, sorted.
+    Sim.Click(inspector->GetHandle(), {inspector->GetClientWidth() - 5, rowPoint("FieldName").Y});
+    TPopupMenu* menu = TPopupMenu::ActiveMenu();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->GetItems()->GetCount(), 5);
+    EXPECT_EQ(menu->GetItems()->GetItem(0)->GetCaption(), "city");
+    EXPECT_TRUE(menu->GetItems()->GetItem(4)->GetChecked());  // name, the value now
+    menu->GetItems()->GetItem(2)->Click();
+    menu->CloseUp();
+    Sim.ProcessMessages();
+    EXPECT_EQ(column->GetFieldName(), "credit_limit");
+    // A click on a nested object's name opens it.
+    inspector->SetTopRow(0);
+    const int title = inspector->FindRow("Title");
+    Sim.Click(inspector->GetHandle(), {10, inspector->ValueRect(title).Top + 3});
+    EXPECT_GE(inspector->FindRow("Title.Caption"), 0);
+    // The wheel scrolls the rows.
+    inspector->SetTopRow(0);
+    Sim.Wheel(inspector->GetHandle(), {20, 100}, -1);
+    EXPECT_GT(inspector->GetTopRow(), 0);
 }
 
 }  // namespace
