@@ -56,7 +56,13 @@ int main(int argc, char** argv) {
     try {
         auto* host = vx::Application->CreateForm<vx::TDesignHost>();
         vx::Application->SetTitle("vxdesign");
-        host->OpenForm(file);
+        try {
+            host->OpenForm(file);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vxdesign: %s: %s\n", file.c_str(), e.what());
+            vx::ResetApplication();
+            return 1;
+        }
         host->Show();
         vx::Application->ProcessMessages();
         if (columns) ShowColumns(*host);
