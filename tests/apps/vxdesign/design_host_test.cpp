@@ -302,6 +302,10 @@ TEST_F(DesignHost, ThePaletteButtonsPlaceAGridAndASumList) {
     ASSERT_EQ(handles.size(), 8u);
     EXPECT_EQ(handles[0].Left, 27);
     EXPECT_EQ(handles[4].Right, grid->GetBoundsRect().Right + 3);
+    // The handles are the designer's, not the form's.
+    const std::string text = FormText(form);
+    EXPECT_EQ(text.find("Handle"), std::string::npos) << text;
+    EXPECT_NE(text.find("object DBGridVX1: TDBGridVX"), std::string::npos) << text;
     clickButton(1);
     Sim.Click(form->GetHandle(), {5, 5});
     auto* sums = dynamic_cast<TDBSumList*>(form->FindComponent("DBSumList1"));
