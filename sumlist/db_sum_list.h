@@ -7,4 +7,4 @@
 #include "sumlist/db_sum.h"
 #include "sumlist/db_sum_list_producer.h"
 #include "sumlist/db_sum_list_component.h"
-#include "sumlist/palette.h"
+#include "sumlist/db_sum_list_register.h"

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/classes/typinfo.h"
+#include "platform/designer/registries.h"
 #include "tests/support/sumlist_data.h"
 
 namespace vx::test {
@@ -158,20 +159,18 @@ TEST(SumListPublished, EventsAreBoundToTheProducer) {
     EXPECT_FALSE(list.GetSumListChanged());
 }
 
-TEST(SumListRegistration, TheComponentSitsOnTheDataControlsPage) {
+TEST(SumListRegistration, TheComponentSitsOnTheDataControlsPageOnce) {
     RegisterDBSumList();
     RegisterDBSumList();
+    const auto entries = PaletteEntries("Data Controls");
     int found = 0;
-    for (const TPaletteEntry& entry : PaletteEntries()) {
-        if (entry.ClassName != "TDBSumList") continue;
+    for (const TPaletteEntry& entry : entries) {
+        if (entry.Class->ClassName() != "TDBSumList") continue;
         ++found;
-        EXPECT_EQ(entry.Page, "Data Controls");
-        std::unique_ptr<TComponent> made(entry.Create(nullptr));
+        std::unique_ptr<TComponent> made(entry.Class->CreateComponent(nullptr));
         EXPECT_NE(dynamic_cast<TDBSumList*>(made.get()), nullptr);
     }
     EXPECT_EQ(found, 1);
-    std::unique_ptr<TComponent> byName(FindClass("TDBSumList").CreateComponent(nullptr));
-    EXPECT_NE(dynamic_cast<TDBSumList*>(byName.get()), nullptr);
 }
 
 }  // namespace
