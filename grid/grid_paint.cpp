@@ -179,7 +179,11 @@ void TCustomDBGridVX::DrawCell(int acol, int arow, const TRect& arect, TGridDraw
         canvas->GetBrush()->SetColor(GetFixedColor());
         const THeadTreeLeaf* leaf = LeafOfColumn(dataCol);
         THeadTreeNode* host = leaf ? leaf->Leaf->GetHost() : nullptr;
-        if (host && host->GetHost() && !host->GetDrawn())
+        // In the design state the platform grid fills every cell before it
+        // is drawn, wiping the part of a band an earlier leaf painted over
+        // this one: each leaf then paints its bands again.
+        const bool cellsFilled = GetComponentState().Contains(csDesigning);
+        if (host && host->GetHost() && (!host->GetDrawn() || cellsFilled))
             DrawTitleParent(leaf->Leaf, r, leaf->Column->GetTitle()->GetEndEllipsis(), astate, margin);
     }
 }

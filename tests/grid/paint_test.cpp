@@ -605,6 +605,22 @@ TEST_F(TitleBands, BandsAreCentredOverTheirColumnsAndPaintedOncePerPass) {
     EXPECT_FALSE(anyDrawn);
 }
 
+TEST_F(TitleBands, InTheDesignStateTheBandSpansBothLeavesToo) {
+    // The platform grid fills each cell before the grid draws it while
+    // designing; the band must survive the second leaf's fill.
+    Grid->SetDesigning(true);
+    Snap();
+    const TRect name = Grid->CellRect(1, 0);
+    const TRect number = Grid->CellRect(2, 0);
+    const TRect band{name.Left, name.Top, number.Right, BandBottom(1) - 2};
+    const TRect ink = Ink(band);
+    ASSERT_NE(ink, TRect{});
+    EXPECT_LE(std::abs((ink.Left + ink.Right) - (band.Left + band.Right)), 2);
+    EXPECT_EQ(ink.Right - ink.Left, TextInk("Customer", taLeftJustify, {0, 0, 200, 20}).Right -
+                                        TextInk("Customer", taLeftJustify, {0, 0, 200, 20}).Left);
+    Grid->SetDesigning(false);
+}
+
 TEST_F(TitleBands, TitleFontsFollowTheGridsTitleFontWithoutAnotherLayout) {
     TColumnTitleVX* title = Column(0)->GetTitle();
     title->GetFont()->SetColor(clRed);
