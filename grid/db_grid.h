@@ -527,6 +527,11 @@ private:
 
     int FLayoutPassCount = 0;
 
+    // The grid goes while its record is edited: the text typed into the
+    // cell goes into the field, so that the dataset's later post keeps it
+    // (grid_editing.cpp). A field that refuses it is reported.
+    void KeepEditedText() noexcept;
+
     // The quantities UpdateRowCount works with (grid_data.cpp).
     struct TRowLayout {
         int TitleRows;     // TitleOffset: rows above the data

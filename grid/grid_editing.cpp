@@ -127,6 +127,18 @@ void TCustomDBGridVX::EditButtonClick() {
 
 TInplaceEdit* TCustomDBGridVX::CreateEditor() { return new TDBGridInplaceEdit(this); }
 
+void TCustomDBGridVX::KeepEditedText() noexcept {
+    try {
+        if (FDataLink && FDataLink->GetActive() && FDataLink->GetModifiedFlag()) FDataLink->UpdateRecord();
+    } catch (const std::exception& e) {
+        try {
+            if (Application) Application->HandleException(this, e);
+        } catch (...) {
+            // Nothing can take the report while the grid is destroyed.
+        }
+    }
+}
+
 void TCustomDBGridVX::WMIMEStartComp(TMessage& message) {
     TCustomGrid::WMIMEStartComp(message);
     ShowEditor();

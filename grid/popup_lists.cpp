@@ -278,6 +278,8 @@ void TDBGridInplaceEdit::CloseUp(bool accept) {
             if (column->GetKeykList()->GetCount() > 0) SetText(selectedText);
             field->SetEditText(listValue.AsString());
         }
+        // The field holds the choice now; the editor shows it.
+        grid->InvalidateEditor();
     } else if (FActiveList != FCalendarPopup) {
         // The text the editor had before the list opened (the field's, or
         // what the user had typed), not the field's value alone.
