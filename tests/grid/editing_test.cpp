@@ -484,5 +484,29 @@ TEST_F(PickLists, CancellingTheListKeepsWhatTheUserTyped) {
     EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "xy");
 }
 
+TEST_F(PickLists, TypingOpensTheListOfAnAutoDropDownColumn) {
+    AddRecords(1);
+    PickColumn("Alpha\nBeta")->SetAutoDropDown(true);
+    OpenEditor(1);
+    EXPECT_FALSE(Editor()->GetListVisible());
+    Sim.TypeText("b");
+    EXPECT_TRUE(ListShown());
+    EXPECT_EQ(Editor()->GetText(), "Beta");
+    EXPECT_EQ(List()->GetItemIndex(), 1);
+}
+
+TEST_F(PickLists, ADoubleClickInTheTextStepsADblClickNextValColumn) {
+    AddRecords(1);
+    Data->Edit();
+    Data->FieldByName("Name")->SetAsString("Alpha");
+    Data->Post();
+    PickColumn("Alpha\nBeta\nGamma")->SetDblClickNextVal(true);
+    OpenEditor(1);
+    Sim.DoubleClick(Editor()->GetHandle(), {3, 3});
+    EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "Beta");
+    Sim.DoubleClick(Editor()->GetHandle(), {3, 3}, mbLeft, TShiftState{ssShift});
+    EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "Alpha");
+}
+
 }  // namespace
 }  // namespace vx::testing_grid
