@@ -284,7 +284,7 @@ public:
 
     // --- events. All are published, so forms may assign them; the ones
     // marked "not raised yet" belong to features that are not built yet
-    // (the grid's own mouse handling, the editor's buttons).
+    // (the grid's own mouse handling).
     TDBGridVXClickEvent OnCellClick;      // not raised yet
     TDBGridVXClickEvent OnTitleClick;     // not raised yet
     TNotifyEvent OnColEnter;

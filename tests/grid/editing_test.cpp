@@ -9,6 +9,8 @@
 #include "platform/db/db.h"
 #include "tests/support/datasets.h"
 #include "tests/support/temp_files.h"
+#include "platform/graphics/bitmap.h"
+#include "platform/graphics/colors.h"
 #include "platform/rtl/finally.h"
 #include "platform/win/keys.h"
 #include "platform/win/winapi.h"
@@ -259,6 +261,45 @@ TEST_F(Editing, CtrlEnterInAnEllipsisCellClicksTheButtonOnceAndTypesNothing) {
     const TRect r = Editor()->ButtonRect();
     Sim.Click(Editor()->GetHandle(), {r.Left + 3, r.Top + 3});
     EXPECT_EQ(clicks, 2);
+}
+
+TEST_F(Editing, TheButtonShowsPressedWhileTheMouseHoldsItAndClicksOnlyWhenReleasedOnIt) {
+    AddRecords(1);
+    AddColumn("ID");
+    AddColumn("Name")->SetButtonStyle(cbsEllipsis);
+    int clicks = 0;
+    Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+    OpenEditor(1);
+    const HWND editor = Editor()->GetHandle();
+    const TRect button = Editor()->ButtonRect();
+    // The editor's pixels of its button against the button drawn alone.
+    auto differs = [&](bool down) {
+        Sim.ProcessMessages();
+        auto shot = Sim.ScreenshotDesktop();
+        const TPoint origin = Editor()->ClientToScreen({button.Left, button.Top});
+        TBitmap want;
+        want.SetSize(button.Width(), button.Height());
+        DrawEditButton(want.GetCanvas()->GetHandle(), esEllipsis, {0, 0, button.Width(), button.Height()}, down,
+                       true);
+        int count = 0;
+        for (int y = 0; y < button.Height(); ++y)
+            for (int x = 0; x < button.Width(); ++x)
+                if (ColorToRGB(shot->PixelColor(origin.X + x, origin.Y + y)) != ColorToRGB(want.GetPixel(x, y)))
+                    ++count;
+        return count;
+    };
+    EXPECT_EQ(differs(false), 0);
+    const TPoint middle{(button.Left + button.Right) / 2, (button.Top + button.Bottom) / 2};
+    Sim.MouseDown(editor, middle);
+    EXPECT_TRUE(Editor()->GetPressed());
+    EXPECT_EQ(differs(true), 0);
+    EXPECT_GT(differs(false), 0);
+    // Dragged off the button it shows released, and releasing there clicks nothing.
+    Sim.MouseMove(editor, {2, 2}, TShiftState{ssLeft});
+    EXPECT_FALSE(Editor()->GetPressed());
+    EXPECT_EQ(differs(false), 0);
+    Sim.MouseUp(editor, {2, 2});
+    EXPECT_EQ(clicks, 0);
 }
 
 struct MultiLineCase {
