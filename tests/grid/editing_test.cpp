@@ -471,6 +471,17 @@ TEST_F(PickLists, ADoubleClickOnTheButtonIsNotTheCellsDoubleClick) {
     EXPECT_EQ(doubleClicks, 1);
 }
 
+TEST_F(PickLists, CharactersTypedWhileTheListIsOpenGoToTheEditor) {
+    AddRecords(1);
+    PickColumn("Alpha\nBeta");
+    OpenEditor(1);
+    Editor()->DropDown();
+    // '!', '"', '&' and '(' share their codes with the paging and arrow keys.
+    Sim.TypeText("!\"&(");
+    EXPECT_EQ(Editor()->GetText(), "!\"&(");
+    EXPECT_EQ(List()->GetItemIndex(), -1);
+}
+
 TEST_F(PickLists, TheSearchTakesLettersWithinTwoSecondsAndAtMost32) {
     AddRecords(1);
     PickColumn("Alpha\nBeta\nBetter\nCharlie");
