@@ -111,6 +111,7 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
 }
 
 TCustomDBGridVX::~TCustomDBGridVX() {
+    KeepEditedText();
     FBookmarks.reset();
     FreeSumList();
     FColumns.reset();

@@ -54,6 +54,7 @@
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/grids/grid.h"
+#include "platform/rtl/variant.h"
 
 namespace vx {
 
@@ -83,6 +84,9 @@ private:
 TEditStyle GetColumnEditStyle(const TColumnVX* column);
 // Paints a cell's edit button of that style into rect; nothing for esSimple.
 void DrawEditButton(HDC dc, TEditStyle style, const TRect& rect, bool down, bool active);
+// Removes one pending msg for wnd from the queue; a quit request it takes
+// is posted again.
+void KillMessage(HWND wnd, UINT msg);
 
 class TCustomDBGridVX : public TCustomGrid {
 public:
@@ -145,6 +149,12 @@ public:
     void SetLayoutFromDataset(bool value) { FLayoutFromDataset = value; }
     bool GetUpdateFields() const { return FUpdateFields; }
     const std::string& GetEditTextValue() const { return FEditText; }
+    // Whether the current cell's text may change now; puts the dataset
+    // into edit state and marks the record modified when it may.
+    bool CanEditModifyText();
+    // The key a lookup cell's text stands for (Null for other cells).
+    const TVariant& GetLookupKeyValue() const { return FLookupKeyValue; }
+    void SetLookupKeyValue(const TVariant& value) { FLookupKeyValue = value; }
 
     // --- published
     TDataSource* GetDataSource() const;
@@ -274,7 +284,7 @@ public:
 
     // --- events. All are published, so forms may assign them; the ones
     // marked "not raised yet" belong to features that are not built yet
-    // (the grid's own mouse handling, the editor's buttons).
+    // (the grid's own mouse handling).
     TDBGridVXClickEvent OnCellClick;      // not raised yet
     TDBGridVXClickEvent OnTitleClick;     // not raised yet
     TNotifyEvent OnColEnter;
@@ -282,7 +292,7 @@ public:
     TMovedEvent OnColumnMoved;
     TDrawDataCellEvent OnDrawDataCell;
     TDrawColumnVXCellEvent OnDrawColumnCell;
-    TNotifyEvent OnEditButtonClick;       // not raised yet
+    TNotifyEvent OnEditButtonClick;
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetFooterParamsEvent OnGetFooterParams;
     TCheckTitleVXBtnEvent OnCheckButton;  // not raised yet
@@ -302,6 +312,7 @@ public:
     friend class TGridDataLinkVX;
     friend class TDBGridColumnsVX;
     friend class TColumnVX;
+    friend class TDBGridInplaceEdit;
 
 protected:
     virtual void DefineFieldMap();
@@ -374,6 +385,7 @@ protected:
         VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
         VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
         VX_MESSAGE(CM_EXIT, CMExit)
+        VX_MESSAGE(WM_IME_STARTCOMPOSITION, WMIMEStartComp)
     VX_END_MESSAGE_MAP
 
     // --- where the layout and the data reactions meet the scroll bars, the
@@ -405,15 +417,24 @@ protected:
     // none is left). Runs ColExit (not again while it runs) and ColEnter
     // around the change; with dgRowSelect the current column stays.
     void MoveToColumn(int rawCol, int direction = 0);
-    // Does nothing yet: in-place editing does not write back, so there is
-    // no editor text to write into the field (see CanEditShow).
+    // Writes EditText (and a lookup's key) into the selected field; the
+    // data link calls it while the record is posted or updated.
     virtual void UpdateData();
     // Whether the data link's active record is among the selected rows.
     virtual bool IsRowMultiSelected() const;
-    // Answers false (and hides the editor) while in-place editing cannot
-    // write back: an editor would drop what the user types. dgEditing stays
-    // in the default options; the editor shows once write-back exists.
+
+    // --- the editor's questions (grid_editing.cpp)
     bool CanEditShow() override;
+    bool CanEditModify() override;
+    bool CanEditAcceptKey(char32_t key) override;
+    std::string GetEditText(int acol, int arow) override;
+    std::string GetEditMask(int acol, int arow) override;
+    int GetEditLimit() override;
+    void SetEditText(int acol, int arow, const std::string& value) override;
+    TInplaceEdit* CreateEditor() override;
+    // Raises OnEditButtonClick.
+    virtual void EditButtonClick();
+    void WMIMEStartComp(TMessage& message);
 
     // --- layout pieces (grid_widths.cpp)
     void SetDataRowHeight(int lineHeight, int margin, const TEXTMETRIC& tm);
@@ -454,6 +475,7 @@ protected:
     int FSelRow = 0;
     std::unique_ptr<TGridDataLinkVX> FDataLink;
     std::string FEditText;
+    TVariant FLookupKeyValue;
     std::unique_ptr<TDBGridColumnsVX> FColumns;
     TDBGridVxOptions FOptionsVx{DefaultDBGridVxOptions};
     bool FUpdateFields = true;
@@ -504,6 +526,11 @@ private:
     void ForgetSumItem(const TDBSum* item);
 
     int FLayoutPassCount = 0;
+
+    // The grid goes while its record is edited: the text typed into the
+    // cell goes into the field, so that the dataset's later post keeps it
+    // (grid_editing.cpp). A field that refuses it is reported.
+    void KeepEditedText() noexcept;
 
     // The quantities UpdateRowCount works with (grid_data.cpp).
     struct TRowLayout {

@@ -27,20 +27,4 @@ void TCustomDBGridVX::RebuildTitleTree() {
     LayoutHeadTree(*this, *scope.Canvas(), *FHeadTree, FLeafColumns);
 }
 
-
-
-// Does nothing yet: in-place editing does not write back, so the grid
-// never holds editor text to write into the field (see CanEditShow).
-void TCustomDBGridVX::UpdateData() {}
-
-// In-place editing does not write back yet: UpdateData does nothing, so an
-// editor would take what the user types and then drop it without a word.
-// Until write-back exists no editor is shown, whatever dgEditing says (it
-// stays in the default options). The editor is hidden too, which also
-// leaves EditorMode false when F2, Enter or a typed character ask for it.
-bool TCustomDBGridVX::CanEditShow() {
-    HideEditor();
-    return false;
-}
-
 }  // namespace vx

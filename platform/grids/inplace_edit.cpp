@@ -31,10 +31,12 @@ void TInplaceEdit::HideEditor() {
         FVisible = false;
         return;
     }
-    const bool hadFocus = Focused();
+    // The focus goes back to the grid before the editor hides: hiding a
+    // focused control would hand the focus to the form's next control, and
+    // the grid would be left (and its record updated) on the way.
+    if (Focused() && FGrid->HandleAllocated()) ::vx::SetFocus(FGrid->GetHandle());
     Invalidate();
     SetVisible(false);
-    if (hadFocus && FGrid->HandleAllocated()) ::vx::SetFocus(FGrid->GetHandle());
 }
 
 void TInplaceEdit::Move(const TRect& loc) {

@@ -35,6 +35,12 @@ public:
     using TCustomDBGridVX::UpdateRowCount;
     using TCustomDBGridVX::CreateColumns;
     using TCustomDBGridVX::VisibleDataRowCount;
+    using TCustomDBGridVX::CanEditModify;
+    using TCustomDBGridVX::CanEditAcceptKey;
+    using TCustomDBGridVX::GetEditText;
+    using TCustomDBGridVX::SetEditText;
+    using TCustomDBGridVX::GetEditMask;
+    using TCustomDBGridVX::GetEditLimit;
 
     // Rows of the cells painted, in order.
     std::vector<int> PaintedRows;
