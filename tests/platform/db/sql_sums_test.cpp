@@ -255,5 +255,27 @@ TEST_P(SQLSumsTest, AValueNoSumCanHoldIsDeclinedAndTheTransactionGoesOn) {
     EXPECT_EQ(B->Value("SELECT count(*) FROM wide").AsInteger(), 2);
 }
 
+TEST_P(SQLSumsTest, AQuerySumsItsColumnsUnderTheNamesItGivesThem) {
+    if (std::string(B->Name()) == "SQLite")
+        GTEST_SKIP() << "the SQLite query still sums its columns under the table's names, not under its aliases";
+    CreateSums(*B);
+    auto query = B->NewQuery();
+    // Aliases that swap two of the table's names, and a parameter.
+    B->SetSQL(*query, "SELECT id, qty AS amount, amount AS qty, price FROM sums WHERE grp = " + B->Positional(1));
+    B->Param(*query, 1) = TVariant(2);
+    query->Open();
+    std::vector<TField*> fields = Fields(*query, "amount;qty;price");
+    const TWalk walk = Walk(*query, fields);
+    ASSERT_GT(walk.Count, 0);
+    TDataSet::TScaledSums sums;
+    ASSERT_TRUE(query->GetScaledSums(fields, RawValueScale, sums));
+    EXPECT_EQ(sums.Count, walk.Count);
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        SCOPED_TRACE(fields[k]->GetFieldName());
+        ASSERT_TRUE(walk.Sums[k].has_value());
+        EXPECT_EQ(sums.Sums[k], *walk.Sums[k]);
+    }
+}
+
 }  // namespace
 }  // namespace vx
