@@ -56,12 +56,13 @@ std::vector<TField*> Fields(TDataSet& ds, const std::string& names) {
 // half of the fourth; ties has halves of the fourth decimal, whose rounding
 // depends on the running sum; single is REAL (a float4 in PostgreSQL);
 // huge holds bigints whose partial sums leave the range though their total
-// does not; name holds numbers as text.
+// does not; name holds numbers as text; ratio is a numeric with seven
+// decimals (a float field).
 void CreateSums(TSQLBackend& b) {
     b.Exec("CREATE TABLE sums(id INTEGER PRIMARY KEY, grp INTEGER, qty INTEGER, big BIGINT, price " +
            b.CurrencyType() +
            ", amount DOUBLE PRECISION, fine DOUBLE PRECISION, ties DOUBLE PRECISION, single REAL, huge BIGINT, "
-           "name TEXT)");
+           "name TEXT, ratio NUMERIC(14, 7))");
     const double tieValues[] = {0.00005, 0.00015, -0.00005, -0.00025, 2.5, 123.45675, -0.00035, 0.03125};
     for (int id = 1; id <= 240; ++id) {
         auto nullEvery = [&](int n, TVariant v) { return id % n == 0 ? TVariant::Null() : v; };
@@ -78,8 +79,9 @@ void CreateSums(TSQLBackend& b) {
             id <= 4 ? TVariant(static_cast<std::int64_t>(id <= 2 ? 900000000000000LL : -900000000000000LL))
                     : TVariant::Null(),
             TVariant(std::to_string(id % 17)),
+            nullEvery(6, TVariant(id * 0.0123 + 0.0000251 - (id % 3 == 0 ? 1.5 : 0))),
         };
-        b.Exec("INSERT INTO sums VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)", row);
+        b.Exec("INSERT INTO sums VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12)", row);
     }
 }
 
@@ -136,6 +138,7 @@ const TSumCase SumCases[] = {
     {"FourDecimals", "amount"},
     {"SevenDecimalsAwayFromHalves", "fine"},
     {"Real", "single"},
+    {"NumericSevenDecimals", "ratio"},
     {"CountOnly", ""},
     {"Filtered", "qty;price;amount;fine", "qty > 2 and grp <> 3"},
     {"FilteredToNullsOnly", "grp;amount", "grp is null"},
