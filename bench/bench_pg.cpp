@@ -6,6 +6,12 @@
 //   ratio_locate_far_vs_bare      Locate a key near row 900,000 with a window of 50
 //   ratio_scan_vs_bare            a First/Next scan against a bare fetch of the rows in pages
 //   ratio_open_10m_vs_1k          opening a 10,000,000-row table against a 1,000-row one
+//   ratio_recalc_pushdown_vs_sql  the sum list's full recalculation of two sums and a count
+//                                 over 1,000,000 rows (summed on the server) against the
+//                                 very aggregate it runs, run bare through libpq
+//   ratio_recalc_pushdown_vs_plain_sum  the same recalculation against the plain
+//                                 SELECT count(*), sum(..), sum(..), which cannot tell
+//                                 whether its sums are the ones the sum list's arithmetic gives
 // The tables are made anew in each run (unlogged, so loading them is quick).
 
 #include <benchmark/benchmark.h>
@@ -16,10 +22,12 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/dataset_bench.h"
 #include "platform/db/datasource.h"
 #include "platform/db/pg_dataset.h"
+#include "sumlist/db_sum_list.h"
 #include "tests/support/pg_server.h"
 
 namespace {
@@ -197,6 +205,73 @@ void BM_Open10MVs1K(benchmark::State& state) {
     Report(state, "open_10m_vs_1k", bigTime, smallTime);
 }
 BENCHMARK(BM_Open10MVs1K)->Unit(benchmark::kMicrosecond);
+
+// Runs sql bare with every parameter (all of them the scale) bound as
+// float8 text, and reads the first row's values.
+void BareAggregate(PGconn* conn, const std::string& sql, int params) {
+    std::vector<const char*> values(static_cast<std::size_t>(params), "10000");
+    std::vector<unsigned> types(static_cast<std::size_t>(params), 701);
+    PGresult* r = PQexecParams(conn, sql.c_str(), params, types.data(), values.data(), nullptr, nullptr, 0);
+    for (int c = 0; c < PQnfields(r); ++c) benchmark::DoNotOptimize(std::strtod(PQgetvalue(r, 0, c), nullptr));
+    PQclear(r);
+}
+
+void BM_RecalcPushdown(benchmark::State& state) {
+    TBench bench(1000000);
+    auto table = bench.Open();
+    TDBSumListProducer producer(nullptr);
+    TDBSumCollection& items = *producer.GetSumCollection();
+    items.BeginUpdate();
+    items.Add()->SetFieldName("amount");
+    items.Add()->SetFieldName("qty");
+    items.Add()->SetGroupOperation(goCount);
+    items.EndUpdate();
+    producer.SetDataSet(table.get());
+    auto values = [&] {
+        return std::vector<TRawValue>{items.GetItem(0)->GetSumValue(), items.GetItem(1)->GetSumValue(),
+                                      items.GetItem(2)->GetSumValue()};
+    };
+    // The statement the pushdown ran, as the session prepared it.
+    const std::string aggregate =
+        bench.Connection
+            .QueryValue("SELECT statement FROM pg_prepared_statements WHERE statement LIKE 'SELECT count(*), sum(%'")
+            .AsString();
+    if (aggregate.empty()) {
+        state.SkipWithError("the recalculation ran no aggregate statement");
+        return;
+    }
+    int params = 0;
+    for (std::size_t at = aggregate.find('$'); at != std::string::npos; at = aggregate.find('$', at + 1)) ++params;
+    const std::string plain = "SELECT count(*), sum(amount), sum(qty) FROM " + TServer::Table(bench.Rows);
+    Clock::duration ours{}, bare{}, plainTime{};
+    for (auto _ : state) {
+        auto start = Clock::now();
+        producer.RecalcAll();
+        auto middle = Clock::now();
+        BareAggregate(bench.Bare, aggregate, params);
+        auto end = Clock::now();
+        BareAggregate(bench.Bare, plain, 0);
+        plainTime += Clock::now() - end;
+        ours += middle - start;
+        bare += end - middle;
+    }
+    const std::vector<TRawValue> pushed = values();
+    // Once, the walk the pushdown replaces (an application handler on
+    // AfterScroll could watch it): it must give the same sums.
+    producer.SetActive(false);
+    table->AfterScroll = [](TDataSet*) {};
+    producer.Activate(false);
+    auto start = Clock::now();
+    producer.RecalcAll();
+    state.counters["walk_ms"] = Seconds(Clock::now() - start) * 1e3;
+    if (values() != pushed || pushed[2] != static_cast<TRawValue>(bench.Rows) * RawValueScale)
+        state.SkipWithError("the pushdown and the walk disagree");
+    producer.SetDataSet(nullptr);
+    Report(state, "recalc_pushdown_vs_sql", ours, bare);
+    state.counters["ratio_recalc_pushdown_vs_plain_sum"] = Seconds(ours) / Seconds(plainTime);
+    state.counters["plain_sum_us"] = Seconds(plainTime) * 1e6 / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RecalcPushdown)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

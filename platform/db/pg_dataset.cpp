@@ -1101,7 +1101,7 @@ void TPGTable::PrepareSource(bool fillDefs) {
         int index = info.FindColumn(def->GetName());
         if (index < 0) throw EDatabaseError("Field '" + def->GetName() + "' not found in table '" + info.Name + "'");
         const TPGColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
-        FColumns.push_back({c.Name, info.Writable() && !c.Generated && !def->GetReadOnly(), c.TypeOid});
+        FColumns.push_back({c.Name, info.Writable() && !c.Generated && !def->GetReadOnly(), c.TypeOid, c.Name});
         columns += (columns.empty() ? "" : ", ") + QuoteIdentifier(c.Name);
     }
     FIdentityNames.clear();
@@ -1318,8 +1318,17 @@ void TPGQuery::PrepareSource(bool fillDefs) {
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
         const TPGColumnInfo* c = i < infos.size() ? infos[i] : nullptr;
         bool readOnly = GetFieldDefs()[static_cast<int>(i)]->GetReadOnly();
+        const bool shaped = i < static_cast<std::size_t>(shape.Columns());
         FColumns.push_back({c ? c->Name : "", c && !c->Generated && !readOnly,
-                            c ? c->TypeOid : (i < static_cast<std::size_t>(shape.Columns()) ? shape.ColumnType(static_cast<int>(i)) : 0)});
+                            c ? c->TypeOid : (shaped ? shape.ColumnType(static_cast<int>(i)) : 0), std::string()});
+        if (!shaped) continue;
+        // The query's rows carry the column under its output name, which
+        // names it only when no other column has the same name.
+        std::string output = shape.ColumnName(static_cast<int>(i));
+        bool unique = true;
+        for (int j = 0; j < shape.Columns() && unique; ++j)
+            if (static_cast<std::size_t>(j) != i && shape.ColumnName(j) == output) unique = false;
+        if (unique) FColumns.back().Output = std::move(output);
     }
     FIdentityNames.clear();
     FIdentityFields.clear();
@@ -1356,6 +1365,208 @@ void TPGQuery::PrepareSource(bool fillDefs) {
     FKeyColumns.clear();
     FSelectList = "*";
     FFrom = from;
+}
+
+}  // namespace vx
+
+// ---------------------------------------------------------------------------
+// Sums in the database
+//
+// The sum list adds a field's non-null values v in dataset order, each step
+// rounding sum + v × scale once in extended precision (the value as the
+// dataset reads it: a double). The server's own arithmetic differs, so the
+// statement also returns what proves that the order and the roundings
+// cannot show, and the answer is declined where the proof fails:
+//
+// - integers: every v × scale is a whole number that the walk adds
+//   exactly, so the sum is sum(v) × scale as long as no partial sum can
+//   leave the 64-bit range: count × max |v| × scale must stay in it (and
+//   |v| within 2^53, where a double holds it exactly).
+// - numeric with at most four decimals (the dataset's currency): v × scale
+//   is a whole number N; the double the walk multiplies lies within
+//   |N| × 2^-53 of it, which rounds away while count × max |N| < 2^50. The
+//   sum is sum(v) × scale, exact in numeric.
+// - double precision (and real and other numeric, as the double the
+//   dataset reads: the same text read back): y = v × scale in double
+//   differs from the walk's extended product by under 2^-13 while |y| <
+//   2^40, and the extended addition loses under 2^-14 while partial sums
+//   stay under 2^50. A y at least 2^-10 away from a half therefore rounds
+//   as round(y) whatever the running sum is, and the sum is the sum of
+//   round(y), each a whole number, exact in double. A y near a half (a
+//   tie, such as 0.00005 × 10000) leaves the result to the order of the
+//   additions: declined.
+
+namespace vx {
+
+namespace {
+
+enum TSumKind : std::uint8_t { skInteger, skDecimal, skFloat };
+
+constexpr long double TwoTo40 = 1099511627776.0L;
+constexpr long double TwoTo50 = 1125899906842624.0L;
+constexpr long double TwoTo53 = 9007199254740992.0L;
+// How far from a half a scaled double must lie to round the same in the
+// walk's arithmetic.
+constexpr double TieMargin = 1.0 / 1024;
+
+// A number the server wrote in numeric or integer text: its digits as a
+// whole number and the count of digits after the point. False for NaN,
+// infinities and anything too long to hold.
+bool ParseDecimal(std::string_view text, __int128& units, int& decimals) {
+    units = 0;
+    decimals = 0;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative) ++i;
+    bool point = false;
+    int digits = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (c < '0' || c > '9' || ++digits > 36) return false;
+        units = units * 10 + (c - '0');
+        if (point) ++decimals;
+    }
+    if (digits == 0) return false;
+    if (negative) units = -units;
+    return true;
+}
+
+// A double the server wrote (float8 text reads back exactly); false for
+// NaN, infinities and anything else.
+bool ParseFinite(std::string_view text, double& value) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && std::isfinite(value);
+}
+
+__int128 Magnitude(__int128 v) { return v < 0 ? -v : v; }
+
+}  // namespace
+
+bool TPGDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) {
+    if (!GetActive() || GetState() != dsBrowse || !FAppliesFilter || scale <= 0) return false;
+    TPGBuilder sql;
+    std::vector<TSumKind> kinds;
+    sql << "SELECT count(*)";
+    for (TField* field : fields) {
+        const int def = field ? field->GetFieldNo() - 1 : -1;
+        if (!field || field->GetDataSet() != this || field->GetFieldKind() != fkData || def < 0 ||
+            static_cast<std::size_t>(def) >= FColumns.size())
+            return false;
+        const TColumnMap& map = FColumns[static_cast<std::size_t>(def)];
+        if (map.Output.empty()) return false;
+        const std::string column = QuoteIdentifier(map.Output);
+        const TFieldType type = field->GetDataType();
+        const bool integer = type == ftSmallint || type == ftInteger || type == ftWord || type == ftAutoInc ||
+                             type == ftLargeint;
+        if (integer && (map.TypeOid == pgInt2 || map.TypeOid == pgInt4 || map.TypeOid == pgInt8)) {
+            kinds.push_back(skInteger);
+            sql << ", sum(" << column << "), min(" << column << "), max(" << column << ")";
+        } else if (type == ftCurrency && map.TypeOid == pgNumeric) {
+            kinds.push_back(skDecimal);
+            sql << ", sum(" << column << "), min(" << column << "), max(" << column << ")";
+        } else if (type == ftFloat &&
+                   (map.TypeOid == pgFloat8 || map.TypeOid == pgFloat4 || map.TypeOid == pgNumeric)) {
+            kinds.push_back(skFloat);
+            // The double the dataset reads: a real is read from its text.
+            const std::string value = map.TypeOid == pgFloat8   ? column
+                                      : map.TypeOid == pgFloat4 ? column + "::text::float8"
+                                                                : column + "::float8";
+            auto scaled = [&] {
+                sql << "(" << value << " * ";
+                sql.Param(TPGParam::Text(std::to_string(scale), pgFloat8));
+                sql << ")";
+            };
+            sql << ", sum(round(";
+            scaled();
+            sql << ")), min(" << value << "), max(" << value << "), max(abs(";
+            scaled();
+            sql << " - round(";
+            scaled();
+            sql << ")))";
+        } else {
+            return false;
+        }
+    }
+    sql << " " << FFrom;
+    if (!FWhere.Empty()) {
+        sql << " WHERE ";
+        sql.Append(FWhere);
+    }
+
+    TPGResult answer;
+    try {
+        // Inside the application's transaction a failed statement would end
+        // it: the aggregate runs in a savepoint there.
+        Connection().WriteInSavepoint([&] { answer = Run(sql); });
+    } catch (const EPGError& e) {
+        // A value out of double's range on the way (a data exception): the
+        // walk reports what it meets itself.
+        if (e.SQLState().rfind("22", 0) == 0) return false;
+        throw;
+    }
+    if (answer.Rows() != 1) return false;
+
+    TScaledSums sums;
+    sums.Count = ParseInt(answer.Value(0, 0));
+    const long double count = static_cast<long double>(sums.Count);
+    int column = 1;
+    for (TSumKind kind : kinds) {
+        const int at = column;
+        column += kind == skFloat ? 4 : 3;
+        if (answer.IsNull(0, at)) {  // no value to add
+            sums.Sums.push_back(0);
+            continue;
+        }
+        if (kind == skFloat) {
+            double total = 0, low = 0, high = 0, away = 0;
+            if (!ParseFinite(answer.Value(0, at), total) || !ParseFinite(answer.Value(0, at + 1), low) ||
+                !ParseFinite(answer.Value(0, at + 2), high) || !ParseFinite(answer.Value(0, at + 3), away))
+                return false;
+            const long double largest =
+                static_cast<long double>(std::max(std::fabs(low), std::fabs(high))) * static_cast<long double>(scale);
+            if (!(largest < TwoTo40) || !(count * (largest + 1) < TwoTo50) || !(away < 0.5 - TieMargin) ||
+                total != std::trunc(total))
+                return false;
+            sums.Sums.push_back(static_cast<std::int64_t>(total));
+            continue;
+        }
+        __int128 total = 0, low = 0, high = 0;
+        int decimals = 0, lowDecimals = 0, highDecimals = 0;
+        if (!ParseDecimal(answer.Value(0, at), total, decimals) ||
+            !ParseDecimal(answer.Value(0, at + 1), low, lowDecimals) ||
+            !ParseDecimal(answer.Value(0, at + 2), high, highDecimals) || decimals > 4 || lowDecimals > 4 ||
+            highDecimals > 4)
+            return false;
+        // Every value has at most the sum's decimals (the column's scale):
+        // scaled, each is a whole number when 10^decimals divides the scale.
+        std::int64_t unit = 1;
+        for (int d = 0; d < decimals; ++d) unit *= 10;
+        if (scale % unit != 0) return false;
+        auto scaledBound = [&](__int128 v, int places) {
+            long double m = static_cast<long double>(Magnitude(v)) * static_cast<long double>(scale);
+            for (int d = 0; d < places; ++d) m /= 10;
+            return m;
+        };
+        if (kind == skInteger) {
+            // Exactly: count × max |v| × scale within the 64-bit range.
+            const __int128 largest = std::max(Magnitude(low), Magnitude(high));
+            if (largest > static_cast<__int128>(TwoTo53) || largest * scale > INT64_MAX ||
+                largest * scale * sums.Count > INT64_MAX)
+                return false;
+        } else {
+            const long double largest = std::max(scaledBound(low, lowDecimals), scaledBound(high, highDecimals));
+            if (!(count * largest < TwoTo50)) return false;
+        }
+        const __int128 scaled = total * (scale / unit);
+        if (scaled > INT64_MAX || scaled < INT64_MIN) return false;
+        sums.Sums.push_back(static_cast<std::int64_t>(scaled));
+    }
+    result = std::move(sums);
+    return true;
 }
 
 }  // namespace vx

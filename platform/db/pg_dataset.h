@@ -31,6 +31,14 @@
 // nothing; so does a delete of a row that is gone. A failed read or write
 // leaves the dataset in its state with the user's values; after a lost
 // session the next statement reconnects once.
+//
+// Other sessions' changes show on demand: the rows already read (at most
+// the page cache's) are shown as they were read until Refresh, which reads
+// them again and keeps the current record (or the nearest one when it is
+// gone), or until the dataset is reopened; pages read later come from the
+// server as it is then. Unlike an SQLite file, the server tells a session
+// nothing cheap about other sessions' commits, so the table does not look
+// for them on its own; writes never go by stale values (see above).
 
 #include <cstdint>
 #include <string>
@@ -72,6 +80,17 @@ public:
 
     bool GetCanModify() const override;
 
+    // The count and the sums in one aggregate statement on the server, where
+    // it provably gives what adding the values record by record gives:
+    // integer and currency columns summed exactly (no partial sum can leave
+    // the range), and double precision, real or other numeric columns
+    // whose scaled values are whole or lie clearly off a half (the order
+    // of the additions then cannot show). Anything else is declined and
+    // the caller walks: ties of the rounding, values too large to prove,
+    // NaN and infinities, other types, conditions the server does not
+    // apply.
+    bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) override;
+
 protected:
 
     // How fields map to the statement's columns and to a table.
@@ -79,6 +98,7 @@ protected:
         std::string Column;       // the table's column ("" for an expression)
         bool Writable = false;
         unsigned TypeOid = 0;     // the column's (base) type
+        std::string Output;       // its name in the rows FFrom gives ("" when not unique)
     };
 
     virtual void PrepareSource(bool fillDefs) = 0;
