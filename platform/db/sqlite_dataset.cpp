@@ -215,12 +215,12 @@ void TSQLiteDataSet::BuildWhere() {
         TSQLiteBuilder range;
         for (const TMasterRangeItem& item : GetMasterRange()) {
             int def = item.Field->GetFieldNo() - 1;
-            if (def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty()) {
+            if (def < 0 || FColumns[static_cast<std::size_t>(def)].Output.empty()) {
                 applies = false;
                 continue;
             }
             if (!range.Empty()) range << " AND ";
-            range << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " = ";
+            range << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Output) << " = ";
             // A null master value matches no detail record.
             range.Param(SQLiteValueForField(item.Value, item.Field->GetDataType()));
         }
@@ -232,9 +232,9 @@ void TSQLiteDataSet::BuildWhere() {
             TField* field = FindField(name);
             if (!field) throw EDatabaseError("Field '" + std::string(name) + "' not found");
             int def = field->GetFieldNo() - 1;
-            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Output.empty())
                 throw TSQLiteFilterNotTranslatable{};  // a calculated or lookup field
-            return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Column, field->GetDataType()};
+            return TSQLiteFilterColumn{FColumns[static_cast<std::size_t>(def)].Output, field->GetDataType()};
         };
         try {
             TranslateFilter(condition, *filter, resolve, GetFilterOptions());
@@ -562,7 +562,7 @@ bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const st
         bool direct = FKeysetMode && !fields.empty() && fields.size() == values.size();
         for (TField* field : fields) {
             int def = field->GetFieldNo() - 1;
-            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Column.empty())
+            if (field->GetFieldKind() != fkData || def < 0 || FColumns[static_cast<std::size_t>(def)].Output.empty())
                 direct = false;
         }
         // Searches the engine must check record by record.
@@ -577,7 +577,7 @@ bool TSQLiteDataSet::InternalLocate(const std::vector<TField*>& fields, const st
         for (std::size_t i = 0; i < fields.size(); ++i) {
             if (i > 0) sql << " AND ";
             TField* field = fields[i];
-            std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Column);
+            std::string column = QuoteIdentifier(FColumns[static_cast<std::size_t>(field->GetFieldNo() - 1)].Output);
             TFieldType type = field->GetDataType();
             bool text = type == ftString || type == ftMemo || type == ftFmtMemo;
             if (values[i].IsClear()) {
@@ -1020,7 +1020,7 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         int index = info.FindColumn(def->GetName());
         if (index < 0) throw EDatabaseError("Field '" + def->GetName() + "' not found in table '" + info.Name + "'");
         const TSQLiteColumnInfo& c = info.Columns[static_cast<std::size_t>(index)];
-        FColumns.push_back({c.Name, !c.Generated && !info.IsView});
+        FColumns.push_back({c.Name, !c.Generated && !info.IsView, c.Name});
         select.push_back(QuoteIdentifier(c.Name));
     }
     FIdentityNames.clear();
@@ -1197,7 +1197,15 @@ void TSQLiteQuery::PrepareSource(bool fillDefs) {
     FColumns.clear();
     for (std::size_t i = 0; i < static_cast<std::size_t>(GetFieldDefs().GetCount()); ++i) {
         const TSQLiteColumnInfo* c = i < infos.size() ? infos[i] : nullptr;
-        FColumns.push_back({c ? c->Name : "", c && !c->Generated});
+        FColumns.push_back({c ? c->Name : "", c && !c->Generated, std::string()});
+        if (i >= static_cast<std::size_t>(stmt.ColumnCount())) continue;
+        // Reads go through the query's rows, where a column goes by the
+        // name the query gives it (which names it only when unique).
+        std::string output = stmt.ColumnName(static_cast<int>(i));
+        bool unique = true;
+        for (int j = 0; j < stmt.ColumnCount() && unique; ++j)
+            if (static_cast<std::size_t>(j) != i && SameText(stmt.ColumnName(j), output)) unique = false;
+        if (unique) FColumns.back().Output = std::move(output);
     }
     // Written back only with the table's whole key among the columns.
     FIdentityNames.clear();
@@ -1379,13 +1387,13 @@ bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int6
         const int def = field ? field->GetFieldNo() - 1 : -1;
         bool integer = false;
         if (!field || field->GetDataSet() != this || field->GetFieldKind() != fkData || def < 0 ||
-            static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Column.empty() ||
+            static_cast<std::size_t>(def) >= FColumns.size() || FColumns[static_cast<std::size_t>(def)].Output.empty() ||
             !SummableType(field->GetDataType(), integer))
             return false;
         const std::string alias = "s" + std::to_string(kinds.size());
-        inner << ", " << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column) << " AS " << alias;
+        inner << ", " << QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Output) << " AS " << alias;
         values += ", " + alias;
-        columns += ", " + QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Column);
+        columns += ", " + QuoteIdentifier(FColumns[static_cast<std::size_t>(def)].Output);
         kinds += integer ? '1' : '0';
     }
     return Current([&] {

@@ -61,6 +61,7 @@ protected:
     struct TColumnMap {
         std::string Column;       // the table's column ("" for an expression)
         bool Writable = false;
+        std::string Output;       // its name in the rows FFrom gives ("" when not unique)
     };
 
     // --- what the two kinds of dataset provide

@@ -259,8 +259,6 @@ TEST_P(SQLSumsTest, AValueNoSumCanHoldIsDeclinedAndTheTransactionGoesOn) {
 }
 
 TEST_P(SQLSumsTest, AQuerySumsItsColumnsUnderTheNamesItGivesThem) {
-    if (std::string(B->Name()) == "SQLite")
-        GTEST_SKIP() << "the SQLite query still sums its columns under the table's names, not under its aliases";
     CreateSums(*B);
     auto query = B->NewQuery();
     // Aliases that swap two of the table's names, and a parameter.
@@ -278,6 +276,20 @@ TEST_P(SQLSumsTest, AQuerySumsItsColumnsUnderTheNamesItGivesThem) {
         ASSERT_TRUE(walk.Sums[k].has_value());
         EXPECT_EQ(sums.Sums[k], *walk.Sums[k]);
     }
+    // A filter names the query's columns too.
+    query->First();
+    const TVariant first = query->FieldByName("amount")->GetAsVariant();
+    int matching = 0;
+    for (query->First(); !query->GetEOF(); query->Next())
+        if (query->FieldByName("amount")->GetAsVariant() == first) ++matching;
+    query->SetFilter("amount = " + first.AsString());
+    query->SetFiltered(true);
+    int shown = 0;
+    for (query->First(); !query->GetEOF(); query->Next()) {
+        EXPECT_EQ(query->FieldByName("amount")->GetAsVariant(), first);
+        ++shown;
+    }
+    EXPECT_EQ(shown, matching);
 }
 
 }  // namespace
