@@ -57,7 +57,9 @@ void TCustomDBGridVX::MouseDown(TMouseButton button, TShiftState shift, int x, i
 
     // The second press of a double click.
     if (button == mbLeft && shift.Contains(ssDouble)) {
-        DblClick();
+        // A control with click events has had its DblClick from the
+        // double-click message already; OnDblClick is raised once.
+        if (!GetControlStyle().Contains(csClickEvents)) DblClick();
         const TGridCoord c = MouseCoord(x, y);
         if (c.Y >= FTitleOffset && c.Y < belowData && FDataLink->GetActive()) {
             if (TColumnVX* column = keyImageColumn(c); column && column->GetDblClickNextVal())

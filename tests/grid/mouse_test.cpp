@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/forms.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/grids/inplace_edit.h"
 #include "platform/win/winapi.h"
@@ -257,7 +258,7 @@ TEST_F(Mouse, ADoubleClickRaisesOnDblClick) {
     int clicks = 0;
     Grid->OnDblClick = [&](TObject*) { ++clicks; };
     Sim.DoubleClick(H(), Centre(2, 4));
-    EXPECT_GE(clicks, 1);
+    EXPECT_EQ(clicks, 1);
     EXPECT_EQ(ID(), 4);
 }
 
@@ -429,6 +430,45 @@ TEST_F(Mouse, APressOnAnAlwaysShownEditButtonLandsOnTheEditorsButton) {
     presses.clear();
     Sim.Click(H(), Centre(2, 8));
     EXPECT_TRUE(presses.empty());
+}
+
+// --- design time
+
+TEST_F(Mouse, AtDesignTimeOnlyColumnsTheFormKeepsTakePressesAndSizingCursors) {
+    Grid->SetDesigning(true);
+    const TRect r = Grid->CellRect(1, 0);
+    const TPoint border{r.Right, r.Top + 5};
+    auto hit = [&] { return Grid->Perform(CM_DESIGNHITTEST, 0, PointToLParam(border)); };
+    auto cursorOverBorder = [&] {
+        Sim.MouseMove(H(), border);
+        Grid->Perform(WM_SETCURSOR, WPARAM(std::uintptr_t(H())), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        return GetCursor();
+    };
+    // Default columns over default fields: the designer takes the press,
+    // and the grid shows the arrow.
+    EXPECT_EQ(hit(), 0);
+    EXPECT_EQ(cursorOverBorder(), LoadCursor(nullptr, IDC_ARROW));
+    // Columns of its own: the grid sizes them.
+    AddColumn("ID");
+    AddColumn("Name");
+    Sim.ProcessMessages();
+    EXPECT_EQ(hit(), 1);
+    EXPECT_EQ(cursorOverBorder(), Screen->GetCursors(crHSplit));
+    // Without a data source nothing reaches the grid.
+    Grid->SetDataSource(nullptr);
+    Sim.ProcessMessages();
+    EXPECT_EQ(hit(), 0);
+}
+
+TEST_F(Mouse, CancelModeEndsTheTracking) {
+    Sim.MouseDown(H(), Centre(1, 0));
+    ASSERT_TRUE(MGrid->FTitleBtnDown);
+    Grid->Perform(WM_CANCELMODE);
+    EXPECT_FALSE(MGrid->FTitleBtnTracking);
+    EXPECT_FALSE(MGrid->FTitleBtnDown);
+    EXPECT_EQ(MGrid->FTitleBtnCol, -1);
+    Sim.MouseUp(H(), Centre(1, 0));
+    EXPECT_TRUE(std::none_of(Log.begin(), Log.end(), [](const std::string& e) { return e.rfind("button", 0) == 0; }));
 }
 
 }  // namespace

@@ -192,6 +192,37 @@ TEST_F(Numbered, FootersTakeTheirRowsAndTheSpacerFromThePage) {
     EXPECT_EQ(Grid->VisibleDataRowCount(), 1);
 }
 
+// --- the settings objects and the horizontal bar
+
+TEST_F(Numbered, AssigningTheSettingsCopiesVisibleAndTracking) {
+    TDBGridVxScrollBar settings(nullptr, sbVertical);
+    settings.SetVisible(false);
+    settings.SetTracking(true);
+    Grid->SetVertScrollBar(&settings);
+    EXPECT_FALSE(Grid->GetVertScrollBar()->GetVisible());
+    EXPECT_TRUE(Grid->GetVertScrollBar()->GetTracking());
+    EXPECT_FALSE(BarShown());
+    EXPECT_FALSE(Grid->GetVertScrollBar()->IsScrollBarVisible());
+    TFont font;
+    EXPECT_THROW(Grid->GetVertScrollBar()->Assign(&font), EConvertError);
+}
+
+TEST_F(Numbered, HorizontalTrackingScrollsTheColumnsWhileTheThumbMoves) {
+    for (int c = 0; c < 3; ++c) Column(c)->SetWidth(250);
+    Sim.ProcessMessages();
+    ASSERT_TRUE((GetWindowLong(Grid->GetHandle(), GWL_STYLE) & WS_HSCROLL) != 0);
+    const int first = Grid->GetLeftCol();
+    Grid->Perform(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 1), 0);
+    EXPECT_EQ(Grid->GetLeftCol(), first);
+    Grid->GetHorzScrollBar()->SetTracking(true);
+    Grid->Perform(WM_HSCROLL, MAKEWPARAM(SB_THUMBTRACK, 1), 0);
+    EXPECT_EQ(Grid->GetLeftCol(), first + 1);
+    // Hidden, the bar goes and the layout keeps it away.
+    Grid->GetHorzScrollBar()->SetVisible(false);
+    Sim.ProcessMessages();
+    EXPECT_FALSE((GetWindowLong(Grid->GetHandle(), GWL_STYLE) & WS_HSCROLL) != 0);
+}
+
 // --- SQLite tables: gauge mode, and more records than 16 bits count
 
 class SQLiteBar : public ScrollBarFixture {
