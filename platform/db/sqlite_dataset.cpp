@@ -521,7 +521,33 @@ int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark
 
 // --- record numbers and the count
 
+bool TSQLiteDataSet::DenseRowids(std::int64_t& first, std::int64_t& last) const {
+    if (!FKeysetMode || !FIntegerRowid || FKeyset.Size() != 1 || !FWhere.Empty() ||
+        !SameText(FKeyset.Columns()[0].Name, FIdentityNames.front()))
+        return false;
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+    if (FRecordCount <= 0) return false;
+    const std::string column = QuoteIdentifier(FIdentityNames.front());
+    // Apart, so that each is one step of the rowid's b-tree.
+    TSQLiteStatement& stmt = self->Statement("SELECT (SELECT min(" + column + ") " + FFrom + "), (SELECT max(" +
+                                             column + ") " + FFrom + ")");
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    if (!stmt.Step()) return false;
+    first = stmt.ColumnInt64(0);
+    last = stmt.ColumnInt64(1);
+    return last - first + 1 == FRecordCount;
+}
+
 bool TSQLiteDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
+    std::int64_t first = 0, last = 0;
+    if (DenseRowids(first, last)) {
+        if (recNo < 1 || recNo > FRecordCount) return false;
+        const std::int64_t rowid = FKeyset.Columns()[0].Descending ? last - (recNo - 1) : first + (recNo - 1);
+        bookmark = MakeBookmark({TSQLiteValue::FromInt(rowid)});
+        return true;
+    }
     TSQLiteBuilder sql;
     sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
     if (!FWhere.Empty()) {
@@ -535,6 +561,12 @@ bool TSQLiteDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
 
 std::int64_t TSQLiteDataSet::CountRows(const TSQLiteKey* before) const {
     if (!before) return CountWhere(nullptr);
+    std::int64_t first = 0, last = 0;
+    if (before->size() == 1 && (*before)[0].Type == svtInteger && DenseRowids(first, last)) {
+        const std::int64_t rowid = (*before)[0].Int;
+        const std::int64_t count = last - first + 1;
+        return std::clamp<std::int64_t>(FKeyset.Columns()[0].Descending ? last - rowid : rowid - first, 0, count);
+    }
     TSQLiteBuilder condition;
     FKeyset.Condition(condition, *before, false, false);
     return CountWhere(&condition);
@@ -1029,6 +1061,13 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     FFixedWhere = TSQLiteBuilder();
     FIdentityNames = info.RowIdentity();
     FRowidIdentity = !FIdentityNames.empty() && FIdentityNames.back() == info.RowidName;
+    // The rows are told apart by the rowid alone (by that name or by the
+    // column that stands for it): integers, unique, in the rowid's order.
+    FIntegerRowid = false;
+    if (FIdentityNames.size() == 1 && !info.WithoutRowid && !info.IsView) {
+        const int index = info.FindColumn(FIdentityNames.front());
+        FIntegerRowid = FRowidIdentity || (index >= 0 && info.Columns[static_cast<std::size_t>(index)].RowidAlias);
+    }
     FReadOnlyReason.clear();
     if (info.IsView) FReadOnlyReason = "'" + info.Name + "' is a view.";
     else if (FIdentityNames.empty())
