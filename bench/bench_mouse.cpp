@@ -7,8 +7,12 @@
 //                   its repaint (medians, the two taking turns).
 // BM_TitleSort      ratio_title_sort_10m_vs_1k: a click on a title button
 //                   whose handler orders the table by that (indexed) column,
-//                   the other way round on every click, with the repaint:
-//                   10,000,000 rows against 1,000.
+//                   "name", the other way round on every click, with the
+//                   repaint: 10,000,000 rows against 1,000. (The rows of
+//                   equal names, about a hundred, come in the order of
+//                   their ids both ways, which the index gives descending
+//                   only: a column with large groups of equal values costs
+//                   a sort of such a group when it is read descending.)
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +53,7 @@ std::string IndexedTablePath(int rows) {
     TSQLiteConnection c(nullptr);
     c.SetDatabaseName(path);
     c.Open();
-    c.ExecSQL("CREATE INDEX IF NOT EXISTS t_qty ON t(qty)");
+    c.ExecSQL("CREATE INDEX IF NOT EXISTS t_name ON t(name)");
     return path;
 }
 
@@ -137,8 +141,8 @@ BENCHMARK(BM_ThumbRelease)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_TitleSort(benchmark::State& state) {
     TScene small(1000, false), large(10000000, false);
     for (TScene* scene : {&small, &large}) {
-        TColumnVX* qty = scene->Grid->GetColumns()->GetColumn(3);
-        qty->GetTitle()->SetTitleButton(true);
+        TColumnVX* name = scene->Grid->GetColumns()->GetColumn(1);
+        name->GetTitle()->SetTitleButton(true);
         TSQLiteTable* table = scene->Table;
         scene->Grid->OnTitleBtnClick = [table](TObject* sender, int, TColumnVX* column) {
             auto* grid = static_cast<TDBGridVX*>(sender);
@@ -151,7 +155,7 @@ void BM_TitleSort(benchmark::State& state) {
         };
     }
     auto click = [](TScene& scene) {
-        const TRect r = scene.Grid->CellRect(scene.Grid->DataToRawColumn(3), 0);
+        const TRect r = scene.Grid->CellRect(scene.Grid->DataToRawColumn(1), 0);
         const auto start = Clock::now();
         scene.Grid->Press({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
         const double took = Seconds(Clock::now() - start);
@@ -165,7 +169,7 @@ void BM_TitleSort(benchmark::State& state) {
             largeTimes.push_back(click(large));
         }
     }
-    if (large.Table->GetIndexFieldNames().rfind("qty", 0) != 0) state.SkipWithError("the click did not sort");
+    if (large.Table->GetIndexFieldNames().rfind("name", 0) != 0) state.SkipWithError("the click did not sort");
     state.counters["ratio_title_sort_10m_vs_1k"] = Median(largeTimes) / Median(smallTimes);
     state.counters["sort_1k_ms"] = Median(smallTimes) * 1e3;
     state.counters["sort_10m_ms"] = Median(largeTimes) * 1e3;
