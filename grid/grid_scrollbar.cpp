@@ -7,6 +7,8 @@
 // Its notices move the dataset. The horizontal bar stays the base grid's,
 // with live tracking added.
 
+#include <algorithm>
+
 #include "grid/db_grid.h"
 #include "platform/db/dataset.h"
 #include "platform/win/winapi.h"
@@ -78,7 +80,13 @@ void TCustomDBGridVX::UpdateScrollBar() {
         info.nPage = 0;
         info.nPos = dataSet->GetBOF() ? GaugeFirst : dataSet->GetEOF() ? GaugeLast : GaugeMiddle;
     }
-    if (!FVertScrollBar->GetVisible()) info.nMax = info.nMin;
+    // Hidden: an empty range. The page and position are those the window
+    // keeps for an empty range, so that the next pass finds nothing changed.
+    if (!FVertScrollBar->GetVisible()) {
+        info.nMax = info.nMin;
+        info.nPage = std::min<UINT>(info.nPage, 1);
+        info.nPos = info.nMin;
+    }
     if (info.nMin == old.nMin && info.nMax == old.nMax && info.nPage == old.nPage && info.nPos == old.nPos) return;
     info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
     SetScrollInfo(GetHandle(), SB_VERT, info, true);

@@ -25,6 +25,7 @@ public:
     using TCustomDBGridVX::FTitleBtnDown;
     using TCustomDBGridVX::FTitleBtnTracking;
     using TCustomDBGridVX::FRowSizingByUser;
+    using TCustomDBGridVX::TimedScroll;
     bool EditorAllowed = false;
 
 protected:
@@ -343,6 +344,20 @@ TEST_F(Mouse, DraggingBelowTheDataAreaScrollsFasterTheFartherTheMouseIs) {
     Sim.Advance(500);
     EXPECT_EQ(ID(), inside);
     Sim.MouseUp(H(), Centre(2, 3));
+}
+
+TEST_F(Mouse, TheBaseGridsTimedScrollingMovesTheRecords) {
+    // The first record shows rows 1 to 10: down is the record below them,
+    // up the one above the first visible row.
+    MGrid->TimedScroll({sdDown});
+    EXPECT_EQ(ID(), 11);
+    const int top = ID() - Grid->GetDataLink()->GetActiveRecord();
+    MGrid->TimedScroll({sdUp});
+    EXPECT_EQ(ID(), top - 1);
+    // Sideways it stays the base grid's: the columns do not change the record.
+    const int id = ID();
+    MGrid->TimedScroll({sdRight});
+    EXPECT_EQ(ID(), id);
 }
 
 TEST_F(Mouse, ReleasingStopsTheScrollTimer) {
