@@ -322,10 +322,10 @@ TEST_F(Mouse, DraggingBelowTheDataAreaScrollsFasterTheFartherTheMouseIs) {
     const TRect d = Grid->DataRect();
     const int x = Centre(2, 3).X;
     // 11 pixels below: 12 of distance, 2 records per tick, ticks of 20 ms.
-    const int start = ID();
+    ASSERT_EQ(ID(), 3);
+    // The move itself takes the first step.
     Sim.MouseMove(H(), {x, d.Bottom + 11}, {ssLeft});
-    const int first = ID();
-    EXPECT_EQ(first - start > 0, true);
+    EXPECT_EQ(ID(), 5);
     const int afterMove = ID();
     Sim.Advance(19);
     EXPECT_EQ(ID(), afterMove);
