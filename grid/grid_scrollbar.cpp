@@ -8,6 +8,7 @@
 // with live tracking added.
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "grid/db_grid.h"
 #include "platform/db/dataset.h"
@@ -122,7 +123,14 @@ void TCustomDBGridVX::WMVScroll(TMessage& message) {
             if (!FVertScrollBar->GetTracking()) break;
             const int pos = trackPos();
             if (FSumList->IsSequenced()) {
-                dataSet->MoveBy(pos - FSumList->GetRecNo());
+                // The record the thumb shows. A near one is moved to (the
+                // rows scroll); a far one is gone to by its number rather
+                // than by reading every record on the way.
+                const int distance = pos - FSumList->GetRecNo();
+                if (std::abs(distance) <= FDataLink->GetRecordCount() || FSumList->RecordCount() <= 0)
+                    dataSet->MoveBy(distance);
+                else
+                    FSumList->SetRecNo(std::clamp(pos, 1, FSumList->RecordCount()));
             } else {
                 // A gauge drag acts as a release at each position it
                 // reaches, once per change, so it never runs away.
