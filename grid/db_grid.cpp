@@ -82,6 +82,8 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FOptions = DefaultDBGridOptions;
 
     grid_detail::AcquireSharedTextBitmap();
+    FHorzScrollBar = std::make_unique<TDBGridVxScrollBar>(this, sbHorizontal);
+    FVertScrollBar = std::make_unique<TDBGridVxScrollBar>(this, sbVertical);
     SetScrollBars(ssHorizontal);
     TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                          goColSizing, goColMoving, goEditing, goTabs});
@@ -117,6 +119,8 @@ TCustomDBGridVX::~TCustomDBGridVX() {
     FColumns.reset();
     FSumList.reset();
     FVisibleColumns.Clear();
+    FHorzScrollBar.reset();
+    FVertScrollBar.reset();
     FDataLink.reset();
     FIndicators.reset();
     FTitleFont.reset();
@@ -345,6 +349,8 @@ void TCustomDBGridVX::InternalLayout() {
     }
     SetColumnAttributes();
     UpdateRowCount();
+    // The page of the vertical bar is the data rows the new layout shows.
+    UpdateScrollBar();
     UpdateActive();
     Invalidate();
     ++FLayoutPassCount;
