@@ -458,6 +458,31 @@ TEST_F(PickLists, PressingTheButtonAndDraggingIntoTheListChoosesTheItemUnderTheM
     EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "Beta");
 }
 
+TEST_F(PickLists, OnePressOnACellsAlwaysShownButtonOpensTheEditorAndItsListAndADragChooses) {
+    AddRecords(3);
+    TColumnVX* column = PickColumn("Alpha\nBeta\nGamma");
+    column->SetAlwaysShowEditButton(true);
+    Grid->SetDataSource(Source);
+    Grid->SetFocus();
+    Sim.ProcessMessages();
+    // The third record's Name cell, pressed on its button through the grid.
+    const TRect cell = Grid->CellRect(2, 3);
+    const TPoint press{cell.Right - Grid->GetEditButtonWidth() / 2, (cell.Top + cell.Bottom) / 2};
+    Sim.MouseDown(Grid->GetHandle(), press);
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), 3);
+    ASSERT_TRUE(ListShown());
+    EXPECT_TRUE(Editor()->GetPressed());
+    const TPoint item = List()->ClientToScreen({5, List()->ItemRect(2).Top + 3});
+    Sim.MouseMoveTo(item, TShiftState{ssLeft});
+    Sim.MouseUpAt(item);
+    Sim.ProcessMessages();
+    EXPECT_FALSE(Editor()->GetListVisible());
+    EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "Gamma");
+    EXPECT_EQ(Data->FieldByName("ID")->GetAsInteger(), 3);
+}
+
 TEST_F(PickLists, ADoubleClickOnTheButtonIsNotTheCellsDoubleClick) {
     AddRecords(1);
     PickColumn("Alpha\nBeta");
