@@ -1,8 +1,8 @@
 #!/bin/sh
-# Runs grid_paint_demo with its exercise in a real SDL window (through the
-# controls demo's Xvfb script) and checks what the clicks did: the orders
-# sorted by a title, three of them selected.
-#   usage: screenshot.sh DEMO OUT.png     exit 77: Xvfb is not available here
+# Runs a demo with its --exercise in a real SDL window (through the controls
+# demo's Xvfb script), then checks the line the demo printed about what the
+# simulated gestures did.
+#   usage: exercise.sh DEMO OUT.png EXPECTED   exit 77: Xvfb is not available here
 # Killed by INT or TERM, it passes the signal on to the Xvfb script, which
 # takes its display and the demo down with it.
 here=$(dirname "$0")
@@ -28,4 +28,4 @@ status=$?
 child=
 [ $status -eq 0 ] || exit $status
 cat "$log"
-grep -q 'sorted by "Amount DESC", 3 orders selected' "$log"
+grep -qF "$3" "$log"
