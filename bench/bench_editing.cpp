@@ -18,6 +18,7 @@
 
 #include "bench/grid_scene.h"
 #include "bench/sqlite_table.h"
+#include "tests/support/temp_files.h"
 #include "grid/db_grid_vx.h"
 #include "grid/inplace_edit_vx.h"
 #include "platform/controls/forms.h"
@@ -121,7 +122,7 @@ BENCHMARK(BM_Keystroke)->Iterations(1)->Unit(benchmark::kMillisecond);
 // An order whose lookup field shows an item of an SQLite table of rows
 // records, in a grid with the editor open on that cell.
 struct TLookupScene {
-    TBenchDatabaseFile File;
+    test::TTempDatabaseFile File{"vx-bench-editing"};
     TSQLiteConnection Connection;
     TSQLiteTable Items;
     TForm* Form = nullptr;
@@ -131,7 +132,7 @@ struct TLookupScene {
     TDBGridInplaceEdit* Editor = nullptr;
     int Rows;
 
-    explicit TLookupScene(int rows) : File("vx-bench-editing", rows), Rows(rows) {
+    explicit TLookupScene(int rows) : Rows(rows) {
         Connection.SetDatabaseName(File.Path());
         Connection.Open();
         Connection.ExecSQL("CREATE TABLE item(code TEXT PRIMARY KEY, name TEXT NOT NULL)");

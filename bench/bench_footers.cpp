@@ -24,6 +24,7 @@
 #include "bench/recalc_sums.h"
 #include "bench/sqlite_table.h"
 #include "bench/timing.h"
+#include "tests/support/temp_files.h"
 
 #include "grid/db_grid_vx.h"
 #include "platform/controls/forms.h"
@@ -38,9 +39,9 @@ using namespace vx::bench;
 
 // t(id INTEGER PRIMARY KEY, amount REAL, qty INTEGER) with rows rows, in a
 // file of this process that goes with the object.
-class TTableFile : public TBenchDatabaseFile {
+class TTableFile : public test::TTempDatabaseFile {
 public:
-    explicit TTableFile(int rows) : TBenchDatabaseFile("vx-bench-footers", rows) {
+    explicit TTableFile(int rows) : TTempDatabaseFile("vx-bench-footers") {
         TSQLiteConnection c(nullptr);
         c.SetDatabaseName(Path());
         c.Open();

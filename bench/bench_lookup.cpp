@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/sqlite_table.h"
+#include "tests/support/temp_files.h"
 #include "bench/timing.h"
 
 #include "platform/controls/forms.h"
@@ -34,7 +35,7 @@ constexpr int Rounds = 15;
 
 // A lookup list on a form over one table file of rows records.
 struct TLookupScene {
-    TBenchDatabaseFile File;
+    test::TTempDatabaseFile File{"vx-bench-lookup"};
     TSQLiteConnection Connection;
     TSQLiteTable Table;
     TDataSource Source;
@@ -42,7 +43,7 @@ struct TLookupScene {
     TDBLookupListBox* List = nullptr;
     int Rows;
 
-    explicit TLookupScene(int rows) : File("vx-bench-lookup", rows), Rows(rows) {
+    explicit TLookupScene(int rows) : Rows(rows) {
         Connection.SetDatabaseName(File.Path());
         Connection.Open();
         Connection.ExecSQL("CREATE TABLE item(code TEXT PRIMARY KEY, name TEXT NOT NULL, price REAL)");

@@ -3,16 +3,13 @@
 // The benchmarks' SQLite table:
 //   t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)
 // with rows rows, generated once into the temporary folder and kept there
-// for later runs (VX_BENCH_SQLITE_DIR chooses another folder); and database
-// files a benchmark builds for one run.
+// for later runs (VX_BENCH_SQLITE_DIR chooses another folder); and the
+// codes of the lookup benchmarks' items.
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <system_error>
-
-#include <unistd.h>
 
 #include "platform/db/sqlite_dataset.h"
 
@@ -35,31 +32,6 @@ inline std::string BenchTablePath(int rows) {
     c.ExecSQL("COMMIT");
     return path;
 }
-
-// A database file of this process in the temporary folder, named by stem
-// and rows: removed before use and, with its journals, when the object goes.
-class TBenchDatabaseFile {
-public:
-    TBenchDatabaseFile(const std::string& stem, int rows)
-        : FPath((std::filesystem::temp_directory_path() /
-                 (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(rows) + ".db"))
-                    .string()) {
-        Remove();
-    }
-    ~TBenchDatabaseFile() { Remove(); }
-    TBenchDatabaseFile(const TBenchDatabaseFile&) = delete;
-    TBenchDatabaseFile& operator=(const TBenchDatabaseFile&) = delete;
-
-    const std::string& Path() const { return FPath; }
-
-private:
-    void Remove() {
-        std::error_code ec;
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(FPath + suffix, ec);
-    }
-
-    std::string FPath;
-};
 
 // The code of item n of the lookup benchmarks' item tables: "K" and seven
 // digits, as their statements write it with printf('K%07d', n).
