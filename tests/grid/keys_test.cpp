@@ -527,11 +527,7 @@ class KeyImages : public Keys {
 protected:
     void SetUp() override {
         Keys::SetUp();
-        AddColumn("Name");
-        Status = AddColumn("ID");
-        Status->GetKeykList()->SetText("1\n2\n3");
-        Status->GetPickList();
-        Status->SetImageList(&Images);
+        Status = AddKeyImageColumns(&Images);
         ASSERT_EQ(Status->GetColumnType(), ctKeyImageList);
         GoTo(2);
         Grid->SetSelectedIndex(1);

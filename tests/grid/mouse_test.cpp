@@ -371,11 +371,7 @@ class MouseKeyImages : public Mouse {
 protected:
     void SetUp() override {
         Mouse::SetUp();
-        AddColumn("Name");
-        Status = AddColumn("ID");
-        Status->GetKeykList()->SetText("1\n2\n3");
-        Status->GetPickList();
-        Status->SetImageList(&Images);
+        Status = AddKeyImageColumns(&Images);
         ASSERT_EQ(Status->GetColumnType(), ctKeyImageList);
         Sim.ProcessMessages();
     }

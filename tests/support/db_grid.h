@@ -156,6 +156,17 @@ protected:
         return table;
     }
 
+    // A Name column, then a key image column over ID (keys 1, 2 and 3)
+    // drawing images; returns the key image column.
+    TColumnVX* AddKeyImageColumns(TImageList* images) {
+        AddColumn("Name");
+        TColumnVX* column = AddColumn("ID");
+        column->GetKeykList()->SetText("1\n2\n3");
+        column->GetPickList();
+        column->SetImageList(images);
+        return column;
+    }
+
     TColumnVX* Column(int index) const { return Grid->GetColumns()->GetColumn(index); }
     TColumnVX* AddColumn(const std::string& fieldName) {
         TColumnVX* column = Grid->GetColumns()->Add();
