@@ -13,16 +13,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "bench/grid_scene.h"
+#include "bench/sqlite_table.h"
+#include "tests/support/temp_files.h"
 #include "grid/db_grid_vx.h"
 #include "grid/inplace_edit_vx.h"
 #include "platform/controls/forms.h"
@@ -37,21 +33,9 @@
 namespace {
 
 using namespace vx;
-using Clock = std::chrono::steady_clock;
+using namespace vx::bench;
 
 constexpr int Rounds = 201;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-TWindowSystemScope& Windows() {
-    static TWindowSystemScope scope{std::make_unique<THeadlessBackend>(1600, 1000)};
-    return scope;
-}
 
 // The grid with its editor reachable.
 class TEditGrid : public TDBGridVX {
@@ -67,7 +51,7 @@ void Type(HWND wnd, char32_t ch) {
 }
 
 void BM_Keystroke(benchmark::State& state) {
-    Windows();
+    HeadlessDesktop();
     TForm form(nullptr);
     form.SetBounds(0, 0, 700, 400);
     TMemDataSet data(&form);
@@ -118,11 +102,11 @@ void BM_Keystroke(benchmark::State& state) {
             editor->SelectAll();
             auto start = Clock::now();
             Type(editorWnd, ch);
-            gridTimes.push_back(Seconds(start));
+            gridTimes.push_back(SecondsSince(start));
             edit->SelectAll();
             start = Clock::now();
             Type(editWnd, ch);
-            editTimes.push_back(Seconds(start));
+            editTimes.push_back(SecondsSince(start));
         }
     }
     const double g = Median(gridTimes);
@@ -138,7 +122,7 @@ BENCHMARK(BM_Keystroke)->Iterations(1)->Unit(benchmark::kMillisecond);
 // An order whose lookup field shows an item of an SQLite table of rows
 // records, in a grid with the editor open on that cell.
 struct TLookupScene {
-    std::string Path;
+    test::TTempDatabaseFile File{"vx-bench-editing"};
     TSQLiteConnection Connection;
     TSQLiteTable Items;
     TForm* Form = nullptr;
@@ -149,11 +133,7 @@ struct TLookupScene {
     int Rows;
 
     explicit TLookupScene(int rows) : Rows(rows) {
-        Path = (std::filesystem::temp_directory_path() /
-                ("vx-bench-editing-" + std::to_string(::getpid()) + "-" + std::to_string(rows) + ".db"))
-                   .string();
-        std::filesystem::remove(Path);
-        Connection.SetDatabaseName(Path);
+        Connection.SetDatabaseName(File.Path());
         Connection.Open();
         Connection.ExecSQL("CREATE TABLE item(code TEXT PRIMARY KEY, name TEXT NOT NULL)");
         Connection.ExecSQL(
@@ -178,10 +158,8 @@ struct TLookupScene {
         item->SetLookupResultField("name");
         item->SetDataSet(Orders);
         Orders->CreateDataSet();
-        char key[16];
-        std::snprintf(key, sizeof key, "K%07d", rows / 2);
         Orders->Append();
-        Orders->FieldByName("Code")->SetAsString(key);
+        Orders->FieldByName("Code")->SetAsString(ItemKey(rows / 2));
         Orders->Post();
         Source = new TDataSource(Form);
         Source->SetDataSet(Orders);
@@ -202,14 +180,13 @@ struct TLookupScene {
         delete Form;
         Items.Close();
         Connection.Close();
-        std::filesystem::remove(Path);
     }
 
     double Open() {
         const auto start = Clock::now();
         Editor->DropDown();
         UpdateWindow(Editor->GetDataList()->GetHandle());
-        const double seconds = Seconds(start);
+        const double seconds = SecondsSince(start);
         benchmark::DoNotOptimize(Editor->GetDataList()->GetSelectedItem());
         Editor->CloseUp(false);
         return seconds;
@@ -217,7 +194,7 @@ struct TLookupScene {
 };
 
 void BM_LookupDropDown(benchmark::State& state) {
-    Windows();
+    HeadlessDesktop();
     TLookupScene small(1000);
     TLookupScene large(1000000);
     if (!small.Editor || !large.Editor || small.Editor->GetEditStyle() != esDataList) {

@@ -17,37 +17,33 @@
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
+
+#include "bench/recalc_sums.h"
+#include "bench/sqlite_table.h"
+#include "bench/timing.h"
+#include "tests/support/temp_files.h"
 
 #include "grid/db_grid_vx.h"
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
 #include "platform/db/sqlite_dataset.h"
 #include "platform/win/window_manager.h"
-#include "sumlist/db_sum_list.h"
 
 namespace {
 
 using namespace vx;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+using namespace vx::bench;
 
 // t(id INTEGER PRIMARY KEY, amount REAL, qty INTEGER) with rows rows, in a
 // file of this process that goes with the object.
-class TTableFile {
+class TTableFile : public test::TTempDatabaseFile {
 public:
-    explicit TTableFile(int rows) {
-        Path = (std::filesystem::temp_directory_path() /
-                ("bench_footers_" + std::to_string(::getpid()) + "_" + std::to_string(rows) + ".db"))
-                   .string();
-        std::filesystem::remove(Path);
+    explicit TTableFile(int rows) : TTempDatabaseFile("vx-bench-footers") {
         TSQLiteConnection c(nullptr);
-        c.SetDatabaseName(Path);
+        c.SetDatabaseName(Path());
         c.Open();
         c.ExecSQL("CREATE TABLE t(id INTEGER PRIMARY KEY, amount REAL, qty INTEGER)");
         c.ExecSQL("BEGIN");
@@ -56,11 +52,6 @@ public:
                   {TVariant(rows)});
         c.ExecSQL("COMMIT");
     }
-    ~TTableFile() {
-        std::error_code ec;
-        for (const char* suffix : {"", "-journal", "-wal", "-shm"}) std::filesystem::remove(Path + suffix, ec);
-    }
-    std::string Path;
 };
 
 // A headless form with a grid over one table: a count footer on id and a
@@ -71,7 +62,7 @@ struct TGridScene {
         Form->SetBorderStyle(bsNone);
         Form->SetBounds(0, 0, 800, 600);
         Connection = new TSQLiteConnection(Form);
-        Connection->SetDatabaseName(File.Path);
+        Connection->SetDatabaseName(File.Path());
         Table = new TSQLiteTable(Form);
         Table->SetConnection(Connection);
         Table->SetTableName("t");
@@ -107,7 +98,7 @@ struct TGridScene {
             Table->Post();
             UpdateWindow(Grid->GetHandle());
         }
-        return Seconds(start);
+        return SecondsSince(start);
     }
 
     TTableFile File;
@@ -152,19 +143,14 @@ int TraceStatement(unsigned, void* context, void* statement, void*) {
 void BM_FooterRecalc(benchmark::State& state) {
     TTableFile file(1000000);
     TSQLiteConnection connection(nullptr);
-    connection.SetDatabaseName(file.Path);
+    connection.SetDatabaseName(file.Path());
     connection.Open();
     TSQLiteTable table(nullptr);
     table.SetConnection(&connection);
     table.SetTableName("t");
     table.Open();
-    TDBSumListProducer producer(nullptr);
-    TDBSumCollection& items = *producer.GetSumCollection();
-    items.BeginUpdate();
-    items.Add()->SetFieldName("amount");
-    items.Add()->SetFieldName("qty");
-    items.Add()->SetGroupOperation(goCount);
-    items.EndUpdate();
+    TRecalcSums sums;
+    TDBSumListProducer& producer = sums.Producer();
     // The statement the pushdown runs, caught as the first recalculation
     // runs it.
     std::string aggregate;
@@ -175,11 +161,7 @@ void BM_FooterRecalc(benchmark::State& state) {
         state.SkipWithError("the recalculation ran no aggregate statement");
         return;
     }
-    auto values = [&] {
-        return std::vector<TRawValue>{items.GetItem(0)->GetSumValue(), items.GetItem(1)->GetSumValue(),
-                                      items.GetItem(2)->GetSumValue()};
-    };
-    const std::vector<TRawValue> pushed = values();
+    const std::vector<TRawValue> pushed = sums.Values();
 
     double bareTime = 0;
     double pushdownTime = 0;
@@ -192,12 +174,12 @@ void BM_FooterRecalc(benchmark::State& state) {
         std::int64_t count = 0;
         if (sqlite3_step(stmt) == SQLITE_ROW) count = sqlite3_column_int64(stmt, 0);
         sqlite3_finalize(stmt);
-        bareTime += Seconds(start);
+        bareTime += SecondsSince(start);
         benchmark::DoNotOptimize(count);
 
         start = Clock::now();
         producer.RecalcAll();
-        const double t = Seconds(start);
+        const double t = SecondsSince(start);
         pushdownTime += t;
         state.SetIterationTime(t);
 
@@ -208,8 +190,8 @@ void BM_FooterRecalc(benchmark::State& state) {
         producer.Activate(false);
         start = Clock::now();
         producer.RecalcAll();
-        walkTime += Seconds(start);
-        walked = values();
+        walkTime += SecondsSince(start);
+        walked = sums.Values();
         producer.SetActive(false);
         table.AfterScroll.Clear();
         producer.Activate(false);

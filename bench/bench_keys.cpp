@@ -15,40 +15,22 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
-#include <memory>
 #include <vector>
 
+#include "bench/grid_scene.h"
 #include "bench/sqlite_table.h"
-#include "grid/db_grid_vx.h"
-#include "platform/controls/forms.h"
-#include "platform/db/datasource.h"
-#include "platform/db/sqlite_dataset.h"
 #include "platform/win/keys.h"
-#include "platform/win/window_manager.h"
 #include "platform/win/winapi.h"
 
 namespace {
 
 using namespace vx;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+using namespace vx::bench;
 
 // Bytes the heap hands out now, the large blocks it maps included.
 std::size_t HeapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-TWindowSystemScope& Windows() {
-    static TWindowSystemScope scope{std::make_unique<THeadlessBackend>(1600, 1000)};
-    return scope;
 }
 
 // A grid whose key handling the benchmark calls as a key message would.
@@ -62,38 +44,9 @@ public:
     }
 };
 
-// A 1280 × 800 form filled by a grid over the benchmark table of rows rows.
-struct TScene {
-    TForm* Form = nullptr;
-    TSQLiteTable* Table = nullptr;
-    TKeyGrid* Grid = nullptr;
-
-    explicit TScene(int rows) {
-        Windows();
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, 1280, 800);
-        auto* connection = new TSQLiteConnection(Form);
-        connection->SetDatabaseName(BenchTablePath(rows));
-        connection->Open();
-        Table = new TSQLiteTable(Form);
-        Table->SetConnection(connection);
-        Table->SetTableName("t");
-        Table->Open();
-        auto* source = new TDataSource(Form);
-        source->SetDataSet(Table);
-        Grid = new TKeyGrid(Form);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 1280, 800);
-        Grid->SetDataSource(source);
-        Form->Show();
-        Settle();
-    }
-    ~TScene() { delete Form; }
-    TScene(const TScene&) = delete;
-    TScene& operator=(const TScene&) = delete;
-
-    static void Settle() { Windows().Manager().ProcessMessages(); }
+// The form and grid over the benchmark table of rows rows.
+struct TScene : TTableGridScene<TKeyGrid> {
+    explicit TScene(int rows) : TTableGridScene(BenchTablePath(rows)) {}
 
     // One Page Down with its repaint, in seconds; negative when it did not
     // move (the table's end, which also goes back to the first record).

@@ -11,14 +11,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "bench/sqlite_table.h"
+#include "tests/support/temp_files.h"
+#include "bench/timing.h"
 
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
@@ -30,21 +29,13 @@
 namespace {
 
 using namespace vx;
+using namespace vx::bench;
 
 constexpr int Rounds = 15;
 
-double Seconds(std::chrono::steady_clock::time_point from) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // A lookup list on a form over one table file of rows records.
 struct TLookupScene {
-    std::string Path;
+    test::TTempDatabaseFile File{"vx-bench-lookup"};
     TSQLiteConnection Connection;
     TSQLiteTable Table;
     TDataSource Source;
@@ -53,11 +44,7 @@ struct TLookupScene {
     int Rows;
 
     explicit TLookupScene(int rows) : Rows(rows) {
-        Path = (std::filesystem::temp_directory_path() /
-                ("vx-bench-lookup-" + std::to_string(::getpid()) + "-" + std::to_string(rows) + ".db"))
-                   .string();
-        std::filesystem::remove(Path);
-        Connection.SetDatabaseName(Path);
+        Connection.SetDatabaseName(File.Path());
         Connection.Open();
         Connection.ExecSQL("CREATE TABLE item(code TEXT PRIMARY KEY, name TEXT NOT NULL, price REAL)");
         Connection.ExecSQL(
@@ -84,14 +71,11 @@ struct TLookupScene {
         delete Form;
         Table.Close();
         Connection.Close();
-        std::filesystem::remove(Path);
     }
 
     // One browse: a key in the middle, 20 steps down, two pages up.
     void Browse(int round) {
-        char key[16];
-        std::snprintf(key, sizeof key, "K%07d", Rows / 2 + round * 37 % 100);
-        List->SetKeyValue(TVariant(std::string(key)));
+        List->SetKeyValue(TVariant(ItemKey(Rows / 2 + round * 37 % 100)));
         for (int i = 0; i < 20; ++i) List->MoveSelection(1);
         for (int i = 0; i < 2; ++i) List->MoveSelection(-(List->GetRowCount() - 1));
         benchmark::DoNotOptimize(List->GetSelectedItem());
@@ -107,12 +91,12 @@ void BM_LookupBrowse(benchmark::State& state) {
     std::vector<double> smallTimes, largeTimes;
     for (auto _ : state) {
         for (int round = 0; round < Rounds; ++round) {
-            auto start = std::chrono::steady_clock::now();
+            auto start = Clock::now();
             small.Browse(round);
-            smallTimes.push_back(Seconds(start));
-            start = std::chrono::steady_clock::now();
+            smallTimes.push_back(SecondsSince(start));
+            start = Clock::now();
             large.Browse(round);
-            largeTimes.push_back(Seconds(start));
+            largeTimes.push_back(SecondsSince(start));
         }
     }
     double s = Median(smallTimes);

@@ -16,36 +16,17 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/grid_scene.h"
 #include "bench/sqlite_table.h"
-#include "grid/db_grid_vx.h"
-#include "platform/controls/forms.h"
-#include "platform/db/datasource.h"
-#include "platform/db/sqlite_dataset.h"
-#include "platform/win/window_manager.h"
 #include "platform/win/winapi.h"
 
 namespace {
 
 using namespace vx;
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-TWindowSystemScope& Windows() {
-    static TWindowSystemScope scope{std::make_unique<THeadlessBackend>(1600, 1000)};
-    return scope;
-}
+using namespace vx::bench;
 
 // The benchmark table with an index on the column the titles sort by.
 std::string IndexedTablePath(int rows) {
@@ -68,39 +49,9 @@ public:
     }
 };
 
-// A 1280 × 800 form filled by a grid over the benchmark table of rows rows.
-struct TScene {
-    TForm* Form = nullptr;
-    TSQLiteTable* Table = nullptr;
-    TMouseGrid* Grid = nullptr;
-
-    TScene(int rows, bool sequenced) {
-        Windows();
-        Form = new TForm(nullptr);
-        Form->SetBorderStyle(bsNone);
-        Form->SetBounds(0, 0, 1280, 800);
-        auto* connection = new TSQLiteConnection(Form);
-        connection->SetDatabaseName(IndexedTablePath(rows));
-        connection->Open();
-        Table = new TSQLiteTable(Form);
-        Table->SetConnection(connection);
-        Table->SetTableName("t");
-        Table->SetSequenced(sequenced);
-        Table->Open();
-        auto* source = new TDataSource(Form);
-        source->SetDataSet(Table);
-        Grid = new TMouseGrid(Form);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 1280, 800);
-        Grid->SetDataSource(source);
-        Form->Show();
-        Settle();
-    }
-    ~TScene() { delete Form; }
-    TScene(const TScene&) = delete;
-    TScene& operator=(const TScene&) = delete;
-
-    static void Settle() { Windows().Manager().ProcessMessages(); }
+// The form and grid over the benchmark table of rows rows.
+struct TScene : TTableGridScene<TMouseGrid> {
+    TScene(int rows, bool sequenced) : TTableGridScene(IndexedTablePath(rows), sequenced) {}
 
     // The thumb let go at record recNo: the bar holds the position the
     // drag ended at, the grid gets the notice and repaints. In seconds.
@@ -159,7 +110,7 @@ void BM_TitleSort(benchmark::State& state) {
         const auto start = Clock::now();
         scene.Grid->Press({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
         const double took = Seconds(Clock::now() - start);
-        TScene::Settle();
+        Settle();
         return took;
     };
     std::vector<double> smallTimes, largeTimes;

@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "bench/dataset_bench.h"
+#include "bench/recalc_sums.h"
 #include "platform/db/datasource.h"
 #include "platform/db/pg_dataset.h"
-#include "sumlist/db_sum_list.h"
 #include "tests/support/pg_server.h"
 
 namespace {
@@ -219,18 +219,9 @@ void BareAggregate(PGconn* conn, const std::string& sql, int params) {
 void BM_RecalcPushdown(benchmark::State& state) {
     TBench bench(1000000);
     auto table = bench.Open();
-    TDBSumListProducer producer(nullptr);
-    TDBSumCollection& items = *producer.GetSumCollection();
-    items.BeginUpdate();
-    items.Add()->SetFieldName("amount");
-    items.Add()->SetFieldName("qty");
-    items.Add()->SetGroupOperation(goCount);
-    items.EndUpdate();
+    TRecalcSums sums;
+    TDBSumListProducer& producer = sums.Producer();
     producer.SetDataSet(table.get());
-    auto values = [&] {
-        return std::vector<TRawValue>{items.GetItem(0)->GetSumValue(), items.GetItem(1)->GetSumValue(),
-                                      items.GetItem(2)->GetSumValue()};
-    };
     // The statement the pushdown ran, as the session prepared it.
     const std::string aggregate =
         bench.Connection
@@ -255,7 +246,7 @@ void BM_RecalcPushdown(benchmark::State& state) {
         ours += middle - start;
         bare += end - middle;
     }
-    const std::vector<TRawValue> pushed = values();
+    const std::vector<TRawValue> pushed = sums.Values();
     // Once, the walk the pushdown replaces (an application handler on
     // AfterScroll could watch it): it must give the same sums.
     producer.SetActive(false);
@@ -264,7 +255,7 @@ void BM_RecalcPushdown(benchmark::State& state) {
     auto start = Clock::now();
     producer.RecalcAll();
     state.counters["walk_ms"] = Seconds(Clock::now() - start) * 1e3;
-    if (values() != pushed || pushed[2] != static_cast<TRawValue>(bench.Rows) * RawValueScale)
+    if (sums.Values() != pushed || pushed[2] != static_cast<TRawValue>(bench.Rows) * RawValueScale)
         state.SkipWithError("the pushdown and the walk disagree");
     producer.SetDataSet(nullptr);
     Report(state, "recalc_pushdown_vs_sql", ours, bare);

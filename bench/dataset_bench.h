@@ -6,16 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 
+#include "bench/timing.h"
 #include "platform/db/datasource.h"
 
 namespace vx::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // Reads every value of every record in the link's window, each as its
 // type holds it.

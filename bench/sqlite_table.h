@@ -3,8 +3,10 @@
 // The benchmarks' SQLite table:
 //   t(id INTEGER PRIMARY KEY, name TEXT, amount REAL, qty INTEGER, day TEXT)
 // with rows rows, generated once into the temporary folder and kept there
-// for later runs (VX_BENCH_SQLITE_DIR chooses another folder).
+// for later runs (VX_BENCH_SQLITE_DIR chooses another folder); and the
+// codes of the lookup benchmarks' items.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -29,4 +31,12 @@ inline std::string BenchTablePath(int rows) {
               {vx::TVariant(rows)});
     c.ExecSQL("COMMIT");
     return path;
+}
+
+// The code of item n of the lookup benchmarks' item tables: "K" and seven
+// digits, as their statements write it with printf('K%07d', n).
+inline std::string ItemKey(int n) {
+    char key[16];
+    std::snprintf(key, sizeof key, "K%07d", n);
+    return key;
 }

@@ -11,19 +11,12 @@
 #include "platform/db/fields.h"
 #include "platform/rtl/clock.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/stdctrls/ctl_support.h"
 #include "platform/win/winapi.h"
 
 namespace vx {
 
 namespace {
-
-// The popups float in screen coordinates above everything, with a border,
-// and keep the pixels under them.
-void PopupParams(TCreateParams& params) {
-    params.Style = (params.Style & ~DWORD(WS_CHILD | WS_TABSTOP)) | WS_POPUP | WS_BORDER;
-    params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
-    params.WindowClass.style |= CS_SAVEBITS;
-}
 
 TDBGridInplaceEdit* OwningEditor(const TComponent* popup) {
     return dynamic_cast<TDBGridInplaceEdit*>(popup->GetOwner());
@@ -42,7 +35,7 @@ std::string TPopupListbox::GetSearchText() const { return Utf32ToUtf8(FSearchTex
 
 void TPopupListbox::CreateParams(TCreateParams& params) {
     TCustomListBox::CreateParams(params);
-    PopupParams(params);
+    DropDownParams(params);
 }
 
 void TPopupListbox::CreateWnd() {
@@ -83,7 +76,7 @@ TPopupMonthCalendar::TPopupMonthCalendar(TComponent* owner) : TMonthCalendar(own
 
 void TPopupMonthCalendar::CreateParams(TCreateParams& params) {
     TMonthCalendar::CreateParams(params);
-    PopupParams(params);
+    DropDownParams(params);
 }
 
 void TPopupMonthCalendar::CreateWnd() {

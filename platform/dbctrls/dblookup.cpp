@@ -595,10 +595,7 @@ TPopupDataList::TPopupDataList(TComponent* owner) : TDBLookupListBox(owner) {
 
 void TPopupDataList::CreateParams(TCreateParams& params) {
     TDBLookupListBox::CreateParams(params);
-    params.Style = (params.Style & ~DWORD(WS_CHILD | WS_TABSTOP)) | WS_POPUP | WS_BORDER;
-    params.ExStyle = WS_EX_TOOLWINDOW;
-    params.ExStyle |= WS_EX_TOPMOST;
-    params.WindowClass.style |= CS_SAVEBITS;
+    DropDownParams(params);
 }
 
 void TPopupDataList::CreateWnd() {

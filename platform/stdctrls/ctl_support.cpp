@@ -57,6 +57,12 @@ void TakeFocusOnPress(TWinControl* control) {
     if (control->CanFocus() && !control->Focused()) control->SetFocus();
 }
 
+void DropDownParams(TCreateParams& params) {
+    params.Style = (params.Style & ~DWORD(WS_CHILD | WS_TABSTOP)) | WS_POPUP | WS_BORDER;
+    params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+    params.WindowClass.style |= CS_SAVEBITS;
+}
+
 int WheelRows(const TMessage& message) {
     int delta = std::int16_t(message.WParamHi());
     return delta / 120 * 3;

@@ -45,4 +45,9 @@ WNDPROC FocusLookProc(WNDPROC base, std::function<void(bool)> look);
 // detached drop-down (a top-level window), which leaves it with its editor.
 void TakeFocusOnPress(TWinControl* control);
 
+// Makes params, as a control's CreateParams filled them in, those of a
+// drop-down: a popup that floats in screen coordinates above everything,
+// with a border, keeping the pixels under it, out of the tab order.
+void DropDownParams(TCreateParams& params);
+
 }  // namespace vx

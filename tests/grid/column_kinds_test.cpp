@@ -11,16 +11,7 @@ class ColumnKinds : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        Customers = new TMemDataSet(Form);
-        Customers->GetFieldDefs().Add("ID", ftInteger);
-        Customers->GetFieldDefs().Add("Name", ftString, 20);
-        Customers->CreateDataSet();
-        for (auto [id, name] : {std::pair{1, "Smith"}, std::pair{2, "Jones"}, std::pair{3, "Brown"}}) {
-            Customers->Append();
-            Customers->FieldByName("ID")->SetAsInteger(id);
-            Customers->FieldByName("Name")->SetAsString(name);
-            Customers->Post();
-        }
+        Customers = MakeCustomers();
 
         Orders = new TMemDataSet(Form);
         for (auto [name, type] : {std::pair{"Status", ftInteger}, std::pair{"Count", ftWord},
@@ -31,14 +22,7 @@ protected:
             Orders->GetFieldDefs().Add(name, type, type == ftString ? 10 : 0);
         for (int i = 0; i < Orders->GetFieldDefs().GetCount(); ++i)
             Orders->GetFieldDefs()[i]->CreateField(Orders, Orders);
-        Customer = new TStringField(Orders);
-        Customer->SetFieldName("Customer");
-        Customer->SetFieldKind(fkLookup);
-        Customer->SetKeyFields("CustID");
-        Customer->SetLookupDataSet(Customers);
-        Customer->SetLookupKeyFields("ID");
-        Customer->SetLookupResultField("Name");
-        Customer->SetDataSet(Orders);
+        Customer = AddCustomerLookup(Orders, Customers);
         Orders->CreateDataSet();
         Orders->Append();
         Orders->FieldByName("Status")->SetAsInteger(1);

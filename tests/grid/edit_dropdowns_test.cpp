@@ -15,16 +15,7 @@ class DropDowns : public Editing {
 protected:
     void SetUp() override {
         Editing::SetUp();
-        Customers = new TMemDataSet(Form);
-        Customers->GetFieldDefs().Add("ID", ftInteger);
-        Customers->GetFieldDefs().Add("Name", ftString, 20);
-        Customers->CreateDataSet();
-        for (auto [id, name] : {std::pair{1, "Smith"}, std::pair{2, "Jones"}, std::pair{3, "Brown"}}) {
-            Customers->Append();
-            Customers->FieldByName("ID")->SetAsInteger(id);
-            Customers->FieldByName("Name")->SetAsString(name);
-            Customers->Post();
-        }
+        Customers = MakeCustomers();
         Customers->FieldByName("ID")->SetDisplayWidth(10);
         Customers->FieldByName("Name")->SetDisplayWidth(20);
         Orders = new TMemDataSet(Form);
@@ -32,14 +23,7 @@ protected:
         Orders->GetFieldDefs().Add("Due", ftDate);
         for (int i = 0; i < Orders->GetFieldDefs().GetCount(); ++i)
             Orders->GetFieldDefs()[i]->CreateField(Orders, Orders);
-        auto* customer = new TStringField(Orders);
-        customer->SetFieldName("Customer");
-        customer->SetFieldKind(fkLookup);
-        customer->SetKeyFields("CustID");
-        customer->SetLookupDataSet(Customers);
-        customer->SetLookupKeyFields("ID");
-        customer->SetLookupResultField("Name");
-        customer->SetDataSet(Orders);
+        AddCustomerLookup(Orders, Customers);
         Orders->CreateDataSet();
         Orders->Append();
         Orders->FieldByName("CustID")->SetAsInteger(1);

@@ -9,7 +9,6 @@
 
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
-#include "platform/rtl/finally.h"
 #include "platform/stdctrls/stdctrls.h"
 #include "tests/support/temp_files.h"
 
@@ -20,15 +19,10 @@ class SQLiteEditing : public Editing {
 protected:
     void SetUp() override {
         Editing::SetUp();
-        Connection = new TSQLiteConnection(Form);
-        Connection->SetDatabaseName(File.Path());
-        Connection->Open();
-        Connection->ExecSQL("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'))");
-        Connection->ExecSQL("INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three')");
-        Table = new TSQLiteTable(Form);
-        Table->SetConnection(Connection);
-        Table->SetTableName("items");
-        Table->Open();
+        Table = OpenSQLiteTable(File.Path(),
+                                {"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT CHECK (name <> 'bad'))",
+                                 "INSERT INTO items VALUES (1, 'one'), (2, 'two'), (3, 'three')"},
+                                "items");
         Source->SetDataSet(Table);
         Other = new TEdit(Form);
         Other->SetParent(Form);
@@ -49,7 +43,6 @@ protected:
     }
 
     test::TTempDatabaseFile File;
-    TSQLiteConnection* Connection = nullptr;
     TSQLiteTable* Table = nullptr;
     TEdit* Other = nullptr;
     TColumnVX* Column = nullptr;
@@ -108,20 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ExitCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(SQLiteEditing, AFailingPostKeepsTheTextAndTheEditStateUntilItIsMended) {
-    std::vector<std::string> errors;
-    Application->OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
-    TFinally restore([] { Application->OnException = nullptr; });
+    TApplicationErrors errors;
     OpenEditor(0);
     Sim.TypeText("bad");
     Sim.PressKey(VK_DOWN);
-    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_EQ(errors.Messages.size(), 1u);
     EXPECT_EQ(Table->GetState(), dsEdit);
     EXPECT_EQ(Editor()->GetText(), "bad");
     EXPECT_EQ(NameInFile(1), "one");
     Editor()->SelectAll();
     Sim.TypeText("good");
     Sim.PressKey(VK_DOWN);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.Messages.size(), 1u);
     EXPECT_EQ(NameInFile(1), "good");
 }
 

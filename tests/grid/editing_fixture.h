@@ -3,11 +3,30 @@
 // A grid over the fixture's memory dataset with its editor opened on a
 // cell, and a key list column over ID.
 
+#include <exception>
+#include <string>
+#include <vector>
+
 #include "grid/inplace_edit_vx.h"
+#include "platform/controls/forms.h"
 #include "platform/win/keys.h"
 #include "tests/grid/grid_fixture.h"
 
 namespace vx::testing_grid {
+
+// The messages of the exceptions the application handles (as it does an
+// editor's failed post) while the object lives.
+class TApplicationErrors {
+public:
+    TApplicationErrors() {
+        Application->OnException = [this](TObject*, const std::exception& e) { Messages.push_back(e.what()); };
+    }
+    ~TApplicationErrors() { Application->OnException = nullptr; }
+    TApplicationErrors(const TApplicationErrors&) = delete;
+    TApplicationErrors& operator=(const TApplicationErrors&) = delete;
+
+    std::vector<std::string> Messages;
+};
 
 class Editing : public GridFixture {
 protected:

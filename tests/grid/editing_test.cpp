@@ -11,7 +11,6 @@
 #include "tests/support/temp_files.h"
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/colors.h"
-#include "platform/rtl/finally.h"
 #include "platform/win/keys.h"
 #include "platform/win/winapi.h"
 
@@ -173,13 +172,11 @@ TEST_F(Editing, AFailingPostKeepsTheTypedTextAndTheEditState) {
     Data->BeforePost = [](TDataSet* d) {
         if (d->FieldByName("Name")->GetAsString() == "bad") DatabaseError("Name is not allowed");
     };
-    std::vector<std::string> errors;
-    Application->OnException = [&](TObject*, const std::exception& e) { errors.push_back(e.what()); };
-    TFinally restore([] { Application->OnException = nullptr; });
+    TApplicationErrors errors;
     OpenEditor(1);
     Sim.TypeText("bad");
     Sim.PressKey(VK_DOWN);
-    EXPECT_EQ(errors, std::vector<std::string>{"Name is not allowed"});
+    EXPECT_EQ(errors.Messages, std::vector<std::string>{"Name is not allowed"});
     EXPECT_EQ(Data->GetState(), dsEdit);
     EXPECT_EQ(Editor()->GetText(), "bad");
     EXPECT_EQ(Data->GetRecNo(), 1);
@@ -187,7 +184,7 @@ TEST_F(Editing, AFailingPostKeepsTheTypedTextAndTheEditState) {
     Editor()->SelectAll();
     Sim.TypeText("good");
     Sim.PressKey(VK_DOWN);
-    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors.Messages.size(), 1u);
     EXPECT_EQ(Data->GetRecNo(), 2);
     Data->First();
     EXPECT_EQ(Data->FieldByName("Name")->GetAsString(), "good");

@@ -85,17 +85,11 @@ protected:
     void SetUp() override {
         Keys::SetUp();
         if (!std::get<1>(GetParam())) return;
-        auto* connection = new TSQLiteConnection(Form);
-        connection->SetDatabaseName(File.Path());
-        connection->Open();
-        connection->ExecSQL("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Amount REAL)");
-        connection->ExecSQL(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
-            "INSERT INTO items SELECT i, 'N' || i, i * 1.5 FROM n");
-        auto* table = new TSQLiteTable(Form);
-        table->SetConnection(connection);
-        table->SetTableName("items");
-        table->Open();
+        auto* table = OpenSQLiteTable(File.Path(),
+                                      {"CREATE TABLE items (ID INTEGER PRIMARY KEY, Name TEXT, Amount REAL)",
+                                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20) "
+                                       "INSERT INTO items SELECT i, 'N' || i, i * 1.5 FROM n"},
+                                      "items");
         Source->SetDataSet(table);
         Sim.ProcessMessages();
     }
@@ -533,11 +527,7 @@ class KeyImages : public Keys {
 protected:
     void SetUp() override {
         Keys::SetUp();
-        AddColumn("Name");
-        Status = AddColumn("ID");
-        Status->GetKeykList()->SetText("1\n2\n3");
-        Status->GetPickList();
-        Status->SetImageList(&Images);
+        Status = AddKeyImageColumns(&Images);
         ASSERT_EQ(Status->GetColumnType(), ctKeyImageList);
         GoTo(2);
         Grid->SetSelectedIndex(1);
@@ -623,12 +613,7 @@ class Focus : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        delete Grid;
-        Committing = new CommittingGrid(Form);
-        Grid = Committing;
-        Grid->SetBorderStyle(bsNone);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 400, 200);
+        Committing = ReplaceGrid<CommittingGrid>();
         Other = new TDBGridVX(Form);
         Other->SetParent(Form);
         Other->SetBounds(0, 220, 200, 100);

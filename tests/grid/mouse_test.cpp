@@ -37,12 +37,7 @@ protected:
     void SetUp() override {
         GridFixture::SetUp();
         // The fixture's grid is replaced by one whose tracking is open.
-        delete Grid;
-        MGrid = new TMouseGrid(Form);
-        Grid = MGrid;
-        Grid->SetBorderStyle(bsNone);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 400, 200);
+        MGrid = ReplaceGrid<TMouseGrid>();
         AddRecords(30);
         Grid->SetDataSource(Source);
         Grid->SetFocus();
@@ -376,11 +371,7 @@ class MouseKeyImages : public Mouse {
 protected:
     void SetUp() override {
         Mouse::SetUp();
-        AddColumn("Name");
-        Status = AddColumn("ID");
-        Status->GetKeykList()->SetText("1\n2\n3");
-        Status->GetPickList();
-        Status->SetImageList(&Images);
+        Status = AddKeyImageColumns(&Images);
         ASSERT_EQ(Status->GetColumnType(), ctKeyImageList);
         Sim.ProcessMessages();
     }

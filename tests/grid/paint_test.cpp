@@ -58,11 +58,7 @@ class CellPainting : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        delete Grid;
-        Grid = PGrid = new TPaintGrid(Form);
-        Grid->SetBorderStyle(bsNone);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 400, 200);
+        PGrid = ReplaceGrid<TPaintGrid>();
         AddRecords(3);
         Grid->SetDataSource(Source);
         Sim.ProcessMessages();

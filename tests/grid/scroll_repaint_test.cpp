@@ -38,11 +38,7 @@ class ScrollRepaint : public GridFixture, public ::testing::WithParamInterface<i
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        delete Grid;
-        Grid = SGrid = new TScrollGrid(Form);
-        Grid->SetBorderStyle(bsNone);
-        Grid->SetParent(Form);
-        Grid->SetBounds(0, 0, 400, 200);
+        SGrid = ReplaceGrid<TScrollGrid>();
         AddRecords(30);
         // Footers in their own colour and text, so footer or spacer pixels
         // carried into the data rows show.

@@ -290,17 +290,12 @@ class SQLiteSelection : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        Connection = new TSQLiteConnection(Form);
-        Connection->SetDatabaseName(File.Path());
-        Connection->Open();
-        Connection->ExecSQL("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)");
-        Connection->ExecSQL(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-            "INSERT INTO items SELECT i, 'item ' || i FROM n");
-        Table = new TSQLiteTable(Form);
-        Table->SetConnection(Connection);
-        Table->SetTableName("items");
-        Table->Open();
+        Table = OpenSQLiteTable(File.Path(),
+                                {"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT)",
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                                 "INSERT INTO items SELECT i, 'item ' || i FROM n"},
+                                "items");
+        Connection = Table->GetConnection();
         Source->SetDataSet(Table);
         Grid->SetDataSource(Source);
         Grid->SetOptions(Grid->GetOptions() + dgMultiSelect);

@@ -16,19 +16,13 @@ class TitleSort : public GridFixture {
 protected:
     void SetUp() override {
         GridFixture::SetUp();
-        Connection = new TSQLiteConnection(Form);
-        Connection->SetDatabaseName(File.Path());
-        Connection->Open();
-        Connection->ExecSQL("CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, amount REAL)");
         // Names and amounts in orders of their own: name i is "item"
         // followed by (i * 7) mod 30, the amount falls with the id.
-        Connection->ExecSQL(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
-            "INSERT INTO items SELECT i, printf('item %02d', (i * 7) % 30), 100 - i FROM n");
-        Table = new TSQLiteTable(Form);
-        Table->SetConnection(Connection);
-        Table->SetTableName("items");
-        Table->Open();
+        Table = OpenSQLiteTable(File.Path(),
+                                {"CREATE TABLE items (id INTEGER PRIMARY KEY, name TEXT, amount REAL)",
+                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30) "
+                                 "INSERT INTO items SELECT i, printf('item %02d', (i * 7) % 30), 100 - i FROM n"},
+                                "items");
         Source->SetDataSet(Table);
         Grid->SetDataSource(Source);
         for (int i = 0; i < Grid->GetColumns()->GetCount(); ++i) Column(i)->GetTitle()->SetTitleButton(true);
@@ -67,7 +61,6 @@ protected:
     }
 
     test::TTempDatabaseFile File;
-    TSQLiteConnection* Connection = nullptr;
     TSQLiteTable* Table = nullptr;
 };
 

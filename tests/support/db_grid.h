@@ -6,13 +6,16 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "grid/db_grid_vx.h"
 #include "platform/controls/forms.h"
 #include "platform/db/db.h"
+#include "platform/db/sqlite_dataset.h"
 #include "tests/support/application.h"
 
 namespace vx::testing_grid {
@@ -99,6 +102,71 @@ protected:
         for (int r = 0; r < Grid->GetRowCount(); ++r) heights.push_back(Grid->GetRowHeights(r));
         return heights;
     }
+    // Puts a grid of class G (a TTestGrid) in the place of the fixture's.
+    template <typename G>
+    G* ReplaceGrid() {
+        delete Grid;
+        auto* grid = new G(Form);
+        Grid = grid;
+        Grid->SetBorderStyle(bsNone);
+        Grid->SetParent(Form);
+        Grid->SetBounds(0, 0, 400, 200);
+        return grid;
+    }
+    // The customers a lookup reads, owned by the form: ID 1, 2 and 3 named
+    // Smith, Jones and Brown.
+    TMemDataSet* MakeCustomers() {
+        auto* customers = new TMemDataSet(Form);
+        customers->GetFieldDefs().Add("ID", ftInteger);
+        customers->GetFieldDefs().Add("Name", ftString, 20);
+        customers->CreateDataSet();
+        for (auto [id, name] : {std::pair{1, "Smith"}, std::pair{2, "Jones"}, std::pair{3, "Brown"}}) {
+            customers->Append();
+            customers->FieldByName("ID")->SetAsInteger(id);
+            customers->FieldByName("Name")->SetAsString(name);
+            customers->Post();
+        }
+        return customers;
+    }
+    // A lookup field Customer of orders (not yet created) showing the Name
+    // of the customer whose ID its CustID holds.
+    static TStringField* AddCustomerLookup(TMemDataSet* orders, TMemDataSet* customers) {
+        auto* customer = new TStringField(orders);
+        customer->SetFieldName("Customer");
+        customer->SetFieldKind(fkLookup);
+        customer->SetKeyFields("CustID");
+        customer->SetLookupDataSet(customers);
+        customer->SetLookupKeyFields("ID");
+        customer->SetLookupResultField("Name");
+        customer->SetDataSet(orders);
+        return customer;
+    }
+    // Table tableName of the SQLite file at path, which the statements make
+    // and fill first, open; it and its connection are the form's.
+    TSQLiteTable* OpenSQLiteTable(const std::string& path, std::initializer_list<const char*> statements,
+                                  const std::string& tableName) {
+        auto* connection = new TSQLiteConnection(Form);
+        connection->SetDatabaseName(path);
+        connection->Open();
+        for (const char* sql : statements) connection->ExecSQL(sql);
+        auto* table = new TSQLiteTable(Form);
+        table->SetConnection(connection);
+        table->SetTableName(tableName);
+        table->Open();
+        return table;
+    }
+
+    // A Name column, then a key image column over ID (keys 1, 2 and 3)
+    // drawing images; returns the key image column.
+    TColumnVX* AddKeyImageColumns(TImageList* images) {
+        AddColumn("Name");
+        TColumnVX* column = AddColumn("ID");
+        column->GetKeykList()->SetText("1\n2\n3");
+        column->GetPickList();
+        column->SetImageList(images);
+        return column;
+    }
+
     TColumnVX* Column(int index) const { return Grid->GetColumns()->GetColumn(index); }
     TColumnVX* AddColumn(const std::string& fieldName) {
         TColumnVX* column = Grid->GetColumns()->Add();

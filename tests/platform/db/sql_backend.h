@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/db/pg_dataset.h"
@@ -262,5 +263,27 @@ inline std::unique_ptr<TSQLBackend> MakeBackend(const std::string& name) {
 }
 
 inline const char* const AllBackends[] = {"SQLite", "PostgreSQL"};
+
+// The backend a test parameter names: the name itself, or the first member
+// of a tuple of the name and a case.
+inline const char* BackendNameOf(const char* param) { return param; }
+template <typename... TRest>
+const char* BackendNameOf(const std::tuple<const char*, TRest...>& param) {
+    return std::get<0>(param);
+}
+
+// A test over the backend its parameter names, skipped where that database
+// cannot run here (a fixture that sets up more returns when IsSkipped()).
+template <typename TParam = const char*>
+class SQLBackendTest : public testing::TestWithParam<TParam> {
+protected:
+    void SetUp() override {
+        B = MakeBackend(BackendNameOf(this->GetParam()));
+        std::string reason;
+        if (!B->Available(reason)) GTEST_SKIP() << B->Name() << " cannot run here: " << reason;
+    }
+
+    std::unique_ptr<TSQLBackend> B;
+};
 
 }  // namespace vx::test

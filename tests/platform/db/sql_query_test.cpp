@@ -12,12 +12,11 @@
 namespace vx {
 namespace {
 
-class SQLQueryTest : public testing::TestWithParam<const char*> {
+class SQLQueryTest : public test::SQLBackendTest<> {
 protected:
     void SetUp() override {
-        B = test::MakeBackend(GetParam());
-        std::string reason;
-        if (!B->Available(reason)) GTEST_SKIP() << B->Name() << " cannot run here: " << reason;
+        SQLBackendTest::SetUp();
+        if (IsSkipped()) return;
         B->Exec("CREATE TABLE customers(id " + B->GeneratedKey() + ", name TEXT NOT NULL, city TEXT)");
         B->Exec("CREATE TABLE orders(id INTEGER PRIMARY KEY, customer_id INTEGER, amount " + B->CurrencyType() + ")");
         // 1..n, in both dialects.
@@ -41,7 +40,6 @@ protected:
     TKeysetDataSet& Query() { return *QueryHolder; }
     void SetSQL(const std::string& sql) { B->SetSQL(Query(), sql); }
 
-    std::unique_ptr<test::TSQLBackend> B;
     std::unique_ptr<TKeysetDataSet> QueryHolder;
 };
 

@@ -95,15 +95,9 @@ struct TSumCase {
     TAnswer Answer = aBoth;
 };
 
-class SQLSums : public testing::TestWithParam<std::tuple<const char*, TSumCase>> {
+class SQLSums : public test::SQLBackendTest<std::tuple<const char*, TSumCase>> {
 protected:
-    void SetUp() override {
-        B = test::MakeBackend(std::get<0>(GetParam()));
-        std::string reason;
-        if (!B->Available(reason)) GTEST_SKIP() << B->Name() << " cannot run here: " << reason;
-    }
     bool IsSQLite() const { return std::string(B->Name()) == "SQLite"; }
-    std::unique_ptr<TSQLBackend> B;
 };
 
 TEST_P(SQLSums, TheDatabasesAnswerIsExactlyTheWalksOrADecline) {
@@ -157,15 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SQLSums, testing::Combine(testing::ValuesIn(test
                              return std::string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).Name;
                          });
 
-class SQLSumsTest : public testing::TestWithParam<const char*> {
-protected:
-    void SetUp() override {
-        B = test::MakeBackend(GetParam());
-        std::string reason;
-        if (!B->Available(reason)) GTEST_SKIP() << B->Name() << " cannot run here: " << reason;
-    }
-    std::unique_ptr<TSQLBackend> B;
-};
+class SQLSumsTest : public test::SQLBackendTest<> {};
 
 INSTANTIATE_TEST_SUITE_P(Backends, SQLSumsTest, testing::ValuesIn(test::AllBackends),
                          [](const auto& info) { return std::string(info.param); });
