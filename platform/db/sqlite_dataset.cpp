@@ -1437,3 +1437,46 @@ bool TSQLiteDataSet::GetScaledSums(const std::vector<TField*>& fields, std::int6
 }
 
 }  // namespace vx
+
+// --- counts made elsewhere
+
+namespace vx {
+
+TSQLiteCountRequest TSQLiteDataSet::CountRequest() {
+    CheckActive();
+    if (!FAppliesFilter)
+        throw EDatabaseError("The records are tested one by one (a filter the database cannot apply); only a scan "
+                             "can count them.");
+    TSQLiteConnection& connection = Connection();
+    const char* file = sqlite3_db_filename(connection.Handle(), "main");
+    if (!file || !*file) throw EDatabaseError("A database in memory cannot be counted on another connection.");
+    TSQLiteCountRequest request;
+    request.DatabaseName = file;
+    TSQLiteBuilder sql;
+    sql << "SELECT count(*) " << CountSource();
+    if (!FWhere.Empty()) {
+        sql << " WHERE ";
+        sql.Append(FWhere);
+    }
+    request.SQL = sql.SQL();
+    for (const TVariant& v : FQueryParams) request.Binds.push_back(TSQLiteValue::FromVariant(v));
+    for (const TSQLiteValue& v : sql.Binds()) request.Binds.push_back(v);
+    request.Versions = connection.Versions();
+    return request;
+}
+
+bool TSQLiteDataSet::SetKnownRecordCount(std::int64_t count, const TSQLiteVersions& asOf) {
+    if (!GetActive() || count < 0 || !FAppliesFilter) return false;
+    return Current([&] {
+        // The cache takes note of any change first, so that the count is
+        // not forgotten for one that came before it.
+        CheckCacheCurrent();
+        const TSQLiteVersions now = Connection().Versions();
+        if (!asOf.Known() || !(now == asOf)) return false;
+        if (!FStamp.Known()) FStamp = now;
+        FRecordCount = count;
+        return true;
+    });
+}
+
+}  // namespace vx

@@ -34,6 +34,17 @@ struct sqlite3_value;
 
 namespace vx {
 
+// What a worker thread needs to count a dataset's rows on a connection of
+// its own: the file, the statement (count(*) under the dataset's
+// conditions) and its values, and the versions of the dataset's
+// connection when the request was made (for TSQLiteDataSet::SetKnownRecordCount).
+struct TSQLiteCountRequest {
+    std::string DatabaseName;
+    std::string SQL;
+    std::vector<TSQLiteValue> Binds;  // bound to ?1..
+    TSQLiteVersions Versions;
+};
+
 // What the SQLite datasets share: the connection, paging, reading and
 // writing records.
 class TSQLiteDataSet : public TKeysetDataSet {
@@ -55,6 +66,20 @@ public:
     // is not a stored number.
     bool GetScaledSums(const std::vector<TField*>& fields, std::int64_t scale, TScaledSums& result) override;
 
+    // The count of the open dataset's rows as another connection would
+    // make it (see TSQLiteRowCounter). Raises EDatabaseError when the
+    // dataset is closed, its database is in memory (no other connection
+    // can see it) or the engine tests the records itself (a filter on
+    // calculated or lookup fields, or OnFilterRecord).
+    TSQLiteCountRequest CountRequest();
+    // Takes a count made elsewhere for the request whose versions were
+    // asOf, as if the dataset had counted itself: RecordCount returns it
+    // and, with Sequenced on, record numbers follow from it. Refused
+    // (false, nothing changes) when the database changed since asOf (a
+    // commit of any connection, or this connection's own writes) or the
+    // dataset is not open.
+    bool SetKnownRecordCount(std::int64_t count, const TSQLiteVersions& asOf);
+
 protected:
 
     // How fields map to the statement's columns and to a table.
@@ -70,6 +95,9 @@ protected:
     // Whether reading FFrom's table without an index (NOT INDEXED) gives the
     // rows in the dataset's order: a rowid table ordered by its rowid.
     virtual bool ScansInKeyOrder() const { return false; }
+    // The FROM clause another connection counts the rows from (FFrom,
+    // unless that reads what only this connection sees).
+    virtual std::string CountSource() const { return FFrom; }
 
     // --- the cursor interface
     void InternalInitFieldDefs() override;
@@ -169,8 +197,38 @@ private:
 
 };
 
+// How a table follows an order (IndexFieldNames) that is not the key's.
+enum TSQLiteOrderMode : std::uint8_t {
+    omKeyset,   // every page is "the rows after this key" in the order: at once with an index, a sort per page without
+    omKeyList,  // sort once into a key list, page through it by position
+    omAuto      // the key list where no index serves the order, else keyset
+};
+
+// Called while the table sorts into a key list, every SortProgressInterval
+// steps of SQLite's engine; steps counts them from the sort's start.
+// Setting abort ends the sort with EAbort, leaving the dataset as it was.
+using TSQLiteSortProgressEvent = TEvent<void(TObject* sender, std::int64_t steps, bool& abort)>;
+
 // A table or view by name, in the order of IndexFieldNames, editable by its
 // primary key or rowid.
+//
+// With a key list (OrderMode), opening or changing IndexFieldNames or the
+// filter sorts the rows that pass the dataset's conditions once, into a
+// TEMP table of the connection holding each row's position and identity
+// (its rowid, or the primary key of a WITHOUT ROWID table). Pages are then
+// ranges of positions joined back to the table, so a page costs the same
+// wherever it is. The key list knows its count and positions: RecordCount
+// needs no scan, RecNo and jumps by record number are cheap. Bookmarks,
+// Locate, edits and deletes work as in keyset mode, by the row's identity:
+//   - a deleted row leaves the list;
+//   - an edited row keeps its position until the next sort, even when it
+//     changed the sorted column or no longer passes the filter;
+//   - an inserted row is added at the end of the list;
+//   - rows other connections delete drop out of the pages and the count
+//     at the next sort or Refresh; rows they insert show at the next sort.
+// The TEMP table is dropped when the dataset closes or sorts again. Views
+// and tables whose rows cannot be told apart are paged by position and
+// sort in SQL as before.
 class TSQLiteTable : public TSQLiteDataSet {
 public:
     explicit TSQLiteTable(TComponent* owner = nullptr);
@@ -187,9 +245,27 @@ public:
     const std::string& GetIndexFieldNames() const { return FIndexFieldNames; }
     void SetIndexFieldNames(const std::string& value);
 
+    // Default omKeyset. Changing it on an open table re-reads it in the new
+    // way (sorting when that needs a key list).
+    TSQLiteOrderMode GetOrderMode() const { return FOrderMode; }
+    void SetOrderMode(TSQLiteOrderMode value);
+    // The open table pages through a key list now.
+    bool GetUsesKeyList() const { return !FKeyList.empty(); }
+    // Steps of SQLite's engine between two OnSortProgress calls (default
+    // 20000; at least 100).
+    int GetSortProgressInterval() const { return FSortProgressInterval; }
+    void SetSortProgressInterval(int value);
+    // The handler may process messages (painting reads the table in its
+    // old order meanwhile); it must not change the table.
+    TSQLiteSortProgressEvent OnSortProgress;
+
 protected:
     void PrepareSource(bool fillDefs) override;
     bool ScansInKeyOrder() const override;
+    std::string CountSource() const override;
+    void InternalClose() override;
+    void InternalRefresh() override;
+    void InternalFilterChanged() override;
 
 private:
     void SetKeyColumns();
@@ -198,6 +274,10 @@ private:
     std::string FTableName;
     std::string FIndexFieldNames;
     std::vector<std::string> FRowidNames;  // the names that reach the rowid ("" entries: none)
+    TSQLiteOrderMode FOrderMode = omKeyset;
+    int FSortProgressInterval = 20000;
+    std::string FKeyList;                  // the TEMP table of the key list ("" when none)
+    std::string FTableFrom;                // "FROM" the table itself
 };
 
 // One parameter of a query: named (":name", "@name", "$name") or

@@ -99,6 +99,9 @@ public:
     // (0: does not wait). Returns false when nothing can ever arrive (no
     // event source), so a waiting loop would hang.
     virtual bool PumpEvents(int timeoutMs) = 0;
+    // Makes a PumpEvents waiting on another thread return soon (a post
+    // arrived from a worker thread). Called from any thread.
+    virtual void Wake() {}
 
     // Shows a stock cursor shape (IDC_ id).
     virtual void SetCursorShape(int) {}

@@ -377,6 +377,14 @@ public:
         return ok;
     }
 
+    void Wake() override {
+        // SDL's queue takes events from any thread; the event itself means
+        // nothing: the loop looks at its inbox after every wait.
+        SDL_Event e{};
+        e.type = SDL_USEREVENT;
+        SDL_PushEvent(&e);
+    }
+
     bool PumpEvents(int timeoutMs) override {
         SDL_Event e;
         if (timeoutMs > 0) {

@@ -189,6 +189,9 @@ enum : UINT {
     WM_MOUSEWHEEL = 0x020A,
     WM_MOUSELAST = 0x020A,
     WM_CAPTURECHANGED = 0x0215,
+    // The window system's own: a call posted by PostThreadCall (a thread
+    // message; lParam names the call). Dispatching it runs the call.
+    VXM_THREADCALL = 0x03F0,
     WM_USER = 0x0400,
 };
 

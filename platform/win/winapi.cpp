@@ -65,6 +65,7 @@ bool SetWindowText(HWND wnd, const std::string& text) { return WM().SetWindowTex
 
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) { return WM().SendMessage(wnd, msg, w, l); }
 bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) { return WM().PostMessage(wnd, msg, w, l); }
+void PostThreadCall(std::function<void()> call) { WM().PostThreadCall(std::move(call)); }
 bool PeekMessage(MSG& msg, HWND wnd, UINT min, UINT max, UINT flags) {
     return WM().PeekMessage(msg, wnd, min, max, flags);
 }

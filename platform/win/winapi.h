@@ -4,6 +4,7 @@
 // scroll bars, focus, capture, cursors, keyboard state, timers and system
 // information. They act on the current window manager (window_manager.h).
 
+#include <functional>
 #include <string>
 
 #include "platform/graphics/gdi.h"
@@ -179,8 +180,16 @@ bool SetWindowText(HWND wnd, const std::string& text);
 
 // Calls the window procedure now and returns its result.
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w = 0, LPARAM l = 0);
-// Queues a message for later; wnd may be nullptr (a thread message).
+// Queues a message for later; wnd may be nullptr (a thread message). Safe
+// to call from any thread: from a thread other than the message loop's the
+// message goes to an inbox the loop takes it from (and wakes the loop); it
+// is dropped there when wnd no longer exists, and the call returns true.
 bool PostMessage(HWND wnd, UINT msg, WPARAM w = 0, LPARAM l = 0);
+// Runs call on the message loop's thread, from any thread: it is queued as
+// a posted message would be (in order with the other posts from the same
+// thread) and runs when the loop dispatches it. Calls not yet run when the
+// window system ends are dropped unrun.
+void PostThreadCall(std::function<void()> call);
 // Looks for a message for wnd (nullptr: any window) with a number in
 // min..max (both 0: any). Posted messages come first, then input, then a
 // pending quit (returned whatever the filter), then WM_PAINT for a window

@@ -9,6 +9,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -118,6 +120,7 @@ public:
 
     LRESULT SendMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);
     bool PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l);
+    void PostThreadCall(std::function<void()> call);
     bool PeekMessage(MSG& msg, HWND wnd, UINT min, UINT max, UINT flags);
     bool GetMessage(MSG& msg, HWND wnd, UINT min, UINT max);
     bool TranslateMessage(const MSG& msg);
@@ -242,7 +245,22 @@ private:
     std::vector<TWnd*> FTopLevels;  // bottom first
     std::uintptr_t FNextHandle = 0x10;
 
+    // Moves what other threads posted into the queue (the loop's thread).
+    void DrainInbox();
+    bool OnLoopThread() const { return std::this_thread::get_id() == FLoopThread; }
+
     std::deque<TQueued> FPosted;
+    // Posts from other threads: a message, or a call (Msg.message ==
+    // VXM_THREADCALL) with its function.
+    struct TInboxItem {
+        MSG Msg;
+        std::function<void()> Call;
+    };
+    std::thread::id FLoopThread = std::this_thread::get_id();
+    std::mutex FInboxLock;
+    std::vector<TInboxItem> FInbox;            // guarded by FInboxLock
+    std::map<LPARAM, std::function<void()>> FThreadCalls;  // queued calls by their message's lParam
+    LPARAM FNextThreadCall = 1;
     std::deque<TQueued> FInput;
     bool FQuitPending = false;
     bool FFirstFrame = false;  // a top-level window was just shown: its frame goes before the OS's events

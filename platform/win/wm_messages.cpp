@@ -55,16 +55,59 @@ void TWindowManager::Enqueue(const MSG& msg, bool input, bool front) {
 }
 
 bool TWindowManager::PostMessage(HWND wnd, UINT msg, WPARAM w, LPARAM l) {
-    if (wnd && !Find(wnd)) return false;
     MSG m;
     m.hwnd = wnd;
     m.message = msg;
     m.wParam = w;
     m.lParam = l;
+    if (!OnLoopThread()) {
+        // Nothing of the window system is touched from here: the loop
+        // checks the window, stamps the message and queues it.
+        {
+            std::lock_guard<std::mutex> lock(FInboxLock);
+            FInbox.push_back({m, nullptr});
+        }
+        FBackend->Wake();
+        return true;
+    }
+    if (wnd && !Find(wnd)) return false;
     m.time = DWORD(Clock().GetTickCount());
     m.pt = FCursorPos;
     Enqueue(m, false);
     return true;
+}
+
+void TWindowManager::PostThreadCall(std::function<void()> call) {
+    if (!call) return;
+    MSG m;
+    m.message = VXM_THREADCALL;
+    {
+        std::lock_guard<std::mutex> lock(FInboxLock);
+        FInbox.push_back({m, std::move(call)});
+    }
+    if (OnLoopThread()) DrainInbox();
+    else FBackend->Wake();
+}
+
+void TWindowManager::DrainInbox() {
+    std::vector<TInboxItem> items;
+    {
+        std::lock_guard<std::mutex> lock(FInboxLock);
+        if (FInbox.empty()) return;
+        items.swap(FInbox);
+    }
+    for (TInboxItem& item : items) {
+        MSG m = item.Msg;
+        if (m.hwnd && !Find(m.hwnd)) continue;
+        m.time = DWORD(Clock().GetTickCount());
+        m.pt = FCursorPos;
+        if (item.Call) {
+            m.hwnd = nullptr;
+            m.lParam = FNextThreadCall++;
+            FThreadCalls.emplace(m.lParam, std::move(item.Call));
+        }
+        Enqueue(m, false);
+    }
 }
 
 void TWindowManager::PostQuitMessage(int exitCode) {
@@ -276,6 +319,7 @@ static TRouted RouteInput(TWindowManager& wm, const MSG& raw, HWND capture, HWND
 }
 
 bool TWindowManager::PeekMessage(MSG& msg, HWND wnd, UINT min, UINT max, UINT flags) {
+    DrainInbox();
     bool remove = (flags & PM_REMOVE) != 0;
     // Posted messages first.
     for (auto it = FPosted.begin(); it != FPosted.end(); ++it) {
@@ -475,6 +519,14 @@ bool TWindowManager::TranslateMessage(const MSG& msg) {
 }
 
 LRESULT TWindowManager::DispatchMessage(const MSG& msg) {
+    if (!msg.hwnd && msg.message == VXM_THREADCALL) {
+        auto it = FThreadCalls.find(msg.lParam);
+        if (it == FThreadCalls.end()) return 0;
+        std::function<void()> call = std::move(it->second);
+        FThreadCalls.erase(it);
+        call();
+        return 0;
+    }
     if (!msg.hwnd) return 0;
     if (!Find(msg.hwnd)) return 0;
     return SendMessage(msg.hwnd, msg.message, msg.wParam, msg.lParam);
@@ -510,6 +562,7 @@ bool TWindowManager::ProcessMessage() {
     // shown paints and shows its first frame before the OS's events about
     // its mapping are read.
     if (FPosted.empty() && !FFirstFrame) FBackend->PumpEvents(0);
+    DrainInbox();
     MSG msg;
     if (!PeekMessage(msg, nullptr, 0, 0, PM_REMOVE)) {
         // The frame is painted: the next call asks the OS again.
