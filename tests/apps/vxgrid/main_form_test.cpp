@@ -1,5 +1,7 @@
 #include "tests/apps/vxgrid/vxgrid_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "apps/vxgrid/csv_export.h"
@@ -249,6 +251,153 @@ TEST(LayoutSection, KeepsToCharactersTheStoreHolds) {
     EXPECT_EQ(section.find_first_of(" ]=\n"), std::string::npos) << section;
     EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/x.db", "b"));
     EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/y.db", "a"));
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using DataFeatures = VxGridFixture;
+
+TEST_F(DataFeatures, ReferencesAreShownByTheReferencedTablesText) {
+    TColumnVX* customer = Column("customer_id.name");
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->GetTitle()->GetCaption(), "customer");
+    ASSERT_NE(Column("product_id.name"), nullptr);
+    // The key columns themselves are not shown a second time, and nothing
+    // sums a reference.
+    EXPECT_EQ(Column("customer_id"), nullptr);
+    EXPECT_NE(customer->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_NE(Column("product_id.name")->GetFooter()->GetValueType(), fvtSum);
+    const std::string name = Query("SELECT c.name FROM orders o JOIN customers c ON c.id = o.customer_id "
+                                   "WHERE o.id = 1").AsString();
+    EXPECT_EQ(Field("customer_id.name")->GetDisplayText(), name);
+    // Choosing a name stores the row's key.
+    const std::string other = Query("SELECT name FROM customers WHERE id = 7").AsString();
+    ASSERT_TRUE(Form->SetFieldText("customer_id.name", other)) << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT customer_id FROM orders WHERE id = 1"), 7);
+    // A name no row has is refused before anything is written.
+    EXPECT_FALSE(Form->SetFieldText("customer_id.name", "Nobody Of That Name"));
+    Form->CancelRecord();
+    EXPECT_EQ(QueryInt("SELECT customer_id FROM orders WHERE id = 1"), 7);
+}
+
+TEST_F(DataFeatures, CheckListsBecomePickListsAndReferencesWithoutTextStayKeys) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE codes (code INTEGER PRIMARY KEY)");
+        c.ExecSQL("CREATE TABLE tickets (id INTEGER PRIMARY KEY, state TEXT NOT NULL CHECK (state IN ('open', "
+                  "'closed', 'won''t fix')), level INTEGER CHECK (level IN (1, 2, 3)), code INTEGER REFERENCES "
+                  "codes(code), cost REAL)");
+        c.ExecSQL("INSERT INTO codes VALUES (5)");
+        c.ExecSQL("INSERT INTO tickets VALUES (1, 'open', 2, 5, 1.5)");
+    }
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "tickets")) << Errors();
+    ASSERT_NE(Column("state"), nullptr);
+    EXPECT_EQ(Column("state")->GetPickList()->GetText(), "open\nclosed\nwon't fix\n");
+    EXPECT_EQ(Column("level")->GetPickList()->GetText(), "1\n2\n3\n");
+    // A value from a list is no quantity to sum; a plain number is.
+    EXPECT_NE(Column("level")->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_EQ(Column("cost")->GetFooter()->GetValueType(), fvtSum);
+    // codes has no text to show: the key column stays as it is.
+    ASSERT_NE(Column("code"), nullptr);
+    EXPECT_EQ(Field("code")->GetFieldKind(), fkData);
+    // The database still has the last word on a value outside the list.
+    ASSERT_TRUE(Form->SetFieldText("state", "lost"));
+    EXPECT_FALSE(Form->PostRecord());
+    EXPECT_EQ(Query("SELECT state FROM tickets WHERE id = 1").AsString(), "open");
+}
+
+TEST_F(DataFeatures, TheCountArrivesFromTheBackgroundAndNumbersTheRecords) {
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    // A new filter forgets the count: the status bar says so until the
+    // answer for the filter has come back.
+    ASSERT_TRUE(Form->ApplyFilter("quantity = 2"));
+    EXPECT_EQ(Form->GetKnownCount(), -1);
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("counting\u2026"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    const std::int64_t expected = QueryInt("SELECT count(*) FROM orders WHERE quantity = 2");
+    EXPECT_EQ(Form->GetKnownCount(), expected);
+    Form->GetGrid()->SetFocus();
+    Sim.PressKey(VK_DOWN);
+    Sim.PressKey(VK_DOWN);
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 3 of " + std::to_string(expected)), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+}
+
+TEST_F(DataFeatures, ACountThatAnOwnWriteOvertookIsMadeAgain) {
+    // The answer for 300 rows comes after a row was added: it is not taken.
+    ASSERT_TRUE(Form->InsertRecord());
+    for (auto [field, text] : {std::pair{"customer_id.name", Query("SELECT name FROM customers WHERE id = 1").AsString()},
+                               std::pair{"product_id.name", Query("SELECT name FROM products WHERE id = 1").AsString()},
+                               std::pair{"order_date", std::string("1/5/2024")}, std::pair{"amount", std::string("1")},
+                               std::pair{"quantity", std::string("1")}})
+        ASSERT_TRUE(Form->SetFieldText(field, text)) << field << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 301);
+    EXPECT_EQ(Form->GetTable()->GetRecordCount(), 301);
+}
+
+TEST_F(DataFeatures, SortingGivesTheColumnsOrderWithOrWithoutAnIndex) {
+    // amount has an index, quantity has none.
+    for (const char* column : {"amount", "quantity"}) {
+        ASSERT_TRUE(Form->SortByField(column));
+        ASSERT_TRUE(Form->FinishBackgroundWork());
+        EXPECT_EQ(Form->GetKnownCount(), 300) << column;
+        std::vector<double> seen;
+        TSQLiteTable* table = Form->GetTable();
+        for (table->First(); !table->GetEOF(); table->Next()) seen.push_back(table->FieldByName(column)->GetAsFloat());
+        ASSERT_EQ(seen.size(), 300u) << column;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << column;
+        ASSERT_TRUE(Form->SortByField(column));
+        table->First();
+        EXPECT_DOUBLE_EQ(table->FieldByName(column)->GetAsFloat(),
+                         Query(std::string("SELECT max(") + column + ") FROM orders").AsFloat());
+        ASSERT_TRUE(Form->SortByField(column));
+    }
+}
+
+TEST_F(DataFeatures, EscStopsAnExportAndNothingIsWritten) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE many AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "SELECT i AS id, i * 2 AS twice FROM n");
+    }
+    ASSERT_TRUE(Form->ChooseTable("many")) << Errors();
+    vx::test::TTempFolder out{"vxgrid_csv_cancel"};
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    EXPECT_FALSE(Form->ExportCsv(out.Path("rows.csv")));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_FALSE(std::filesystem::exists(out.Path("rows.csv")));
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    // Without an Esc it goes through.
+    EXPECT_TRUE(Form->ExportCsv(out.Path("rows.csv"))) << Errors();
+    EXPECT_TRUE(std::filesystem::exists(out.Path("rows.csv")));
+}
+
+TEST_F(DataFeatures, AColumnWithASumIsWideEnoughForIt) {
+    TDBGridVX* grid = Form->GetGrid();
+    TCanvas* canvas = grid->GetCanvas();
+    for (const char* name : {"amount", "quantity"}) {
+        TColumnVX* column = Column(name);
+        canvas->GetFont()->Assign(column->GetFooter()->GetFont());
+        EXPECT_GE(column->GetWidth(), canvas->TextWidth(grid->GetFooterValue(0, column))) << name;
+    }
 }
 
 }  // namespace
