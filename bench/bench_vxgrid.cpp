@@ -110,6 +110,12 @@ struct TSession {
 void BM_Browse(benchmark::State& state) {
     const std::string small = MakeTable(1000);
     const std::string big = MakeTable(10'000'000);
+    {
+        // The first window of the process pays for the fonts and the
+        // window system's start: not part of either side.
+        TSession warm;
+        warm.Open(small);
+    }
     for (auto _ : state) {
         double open1k, open10m, end1k, end10m, page, paint;
         long rss1k, rss10m;
@@ -137,6 +143,9 @@ void BM_Browse(benchmark::State& state) {
         state.counters["ratio_page_vs_paint"] = page / paint;
         state.counters["ratio_rss_browse_10m_vs_1k"] = double(rss10m) / double(rss1k);
         state.counters["open_10m_ms"] = open10m * 1000;
+        state.counters["open_1k_ms"] = open1k * 1000;
+        state.counters["rss_1k_kb"] = double(rss1k);
+        state.counters["rss_10m_kb"] = double(rss10m);
         state.counters["end_10m_ms"] = end10m * 1000;
     }
 }
@@ -170,6 +179,32 @@ void BM_SortUnindexed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortUnindexed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whether the footers' sums can stay live on a big table: a filter change
+// on 10,000,000 rows with the sum list active (the sums are made in the
+// database) against the same change without it. Figures for the limit
+// the window keeps, not a goal of their own.
+void BM_LiveSums(benchmark::State& state) {
+    const std::string big = MakeTable(10'000'000);
+    for (auto _ : state) {
+        double with = 0, without = 0;
+        for (bool sums : {false, true}) {
+            TSession s;
+            s.Open(big);
+            s.Form->FinishBackgroundWork();
+            s.Form->GetGrid()->GetSumList()->SetActive(sums);
+            s.Sim.ProcessMessages();
+            const double t = Seconds([&] {
+                s.Form->ApplyFilter("qty = 3");
+                s.Sim.ProcessMessages();
+            });
+            (sums ? with : without) = t;
+        }
+        state.counters["filter_10m_sums_ms"] = with * 1000;
+        state.counters["filter_10m_nosums_ms"] = without * 1000;
+    }
+}
+BENCHMARK(BM_LiveSums)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
