@@ -26,6 +26,8 @@ constexpr std::int64_t LiveSumsRowLimit = 2'000'000;
 // arrived has ended.
 constexpr UINT WM_VXGRID_NUMBER = WM_USER + 0x51;
 constexpr int TableListWidth = 180;
+// Characters a lookup column shows at first.
+constexpr int LookupDisplayWidth = 24;
 constexpr int FilterBarHeight = 30;
 // A column is widened for its footer's sum up to this width.
 constexpr int MaxFooterFitWidth = 260;
@@ -393,6 +395,7 @@ void TVxGridForm::CloseTable() {
         // The old table's sums and columns go before the grid meets another
         // dataset.
         FGrid->GetSumList()->SetActive(false);
+        FStaticCountField.clear();
         FGrid->BeginLayout();
         FGrid->SetFrozenCols(0);
         FGrid->GetColumns()->Clear();
@@ -444,6 +447,8 @@ void TVxGridForm::ShowTable(const std::string& table) {
         field->SetLookupResultField(lookup.RefText);
         field->SetLookupCache(true);
         field->SetSize(60);
+        // Wide enough for a name, not for the longest one possible.
+        field->SetDisplayWidth(LookupDisplayWidth);
         field->SetDataSet(data);
     }
     data->Open();
@@ -455,6 +460,7 @@ void TVxGridForm::ShowTable(const std::string& table) {
 }
 
 void TVxGridForm::SetUpGrid() {
+    FStaticCountField.clear();
     FGrid->BeginLayout();
     TFinally done([this] { FGrid->EndLayout(); });
     TDBGridColumnsVX* columns = FGrid->GetColumns();
@@ -521,7 +527,29 @@ void TVxGridForm::SetUpGrid() {
             column->GetFooter()->SetValueType(fvtSum);
     }
     const bool liveSums = FSchema.RowsEstimate >= 0 && FSchema.RowsEstimate <= LiveSumsRowLimit;
+    if (!liveSums) {
+        // Without the sum list the footers would show zeros: the sums stay
+        // blank and the count footer shows the count once it is known.
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            TColumnFooterVx* footer = columns->GetColumn(i)->GetFooter();
+            if (footer->GetValueType() == fvtSum || footer->GetValueType() == fvtCount) {
+                footer->SetValueType(fvtStaticText);
+                footer->SetValue("");
+            }
+        }
+        FStaticCountField = columns->GetCount() > 0 ? columns->GetColumn(0)->GetFieldName() : std::string();
+    }
     FGrid->GetSumList()->SetActive(liveSums);
+}
+
+void TVxGridForm::ShowStaticCount(const std::string& text) {
+    if (FStaticCountField.empty()) return;
+    TDBGridColumnsVX* columns = FGrid->GetColumns();
+    for (int i = 0; i < columns->GetCount(); ++i)
+        if (columns->GetColumn(i)->GetFieldName() == FStaticCountField) {
+            columns->GetColumn(i)->GetFooter()->SetValue(text);
+            return;
+        }
 }
 
 void TVxGridForm::FitFooterWidths() {
@@ -708,6 +736,7 @@ void TVxGridForm::ForgetCount() {
     if (FCounter) FCounter->Cancel();
     FKnownCount = -1;
     FCountPending = false;
+    ShowStaticCount("");
     // Numbered records would make the dataset count in this thread.
     if (FTable && FTable->GetSequenced()) FTable->SetSequenced(false);
 }
@@ -768,6 +797,7 @@ bool TVxGridForm::FinishBackgroundWork(int timeoutMs) {
 void TVxGridForm::CountArrived(std::int64_t count) {
     FCountPending = false;
     FKnownCount = count;
+    ShowStaticCount(count >= 0 ? Thousands(count) : std::string());
     // Records are numbered from now on (the scroll bar counts them); an
     // edit in progress is left alone until it ends.
     if (count >= 0 && FTable && FTable->GetState() == dsBrowse && !FTable->GetSequenced()) FTable->SetSequenced(true);

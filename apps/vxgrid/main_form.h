@@ -124,6 +124,7 @@ private:
     bool LongWorkProgress(const std::string& text);
     // Widens columns whose footer sum does not fit them (up to a limit).
     void FitFooterWidths();
+    void ShowStaticCount(const std::string& text);
     void UpdateStatus();
     void DataChange(TObject* sender, TField* field);
     void StateChange(TObject* sender);
@@ -151,6 +152,9 @@ private:
     TTableSchema FSchema;
     std::int64_t FKnownCount = -1;
     bool FCountPending = false;
+    // The column whose footer shows the count when the sum list is off
+    // (a big table); "" when the sum list counts.
+    std::string FStaticCountField;
     int FCountTries = 0;
     std::unique_ptr<TSQLiteRowCounter> FCounter;
     bool FBusy = false;

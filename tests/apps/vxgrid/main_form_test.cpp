@@ -402,3 +402,32 @@ TEST_F(DataFeatures, AColumnWithASumIsWideEnoughForIt) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using BigTables = VxGridFixture;
+
+TEST_F(BigTables, WithoutLiveSumsTheFootersShowNoZerosAndTheCountOnceKnown) {
+    // Its largest rowid makes the table look far too big for live sums.
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE wide (id INTEGER PRIMARY KEY, amount REAL)");
+        c.ExecSQL("INSERT INTO wide VALUES (1, 2.5), (2, 4), (50000000, 1)");
+    }
+    ASSERT_TRUE(Form->ChooseTable("wide")) << Errors();
+    TDBGridVX* grid = Form->GetGrid();
+    EXPECT_FALSE(grid->GetSumList()->GetActive());
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "3");
+    EXPECT_EQ(grid->GetFooterValue(0, Column("amount")), "");
+    ASSERT_TRUE(Form->ApplyFilter("amount > 2"));
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "");
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "2");
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
