@@ -82,6 +82,8 @@ TCustomDBGridVX::TCustomDBGridVX(TComponent* owner) : TCustomGrid(owner) {
     FOptions = DefaultDBGridOptions;
 
     grid_detail::AcquireSharedTextBitmap();
+    FHorzScrollBar = std::make_unique<TDBGridVxScrollBar>(this, sbHorizontal);
+    FVertScrollBar = std::make_unique<TDBGridVxScrollBar>(this, sbVertical);
     SetScrollBars(ssHorizontal);
     TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine,
                                          goColSizing, goColMoving, goEditing, goTabs});
@@ -116,6 +118,8 @@ TCustomDBGridVX::~TCustomDBGridVX() {
     FColumns.reset();
     FSumList.reset();
     FVisibleColumns.Clear();
+    FHorzScrollBar.reset();
+    FVertScrollBar.reset();
     FDataLink.reset();
     FIndicators.reset();
     FTitleFont.reset();
@@ -344,6 +348,8 @@ void TCustomDBGridVX::InternalLayout() {
     }
     SetColumnAttributes();
     UpdateRowCount();
+    // The page of the vertical bar is the data rows the new layout shows.
+    UpdateScrollBar();
     UpdateActive();
     Invalidate();
     ++FLayoutPassCount;

@@ -50,6 +50,7 @@
 #include "grid/grid_data_link.h"
 #include "grid/grid_types.h"
 #include "grid/head_tree.h"
+#include "grid/scroll_bar_vx.h"
 #include "platform/classes/filer.h"
 #include "platform/graphics/gdi.h"
 #include "platform/graphics/imagelist.h"
@@ -83,6 +84,10 @@ private:
 TEditStyle GetColumnEditStyle(const TColumnVX* column);
 // Paints a cell's edit button of that style into rect; nothing for esSimple.
 void DrawEditButton(HDC dc, TEditStyle style, const TRect& rect, bool down, bool active);
+// Invalidates every cell of a raw row.
+void InvalidateGridRow(TCustomGrid* grid, int row);
+// Whether p lies in r, its right and bottom edges included.
+bool PointInRectInclusive(TPoint p, const TRect& r);
 
 class TCustomDBGridVX : public TCustomGrid {
 public:
@@ -272,11 +277,31 @@ public:
     // The start of a full recalculation: raises OnSumListRecalcAll.
     void SumListRecalcAll(TObject* sender);
 
+    // --- mouse (grid_mouse.cpp)
+    // The tracked title button shows pressed while (x, y) lies on it.
+    void TrackButton(int x, int y);
+    // Ends the tracking of a title button, a data-area drag or a row
+    // selection drag: the button pops up, the scroll timer stops and the
+    // mouse is released.
+    void StopTracking();
+    // One step of scrolling while a drag is beyond the data area: up to 8
+    // records per tick, faster the farther the mouse is; arms the timer,
+    // or stops it when the mouse is back inside.
+    void TimerScroll();
+    void StopTimer();
+
+    // --- scroll bars (grid_scrollbar.cpp). The vertical bar counts records
+    // of the dataset (through the sum list), not rows of the grid.
+    TDBGridVxScrollBar* GetHorzScrollBar() const { return FHorzScrollBar.get(); }
+    void SetHorzScrollBar(TDBGridVxScrollBar* value) { FHorzScrollBar->Assign(value); }
+    TDBGridVxScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
+    void SetVertScrollBar(TDBGridVxScrollBar* value) { FVertScrollBar->Assign(value); }
+
     // --- events. All are published, so forms may assign them; the ones
     // marked "not raised yet" belong to features that are not built yet
     // (the grid's own mouse handling, the editor's buttons).
-    TDBGridVXClickEvent OnCellClick;      // not raised yet
-    TDBGridVXClickEvent OnTitleClick;     // not raised yet
+    TDBGridVXClickEvent OnCellClick;
+    TDBGridVXClickEvent OnTitleClick;
     TNotifyEvent OnColEnter;
     TNotifyEvent OnColExit;
     TMovedEvent OnColumnMoved;
@@ -285,9 +310,9 @@ public:
     TNotifyEvent OnEditButtonClick;       // not raised yet
     TDrawFooterCellEvent OnDrawFooterCell;
     TGetFooterParamsEvent OnGetFooterParams;
-    TCheckTitleVXBtnEvent OnCheckButton;  // not raised yet
+    TCheckTitleVXBtnEvent OnCheckButton;
     TGetBtnVXParamsEvent OnGetBtnParams;
-    TTitleVXClickEvent OnTitleBtnClick;   // not raised yet
+    TTitleVXClickEvent OnTitleBtnClick;
     TGetCellVXParamsEvent OnGetCellParams;
     TNotifyEvent OnSumListRecalcAll;
 
@@ -302,6 +327,7 @@ public:
     friend class TGridDataLinkVX;
     friend class TDBGridColumnsVX;
     friend class TColumnVX;
+    friend class TDBGridVxScrollBar;
 
 protected:
     virtual void DefineFieldMap();
@@ -365,6 +391,25 @@ protected:
     void CMDeferLayout(TMessage& message);
     void WMSize(TMessage& message);
 
+    // --- mouse (grid_mouse.cpp)
+    void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
+    void MouseMove(TShiftState shift, int x, int y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, int x, int y) override;
+    // Lets OnCheckButton enable or disable a title button; false for a
+    // column that does not exist.
+    virtual void CheckTitleButton(int dataCol, bool& enabled);
+    virtual void DoTitleClick(int dataCol, TColumnVX* column);
+    virtual void TitleClick(TColumnVX* column);
+    // The base grid's timed scrolling moves the dataset up and down.
+    void TimedScroll(TGridScrollDirection direction) override;
+    void WMTimer(TMessage& message);
+    void WMCancelMode(TMessage& message);
+    void WMSetCursor(TMessage& message);
+    void CMDesignHitTest(TMessage& message);
+    // --- scroll bars (grid_scrollbar.cpp)
+    void WMVScroll(TMessage& message);
+    void WMHScroll(TMessage& message);
+
     VX_MESSAGE_MAP(TCustomGrid)
         VX_MESSAGE(CM_FONTCHANGED, CMFontChanged)
         VX_MESSAGE(CM_PARENTFONTCHANGED, CMParentFontChanged)
@@ -374,6 +419,12 @@ protected:
         VX_MESSAGE(WM_SETFOCUS, WMSetFocus)
         VX_MESSAGE(WM_KILLFOCUS, WMKillFocus)
         VX_MESSAGE(CM_EXIT, CMExit)
+        VX_MESSAGE(WM_TIMER, WMTimer)
+        VX_MESSAGE(WM_CANCELMODE, WMCancelMode)
+        VX_MESSAGE(WM_SETCURSOR, WMSetCursor)
+        VX_MESSAGE(CM_DESIGNHITTEST, CMDesignHitTest)
+        VX_MESSAGE(WM_VSCROLL, WMVScroll)
+        VX_MESSAGE(WM_HSCROLL, WMHScroll)
     VX_END_MESSAGE_MAP
 
     // --- where the layout and the data reactions meet the scroll bars, the
@@ -383,11 +434,13 @@ protected:
     void ClearSelectedRows();
     // Tells the selected rows that the data link became (in)active.
     void SelectedRowsLinkActive(bool value);
-    // Does nothing yet: the grid runs no vertical scroll bar of its own.
+    // Sets the vertical bar from the record number and count, or as a
+    // five-position gauge when the dataset cannot number its records;
+    // changes nothing when the bar already shows that.
     void UpdateScrollBar();
-    // False: the grid shows no vertical scroll bar yet.
+    // Whether the window shows the vertical bar now.
     bool VertScrollBarShowing() const;
-    // True: the horizontal bar has no settings of its own yet.
+    // Whether the horizontal bar may show.
     bool HorzScrollBarVisible() const;
     // Data rows fully visible between the titles and the footers.
     int VisibleDataRowCount() const;
@@ -490,6 +543,26 @@ protected:
     bool FAnchorWasSelected = false;
     bool FSelectToggles = false;
     bool FColExitRunning = false;
+    // Mouse tracking (grid_mouse.cpp): a press tracked with the mouse
+    // captured (a title button, or a drag in the data area or over the
+    // indicator), the right button passed on as the left one for a column
+    // drag, the key image cell of the last press, the last move while
+    // tracking, and the drag scrolling timer.
+    bool FTitleBtnTracking = false;
+    bool FDataAreaTracking = false;
+    bool FRowSelectDragging = false;
+    bool FRightButtonMoving = false;
+    TGridCoord FKeyImageClickCell{-1, -1};
+    TPoint FLastMousePos;
+    TShiftState FLastMouseShift;
+    bool FScrollTimerActive = false;
+    // Scroll bars (grid_scrollbar.cpp). A tracked thumb drag moved the
+    // dataset, so the notice that ends it is ignored once; in gauge mode
+    // the drag acts once per position it reaches, starting from this one.
+    std::unique_ptr<TDBGridVxScrollBar> FHorzScrollBar;
+    std::unique_ptr<TDBGridVxScrollBar> FVertScrollBar;
+    bool FThumbTracked = false;
+    int FGaugeTrackPos = -1;
 
 private:
     friend class TDBGridVxSumList;

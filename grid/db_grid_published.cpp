@@ -39,6 +39,8 @@ VX_PUBLISHED(TDBGridVX, TCustomControl) {
     Property("DrawMemoText", &G::GetDrawMemoText, &G::SetDrawMemoText);
     Property("OptionsVx", &G::GetOptionsVx, &G::SetOptionsVx).Default(DefaultDBGridVxOptions);
     Property("SumList", &G::GetSumList, &G::SetSumList);
+    Property("HorzScrollBar", &G::GetHorzScrollBar, &G::SetHorzScrollBar);
+    Property("VertScrollBar", &G::GetVertScrollBar, &G::SetVertScrollBar);
 
     Event("OnCellClick", &G::OnCellClick);
     Event("OnColEnter", &G::OnColEnter);

@@ -8,14 +8,6 @@
 
 namespace vx {
 
-// Does nothing yet: the grid runs no vertical scroll bar of its own, and
-// the base grid's bar settings stay as they are.
-void TCustomDBGridVX::UpdateScrollBar() {}
-// Answers false yet: the grid shows no vertical scroll bar.
-bool TCustomDBGridVX::VertScrollBarShowing() const { return false; }
-// Answers true yet: the horizontal bar has no settings of its own.
-bool TCustomDBGridVX::HorzScrollBarVisible() const { return true; }
-
 // Data rows fully visible between the titles and the footers.
 int TCustomDBGridVX::VisibleDataRowCount() const {
     return std::max(1, GetVisibleRowCount() - (FFooterRowCount > 0 ? FFooterRowCount + 1 : 0));

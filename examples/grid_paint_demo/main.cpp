@@ -1,13 +1,18 @@
 // Orders with their customers in the data-aware grid: the titles are
 // grouped in two levels ("Customer|Name", "Order|Date", ...), the order
-// number stays frozen at the left, the orders are marked sorted by date,
-// the payment method is a key list shown as texts and the status a key
-// list shown as small pictures. The grid shows the orders only: moving
-// through them with the keys or the mouse, stepping a status and editing
-// are still to come.
+// number stays frozen at the left, the payment method is a key list shown
+// as texts and the status a key list shown as small pictures. The orders
+// live in an SQLite table: a click on a title sorts them by that column
+// (again: the other way round) and marks the title, clicks on the row
+// numbers select orders (with Ctrl one more, with Alt+Shift a range, or
+// drag over them), a click on a status steps it, and the scroll bar moves
+// through the orders.
 //
 //   grid_paint_demo                      opens the window
 //   grid_paint_demo --screenshot F.png   renders once, saves the window's pixels, exits
+//   grid_paint_demo --exercise --screenshot F.png
+//                                        first sorts by amount, largest first, and
+//                                        selects three orders with the mouse
 //   grid_paint_demo --pg CONNINFO        shows the table "orders" of a PostgreSQL
 //                                        database (a libpq connection string or URI;
 //                                        the table is made with the demo's orders
@@ -15,6 +20,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@
 #include "platform/graphics/bitmap.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/rtl/datetime.h"
+#include "platform/win/keys.h"
 #include "platform/win/simulator.h"
 
 using namespace vx;
@@ -56,6 +63,23 @@ const TOrder Orders[] = {
     {10258, "Ernst Handel", "Graz", 2024, 7, 17, 1614.88, "K", 0},
     {10259, "Centro comercial Moctezuma", "Mexico D.F.", 2024, 7, 18, 100.80, "C", 1},
 };
+
+// The orders to show: the ones above, then more made from them (later
+// dates, other amounts), enough to scroll through.
+std::vector<TOrder> AllOrders() {
+    std::vector<TOrder> all(std::begin(Orders), std::end(Orders));
+    const int count = int(all.size());
+    for (int i = 0; i < 48; ++i) {
+        TOrder o = Orders[(i * 5) % count];
+        o.No = 10260 + i;
+        o.Month = 8 + i / 24;
+        o.Day = 1 + i % 24;
+        o.Amount = double((i * 3719) % 4000) + (i % 7) * 0.25;
+        o.Status = i % 3;
+        all.push_back(o);
+    }
+    return all;
+}
 
 // A filled dot of colour on a transparent square, for the status column.
 void AddDot(TImageList& list, TColor color) {
@@ -89,7 +113,7 @@ TDataSet* OpenServerOrders(TComponent* owner) {
         connection->ExecSQL(
             "CREATE TABLE orders (\"OrderNo\" integer PRIMARY KEY, \"Customer\" varchar(40), \"City\" varchar(30),"
             " \"OrderDate\" date, \"Amount\" numeric(12, 2), \"Payment\" char(1), \"Status\" integer)");
-        for (const TOrder& o : Orders)
+        for (const TOrder& o : AllOrders())
             connection->ExecSQL("INSERT INTO orders VALUES ($1, $2, $3, $4, $5, $6, $7)",
                                 {TVariant(o.No), TVariant(o.Customer), TVariant(o.City),
                                  TVariant::FromDateTime(EncodeDate(o.Year, o.Month, o.Day)),
@@ -109,39 +133,56 @@ public:
         SetCaption(PGConnectionString.empty() ? "Orders" : "Orders on the server");
         SetBounds(100, 100, 760, 320);
         if (!PGConnectionString.empty()) {
-            FServerData = OpenServerOrders(this);
+            auto* table = static_cast<TPGTable*>(OpenServerOrders(this));
+            FServerData = table;
+            FSortBy = [table](const std::string& order) { table->SetIndexFieldNames(order); };
         } else {
-            FillMemoryOrders();
+            FillLocalOrders();
+            FSortBy = [this](const std::string& order) { FData->SetIndexFieldNames(order); };
         }
         FSource = new TDataSource(this);
         FSource->SetDataSet(FServerData ? FServerData : FData);
         BuildGrid();
     }
 
+    TDBGridVX* Grid() const { return FGrid; }
+
 private:
-    void FillMemoryOrders() {
-        FData = new TMemDataSet(this);
-        auto& defs = FData->GetFieldDefs();
-        defs.Add("OrderNo", ftInteger);
-        defs.Add("Customer", ftString, 40);
-        defs.Add("City", ftString, 30);
-        defs.Add("OrderDate", ftDate);
-        defs.Add("Amount", ftCurrency);
-        defs.Add("Payment", ftString, 1);
-        defs.Add("Status", ftInteger);
-        FData->CreateDataSet();
-        for (const TOrder& o : Orders) {
-            FData->Append();
-            FData->FieldByName("OrderNo")->SetAsInteger(o.No);
-            FData->FieldByName("Customer")->SetAsString(o.Customer);
-            FData->FieldByName("City")->SetAsString(o.City);
-            FData->FieldByName("OrderDate")->SetAsDateTime(EncodeDate(o.Year, o.Month, o.Day));
-            FData->FieldByName("Amount")->SetAsCurrency(o.Amount);
-            FData->FieldByName("Payment")->SetAsString(o.Payment);
-            FData->FieldByName("Status")->SetAsInteger(o.Status);
-            FData->Post();
+    // The orders in an SQLite database in memory.
+    void FillLocalOrders() {
+        auto* connection = new TSQLiteConnection(this);
+        connection->SetDatabaseName(":memory:");
+        connection->Open();
+        connection->ExecSQL(
+            "CREATE TABLE orders (OrderNo INTEGER PRIMARY KEY, Customer VARCHAR(40), City VARCHAR(30),"
+            " OrderDate DATE, Amount CURRENCY, Payment CHAR(1), Status INTEGER)");
+        connection->ExecSQL("BEGIN");
+        for (const TOrder& o : AllOrders()) {
+            char date[16];
+            std::snprintf(date, sizeof date, "%04d-%02d-%02d", o.Year, o.Month, o.Day);
+            connection->ExecSQL("INSERT INTO orders VALUES (?, ?, ?, ?, ?, ?, ?)",
+                                {TVariant(o.No), TVariant(o.Customer), TVariant(o.City), TVariant(date),
+                                 TVariant(o.Amount), TVariant(o.Payment), TVariant(o.Status)});
         }
-        FData->First();
+        connection->ExecSQL("COMMIT");
+        FData = new TSQLiteTable(this);
+        FData->SetConnection(connection);
+        FData->SetTableName("orders");
+        FData->SetIndexFieldNames("OrderDate;OrderNo");
+        // Numbered records: the scroll bar's thumb shows where the order is.
+        FData->SetSequenced(true);
+        FData->Open();
+    }
+
+    // A title click sorts by its column, ascending first and then the other
+    // way round on each click; the title shows the order.
+    void SortByTitle(TColumnVX* column) {
+        const bool ascending = column->GetTitle()->GetSortMarker() != smDownVx;
+        FSortBy(column->GetFieldName() + (ascending ? "" : " DESC"));
+        for (TCollectionItem* item : *FGrid->GetColumns()) {
+            auto* c = static_cast<TColumnVX*>(item);
+            c->GetTitle()->SetSortMarker(c != column ? smNoneVx : ascending ? smDownVx : smUpVx);
+        }
     }
 
     void BuildGrid() {
@@ -156,6 +197,7 @@ private:
         FGrid->GetColumns()->Clear();
         FGrid->WriteUseMultiTitle(true);
         FGrid->SetOptionsVx({dghFixed3D, dghFrozen3D, dghHighlightFocus, dghClearSelection});
+        FGrid->SetOptions(FGrid->GetOptions() + dgMultiSelect);
         struct TColumnSetup {
             const char* Field;
             const char* Caption;
@@ -169,7 +211,9 @@ private:
             column->SetFieldName(setup.Field);
             column->GetTitle()->SetCaption(setup.Caption);
             column->SetWidth(setup.Width);
+            column->GetTitle()->SetTitleButton(true);
         }
+        FGrid->OnTitleBtnClick = [this](TObject*, int, TColumnVX* column) { SortByTitle(column); };
         TColumnVX* payment = FGrid->GetColumns()->GetColumn(5);
         payment->GetKeykList()->SetText("C\nK\nT");
         payment->GetPickList()->SetText("Card\nCash\nTransfer");
@@ -203,12 +247,40 @@ private:
         SetActiveControl(FGrid);
     }
 
-    TMemDataSet* FData = nullptr;
+    TSQLiteTable* FData = nullptr;
     TDataSet* FServerData = nullptr;
+    std::function<void(const std::string&)> FSortBy;
     TDataSource* FSource = nullptr;
     std::unique_ptr<TImageList> FStatusImages;
     TDBGridVX* FGrid = nullptr;
 };
+
+// The gestures of --exercise, as a user makes them: two clicks on the
+// "Amount" title (ascending, then largest first), then a click on the row
+// number of the second row and Ctrl+clicks on the fourth and fifth.
+void Exercise(TPaintDemoForm& form) {
+    TSimulator sim;
+    TDBGridVX* grid = form.Grid();
+    HWND wnd = grid->GetHandle();
+    auto centre = [&](int col, int row) {
+        const TRect r = grid->CellRect(col, row);
+        return TPoint{(r.Left + r.Right) / 2, r.Bottom - 4};
+    };
+    auto click = [&](TPoint p, TShiftState shift = {}) {
+        sim.Click(wnd, p, mbLeft, shift);
+        sim.Manager().ForgetLastClick();
+    };
+    const int amount = grid->DataToRawColumn(4);
+    click(centre(amount, 0));
+    click(centre(amount, 0));
+    click(centre(0, 2));
+    click(centre(0, 4), {ssCtrl});
+    click(centre(0, 5), {ssCtrl});
+    sim.ProcessMessages();
+    std::printf("sorted by \"%s\", %d orders selected\n",
+                static_cast<TSQLiteTable*>(grid->GetDataSource()->GetDataSet())->GetIndexFieldNames().c_str(),
+                grid->GetBookmarks()->GetCount());
+}
 
 }  // namespace
 
@@ -224,6 +296,9 @@ int main(int argc, char** argv) {
         args.push_back(argv[i]);
     }
     return examples::RunExample<TPaintDemoForm>(
-        {"grid_paint_demo", "Orders", {}, "[--pg CONNINFO] [--screenshot FILE.png]"}, static_cast<int>(args.size()),
-        args.data());
+        {"grid_paint_demo", "Orders", {"--exercise"}, "[--pg CONNINFO] [--exercise] [--screenshot FILE.png]"},
+        static_cast<int>(args.size()), args.data(), [](TPaintDemoForm& form, const examples::TExampleArgs& args) {
+            if (args.Has("--exercise") && PGConnectionString.empty()) Exercise(form);
+            return examples::SaveWindowShot(form.GetHandle(), args.Screenshot);
+        });
 }

@@ -228,12 +228,15 @@ void TDataSet::SetRecNo(int value) {
     int count = InternalGetRecordCount();
     value = std::clamp(value, 1, std::max(count, 1));
     int current = GetRecNo();
-    if (current > 0) {
+    // A near record is moved to, so that the controls scroll; a far one is
+    // gone to by its bookmark instead of reading every record between.
+    if (current > 0 && std::abs(value - current) <= std::max(FCount, 1)) {
         if (value != current) MoveBy(value - current);
         return;
     }
     TBookmark bookmark;
     if (InternalGetBookmarkAt(value, bookmark)) GotoBookmark(bookmark);
+    else if (current > 0 && value != current) MoveBy(value - current);
 }
 
 bool TDataSet::IsEmpty() const { return !GetActive() || (FCount == 0 && FState != dsInsert); }

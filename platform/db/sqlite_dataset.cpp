@@ -415,42 +415,61 @@ void TSQLiteDataSet::IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& id
 
 int TSQLiteDataSet::FetchPage(const TSQLiteKey* key, bool forward, bool inclusive, int limit) {
     if (limit <= 0) return 0;
-    TSQLiteBuilder sql;
-    std::int64_t firstPosition = 0;
-    if (FKeysetMode) {
-        sql << "SELECT " << FSelectList << " " << FFrom;
-        if (!FWhere.Empty() || key) sql << " WHERE ";
-        if (!FWhere.Empty()) sql.Append(FWhere);
-        if (key) {
-            if (!FWhere.Empty()) sql << " AND ";
-            FKeyset.Condition(sql, *key, forward, inclusive);
+    if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
+    int got = 0;
+    FPageStale = false;
+    // Reads the rows of sql into the page after those it holds.
+    auto read = [&](const TSQLiteBuilder& sql, std::int64_t firstPosition) {
+        TSQLiteStatement& stmt = Statement(sql.SQL());
+        for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
+        for (std::size_t i = 0; i < sql.Binds().size(); ++i)
+            sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
+        ++FReadStatements;
+        TFinally reset([&] { stmt.Reset(); });
+        while (got < limit && stmt.Step()) {
+            // The versions, in the page's own read transaction.
+            if (got == 0) FPageStale = NoteVersions();
+            std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
+            if (!row) row = std::make_unique<TRow>();
+            ReadRow(stmt, firstPosition + got, *row);
+            ++got;
         }
-        sql << " ORDER BY " << FKeyset.OrderBy(!forward) << " LIMIT ";
-        sql.Param(TSQLiteValue::FromInt(limit));
+    };
+    if (FKeysetMode) {
+        // Towards the NULLs of a first column that may hold them, the rows
+        // with values come first, within the index range, and the NULLs
+        // after them: one condition for both would scan the table.
+        const bool nullsApart = key && FKeyset.NullsTrailBehind(*key, forward);
+        auto select = [&](TSQLiteBuilder& sql, const TSQLiteKeyset& keyset, bool firstNull, int rows) {
+            sql << "SELECT " << FSelectList << " " << FFrom;
+            if (!FWhere.Empty() || key) sql << " WHERE ";
+            if (!FWhere.Empty()) sql.Append(FWhere);
+            if (key) {
+                if (!FWhere.Empty()) sql << " AND ";
+                if (firstNull) sql << QuoteIdentifier(FKeyset.Columns()[0].Name) << " IS NULL";
+                else keyset.Condition(sql, *key, forward, inclusive);
+            }
+            sql << " ORDER BY " << FKeyset.OrderBy(!forward) << " LIMIT ";
+            sql.Param(TSQLiteValue::FromInt(rows));
+        };
+        TSQLiteBuilder sql;
+        select(sql, nullsApart ? FKeyset.WithoutFirstNulls() : FKeyset, false, limit);
+        read(sql, 0);
+        if (nullsApart && got < limit) {
+            TSQLiteBuilder nulls;
+            select(nulls, FKeyset, true, limit - got);
+            read(nulls, 0);
+        }
     } else {
+        std::int64_t firstPosition = 0;
         std::int64_t count = 0;
         if (!PositionRange(key, forward, inclusive, limit, firstPosition, count)) return 0;
+        TSQLiteBuilder sql;
         sql << "SELECT " << FSelectList << " " << FFrom << " LIMIT ";
         sql.Param(TSQLiteValue::FromInt(count));
         sql << " OFFSET ";
         sql.Param(TSQLiteValue::FromInt(firstPosition - 1));
-    }
-    TSQLiteStatement& stmt = Statement(sql.SQL());
-    for (std::size_t i = 0; i < FQueryParams.size(); ++i) stmt.Bind(static_cast<int>(i) + 1, FQueryParams[i]);
-    for (std::size_t i = 0; i < sql.Binds().size(); ++i)
-        sql.Binds()[i].Bind(stmt, static_cast<int>(FQueryParams.size() + i) + 1);
-    ++FReadStatements;
-    TFinally reset([&] { stmt.Reset(); });
-    if (FPage.size() < static_cast<std::size_t>(limit)) FPage.resize(static_cast<std::size_t>(limit));
-    int got = 0;
-    FPageStale = false;
-    while (got < limit && stmt.Step()) {
-        // The versions, in the page's own read transaction.
-        if (got == 0) FPageStale = NoteVersions();
-        std::unique_ptr<TRow>& row = FPage[static_cast<std::size_t>(got)];
-        if (!row) row = std::make_unique<TRow>();
-        ReadRow(stmt, firstPosition + got, *row);
-        ++got;
+        read(sql, firstPosition);
     }
     if (got == 0) FPageStale = NoteVersions();
     if (!FKeysetMode && !forward) std::reverse(FPage.begin(), FPage.begin() + got);
@@ -521,7 +540,33 @@ int TSQLiteDataSet::InternalCompareBookmarks(const TBookmark& a, const TBookmark
 
 // --- record numbers and the count
 
+bool TSQLiteDataSet::DenseRowids(std::int64_t& first, std::int64_t& last) const {
+    if (!FKeysetMode || !FIntegerRowid || FKeyset.Size() != 1 || !FWhere.Empty() ||
+        !SameText(FKeyset.Columns()[0].Name, FIdentityNames.front()))
+        return false;
+    auto* self = const_cast<TSQLiteDataSet*>(this);
+    if (FRecordCount < 0) FRecordCount = CountWhere(nullptr);
+    if (FRecordCount <= 0) return false;
+    const std::string column = QuoteIdentifier(FIdentityNames.front());
+    // Apart, so that each is one step of the rowid's b-tree.
+    TSQLiteStatement& stmt = self->Statement("SELECT (SELECT min(" + column + ") " + FFrom + "), (SELECT max(" +
+                                             column + ") " + FFrom + ")");
+    ++FReadStatements;
+    TFinally reset([&] { stmt.Reset(); });
+    if (!stmt.Step()) return false;
+    first = stmt.ColumnInt64(0);
+    last = stmt.ColumnInt64(1);
+    return last - first + 1 == FRecordCount;
+}
+
 bool TSQLiteDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
+    std::int64_t first = 0, last = 0;
+    if (DenseRowids(first, last)) {
+        if (recNo < 1 || recNo > FRecordCount) return false;
+        const std::int64_t rowid = FKeyset.Columns()[0].Descending ? last - (recNo - 1) : first + (recNo - 1);
+        bookmark = MakeBookmark({TSQLiteValue::FromInt(rowid)});
+        return true;
+    }
     TSQLiteBuilder sql;
     sql << "SELECT " << FKeyset.SelectList() << " " << FFrom;
     if (!FWhere.Empty()) {
@@ -535,6 +580,12 @@ bool TSQLiteDataSet::KeyAtRecNo(int recNo, TBookmark& bookmark) {
 
 std::int64_t TSQLiteDataSet::CountRows(const TSQLiteKey* before) const {
     if (!before) return CountWhere(nullptr);
+    std::int64_t first = 0, last = 0;
+    if (before->size() == 1 && (*before)[0].Type == svtInteger && DenseRowids(first, last)) {
+        const std::int64_t rowid = (*before)[0].Int;
+        const std::int64_t count = last - first + 1;
+        return std::clamp<std::int64_t>(FKeyset.Columns()[0].Descending ? last - rowid : rowid - first, 0, count);
+    }
     TSQLiteBuilder condition;
     FKeyset.Condition(condition, *before, false, false);
     return CountWhere(&condition);
@@ -1029,6 +1080,13 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
     FFixedWhere = TSQLiteBuilder();
     FIdentityNames = info.RowIdentity();
     FRowidIdentity = !FIdentityNames.empty() && FIdentityNames.back() == info.RowidName;
+    // The rows are told apart by the rowid alone (by that name or by the
+    // column that stands for it): integers, unique, in the rowid's order.
+    FIntegerRowid = false;
+    if (FIdentityNames.size() == 1 && !info.WithoutRowid && !info.IsView) {
+        const int index = info.FindColumn(FIdentityNames.front());
+        FIntegerRowid = FRowidIdentity || (index >= 0 && info.Columns[static_cast<std::size_t>(index)].RowidAlias);
+    }
     FReadOnlyReason.clear();
     if (info.IsView) FReadOnlyReason = "'" + info.Name + "' is a view.";
     else if (FIdentityNames.empty())

@@ -134,6 +134,7 @@ protected:
     std::vector<std::string> FIdentityNames;  // key columns in the written table
     std::vector<int> FIdentityFields;         // their field definitions (-1 = not a field)
     bool FRowidIdentity = false;      // identity ends with the rowid (no key that is never NULL)
+    bool FIntegerRowid = false;       // identity is the rowid alone (or the column that stands for it)
     std::string FReadOnlyReason;      // why the source cannot be written ("" when it can)
     std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
     bool FRevalidating = false;       // PrepareSource runs again after the schema changed
@@ -168,6 +169,11 @@ private:
     bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) override;
     std::int64_t CountRows(const TSQLiteKey* before) const override;
     bool KeyAtRecNo(int recNo, TBookmark& bookmark) override;
+    // A table read in the order of its rowid alone, without conditions,
+    // whose rowids run without a gap from first: record numbers follow
+    // from the rowids, so a jump to a number counts nothing. The count is
+    // the kept one; first and last are read from the rowid's own index.
+    bool DenseRowids(std::int64_t& first, std::int64_t& last) const;
     std::size_t KeySize() const override { return FKeyset.Size(); }
     bool HasConditions() const override { return !FWhere.Empty(); }
     void IdentityCondition(TSQLiteBuilder& sql, const TSQLiteKey& identity) const;

@@ -281,6 +281,18 @@ void TSQLiteKeyset::Condition(TSQLiteBuilder& sql, const TSQLiteKey& key, bool f
     sql << "))";
 }
 
+bool TSQLiteKeyset::NullsTrailBehind(const TSQLiteKey& key, bool forward) const {
+    if (FColumns.empty() || key.empty() || key[0].IsNull()) return false;
+    const TSQLiteOrderColumn& first = FColumns[0];
+    return !first.NotNull && forward == first.Descending;
+}
+
+TSQLiteKeyset TSQLiteKeyset::WithoutFirstNulls() const {
+    TSQLiteKeyset keyset = *this;
+    if (!keyset.FColumns.empty()) keyset.FColumns[0].NotNull = true;
+    return keyset;
+}
+
 void TSQLiteKeyset::Equals(TSQLiteBuilder& sql, const TSQLiteKey& key, std::size_t first) const {
     for (std::size_t j = first; j < FColumns.size(); ++j) {
         if (j > first) sql << " AND ";

@@ -94,6 +94,14 @@ public:
     // or strictly before it (backward) in this order; inclusive also takes
     // the row whose key equals key. NULLs sort first, as in SQLite.
     void Condition(TSQLiteBuilder& sql, const TSQLiteKey& key, bool forward, bool inclusive) const;
+    // Whether the rows before key in the direction of the move include
+    // the NULLs of a first column that may hold them: moving towards the
+    // smaller values (NULLs sort first) from a key whose first value is
+    // not NULL. SQLite's index range cannot take them in with the others.
+    bool NullsTrailBehind(const TSQLiteKey& key, bool forward) const;
+    // The same order with the first column taken as never NULL: its
+    // Condition leaves the NULL rows out and keeps to the index range.
+    TSQLiteKeyset WithoutFirstNulls() const;
     // Appends "a" IS ? AND "b" IS ? for the identifying columns from first.
     void Equals(TSQLiteBuilder& sql, const TSQLiteKey& key, std::size_t first = 0) const;
 

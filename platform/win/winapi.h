@@ -400,8 +400,10 @@ HKL GetKeyboardLayout();
 // ---------------------------------------------------------------------------
 // Timers.
 
+// The shortest interval a timer runs at, in milliseconds.
+constexpr UINT USER_TIMER_MINIMUM = 10;
 // Starts or re-arms timer id of wnd: WM_TIMER every ms milliseconds of the
-// current clock (at least 10). Returns id (0 on failure).
+// current clock (at least USER_TIMER_MINIMUM). Returns id (0 on failure).
 UINT SetTimer(HWND wnd, UINT id, UINT ms);
 bool KillTimer(HWND wnd, UINT id);
 // Milliseconds of the current clock.

@@ -763,7 +763,7 @@ bool TWindowManager::SetImeCompositionWindow(HWND wnd, TPoint pos) {
 UINT TWindowManager::SetTimer(HWND wnd, UINT id, UINT ms) {
     if (wnd && !Find(wnd)) return 0;
     // The platform's shortest interval.
-    ms = std::max<UINT>(ms, 10);
+    ms = std::max<UINT>(ms, USER_TIMER_MINIMUM);
     std::uint64_t now = Clock().GetTickCount();
     for (TTimer& t : FTimers) {
         if (t.Wnd == wnd && t.Id == id) {

@@ -160,6 +160,29 @@ TEST_F(Streaming, TheSumListsSettingsStreamWithTheGridAndItKeepsItsOwnHandlers) 
     EXPECT_EQ(ComponentToText(&copy), text);
 }
 
+TEST_F(Streaming, TheScrollBarSettingsStreamWithTheGrid) {
+    auto form = MakeForm();
+    auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));
+    std::string text = ComponentToText(form.get());
+    // Their defaults are not written.
+    EXPECT_EQ(text.find("ScrollBar."), std::string::npos) << text;
+    grid->GetVertScrollBar()->SetTracking(true);
+    grid->GetHorzScrollBar()->SetVisible(false);
+    text = ComponentToText(form.get());
+    EXPECT_NE(text.find("VertScrollBar.Tracking = True"), std::string::npos) << text;
+    EXPECT_NE(text.find("HorzScrollBar.Visible = False"), std::string::npos) << text;
+
+    TGridForm copy;
+    ReadComponentText(text, &copy);
+    auto* loaded = dynamic_cast<TDBGridVX*>(copy.FindComponent("Grid1"));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->GetVertScrollBar()->GetTracking());
+    EXPECT_TRUE(loaded->GetVertScrollBar()->GetVisible());
+    EXPECT_FALSE(loaded->GetHorzScrollBar()->GetVisible());
+    EXPECT_FALSE(loaded->GetHorzScrollBar()->GetTracking());
+    EXPECT_EQ(ComponentToText(&copy), text);
+}
+
 TEST_F(Streaming, ALoadedAutoFitGridTakesItsSharesFromTheStoredWidths) {
     auto form = MakeForm();
     auto* grid = dynamic_cast<TDBGridVX*>(form->FindComponent("Grid1"));

@@ -265,4 +265,36 @@ TEST(SQLiteTablePublished, SettingsAreVisibleToFormsAndTheSumList) {
 }
 
 }  // namespace
+// Record numbers of a table read by its rowid: without gaps they follow
+// from the rowids; a gap, a condition or another order counts again, with
+// the same answers.
+TEST_F(SQLiteTableTest, RecordNumbersByRowidAgreeWithAndWithoutGaps) {
+    Connection.ExecSQL("CREATE TABLE n(id INTEGER PRIMARY KEY, v TEXT)");
+    Connection.ExecSQL("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 300) "
+                       "INSERT INTO n SELECT x + 1000, 'v' || x FROM c");
+    struct Case { const char* order; const char* where; int recNo; std::int64_t id; };
+    auto check = [&](const Case& c) {
+        auto t = OpenTable("n", c.order, 16);
+        t->SetSequenced(true);
+        if (*c.where) {
+            t->SetFilter(c.where);
+            t->SetFiltered(true);
+        }
+        t->SetRecNo(c.recNo);
+        EXPECT_EQ(t->FieldByName("id")->GetAsLargeInt(), c.id) << c.order << " " << c.where << " " << c.recNo;
+        EXPECT_EQ(t->GetRecNo(), c.recNo) << c.order << " " << c.where;
+        // Back near the start by moving, then far again by number.
+        t->SetRecNo(2);
+        EXPECT_EQ(t->GetRecNo(), 2);
+        t->SetRecNo(c.recNo);
+        EXPECT_EQ(t->FieldByName("id")->GetAsLargeInt(), c.id);
+    };
+    for (const Case& c : {Case{"", "", 250, 1250}, Case{"id DESC", "", 250, 1051}, Case{"v", "", 1, 1001}})
+        check(c);
+    Connection.ExecSQL("DELETE FROM n WHERE id = 1100");
+    for (const Case& c : {Case{"", "", 250, 1251}, Case{"id DESC", "", 250, 1050}, Case{"", "id > 1200", 50, 1250}})
+        check(c);
+    EXPECT_EQ(OpenTable("n")->GetRecordCount(), 299);
+}
+
 }  // namespace vx
