@@ -431,3 +431,38 @@ TEST_F(BigTables, WithoutLiveSumsTheFootersShowNoZerosAndTheCountOnceKnown) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using ScrollBar = VxGridFixture;
+
+SCROLLINFO VerticalBar(TDBGridVX* grid) {
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(grid->GetHandle(), SB_VERT, info);
+    return info;
+}
+
+TEST_F(ScrollBar, IsAGaugeUntilTheCountArrivesThenNumbersTheRecords) {
+    TDBGridVX* grid = Form->GetGrid();
+    // A filter makes the count unknown: the bar cannot number the records.
+    ASSERT_TRUE(Form->ApplyFilter("quantity > 1"));
+    SCROLLINFO gauge = VerticalBar(grid);
+    EXPECT_EQ(gauge.nMin, 0);
+    EXPECT_EQ(gauge.nMax, 4);
+    EXPECT_EQ(gauge.nPos, 0);
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    Sim.ProcessMessages();
+    const std::int64_t count = QueryInt("SELECT count(*) FROM orders WHERE quantity > 1");
+    SCROLLINFO numbered = VerticalBar(grid);
+    EXPECT_EQ(numbered.nMin, 1);
+    EXPECT_EQ(numbered.nMax, count + static_cast<int>(numbered.nPage) - 1);
+    EXPECT_EQ(numbered.nPos, 1);
+    grid->SetFocus();
+    Sim.PressKey(VK_END, {ssCtrl});
+    EXPECT_EQ(VerticalBar(grid).nPos, count);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
