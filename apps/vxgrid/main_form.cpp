@@ -36,6 +36,13 @@ constexpr std::chrono::milliseconds ProgressInterval{100};
 // A count refused because the database changed meanwhile is tried again
 // this often before the table is counted in the window's thread.
 constexpr int CountTries = 3;
+// A select-all reports its progress every so many rows.
+constexpr std::int64_t SelectProgressEvery = 2000;
+// Above this many selected rows (not all of them) the status bar gives no
+// sum: it would read each row by itself.
+constexpr int SelectionSumLimit = 100'000;
+// The selection's sum made in the database keeps this many decimals.
+constexpr std::int64_t SelectionSumScale = 10000;
 
 // The settings store's file under $XDG_CONFIG_HOME.
 constexpr const char* SettingsKey = "vxgrid";
@@ -845,9 +852,33 @@ void TVxGridForm::RefreshData() {
 
 void TVxGridForm::SelectAllRows() {
     if (!FTable) return;
+    TBookmarkListVX* marks = FGrid->GetBookmarks();
+    TBookmark here;
+    // Selecting walks every row: the walk reports its progress and stops
+    // at an Esc.
+    const TDataSetNotifyEvent chained = FTable->AfterScroll;
+    std::int64_t walked = 0;
+    const std::string of = FKnownCount >= 0 ? " of " + Thousands(FKnownCount) : std::string();
     try {
         FTable->CheckBrowseMode();
-        FGrid->GetBookmarks()->SelectAll();
+        here = FTable->GetBookmark();
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([&] {
+            FBusy = false;
+            FTable->AfterScroll = chained;
+        });
+        FTable->AfterScroll = [&](TDataSet* data) {
+            if (chained) chained(data);
+            if (++walked % SelectProgressEvery == 0 &&
+                LongWorkProgress("Selecting\u2026 " + Thousands(walked) + of + " rows (Esc cancels)"))
+                Abort();
+        };
+        marks->SelectAll();
+    } catch (const EAbort&) {
+        marks->Clear();
+        if (!here.empty() && FTable->BookmarkValid(here)) FTable->GotoBookmark(here);
+        ShowMessageText("Selection cancelled.");
     } catch (const std::exception& e) {
         ReportError(e.what());
     }
@@ -973,16 +1004,26 @@ void TVxGridForm::StateChange(TObject*) {
     UpdateStatus();
 }
 
-double TVxGridForm::SelectionSum(TField* field) {
+bool TVxGridForm::SelectionSum(TField* field, double& result) {
     TBookmarkListVX* marks = FGrid->GetBookmarks();
     const int selected = marks->GetCount();
     // Kept until the selection or the column changes: moving through the
     // selected rows is a read of each.
     const std::string key = field->GetFieldName() + "/" + std::to_string(selected) + "/" +
                             (selected > 0 ? marks->GetItem(0) + marks->GetItem(selected - 1) : std::string());
-    if (key == FSelectionSumKey) return FSelectionSum;
+    if (key == FSelectionSumKey) {
+        result = FSelectionSum;
+        return FSelectionSumKnown;
+    }
     double sum = 0;
-    {
+    bool known = true;
+    TDataSet::TScaledSums all;
+    if (FKnownCount == selected && FTable->GetScaledSums({field}, SelectionSumScale, all) && all.Count == selected) {
+        // Every row is selected: the database adds them up.
+        sum = double(all.Sums[0]) / double(SelectionSumScale);
+    } else if (selected > SelectionSumLimit) {
+        known = false;
+    } else {
         FUpdatingStatus = true;
         TFinally unlock([this] { FUpdatingStatus = false; });
         const TBookmark here = FTable->GetBookmark();
@@ -998,11 +1039,14 @@ double TVxGridForm::SelectionSum(TField* field) {
     }
     FSelectionSumKey = key;
     FSelectionSum = sum;
-    return sum;
+    FSelectionSumKnown = known;
+    result = sum;
+    return known;
 }
 
 void TVxGridForm::UpdateStatus() {
-    if (!FStatusBar || FUpdatingStatus) return;
+    // Long work shows its own progress; the position follows once it ends.
+    if (!FStatusBar || FUpdatingStatus || FBusy) return;
     std::string position, selection;
     if (FTable && FTable->GetActive()) {
         const std::string count = FKnownCount >= 0    ? Thousands(FKnownCount)
@@ -1028,8 +1072,10 @@ void TVxGridForm::UpdateStatus() {
         if (selected > 0) {
             selection = Thousands(selected) + " selected";
             TField* field = FGrid->GetSelectedField();
-            if (field && field->GetFieldKind() == fkData && IsNumericFieldType(field->GetDataType()))
-                selection += ", sum of " + field->GetDisplayName() + " " + FormatFloat("#,##0.##", SelectionSum(field));
+            double sum = 0;
+            if (field && field->GetFieldKind() == fkData && IsNumericFieldType(field->GetDataType()) &&
+                SelectionSum(field, sum))
+                selection += ", sum of " + field->GetDisplayName() + " " + FormatFloat("#,##0.##", sum);
         }
     }
     FStatusBar->SetPanel(0, position);

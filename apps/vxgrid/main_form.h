@@ -111,7 +111,9 @@ private:
     std::string LayoutSection() const;
     // Puts the table in the order of a column (the key order for smNoneVx).
     bool ApplyOrder(const std::string& fieldName, TSortMarkerVX marker);
-    double SelectionSum(TField* field);
+    // The sum of field over the selected rows; false when there are too
+    // many to read one by one.
+    bool SelectionSum(TField* field, double& result);
     void ApplySortMarkers(const std::string& field, TSortMarkerVX marker);
     void StartCount();
     void CountArrived(std::int64_t count);
@@ -166,6 +168,7 @@ private:
     bool FUpdatingStatus = false;
     std::string FSelectionSumKey;
     double FSelectionSum = 0;
+    bool FSelectionSumKnown = false;
 };
 
 // The section of the settings store that holds a table's layout.

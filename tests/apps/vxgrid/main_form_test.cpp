@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "apps/vxgrid/csv_export.h"
+#include "platform/rtl/formatting.h"
 
 namespace vx::vxgrid::test {
 namespace {
@@ -355,7 +356,9 @@ TEST_F(DataFeatures, SortingGivesTheColumnsOrderWithOrWithoutAnIndex) {
         EXPECT_EQ(Form->GetKnownCount(), 300) << column;
         std::vector<double> seen;
         TSQLiteTable* table = Form->GetTable();
+        table->DisableControls();
         for (table->First(); !table->GetEOF(); table->Next()) seen.push_back(table->FieldByName(column)->GetAsFloat());
+        table->EnableControls();
         ASSERT_EQ(seen.size(), 300u) << column;
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << column;
         ASSERT_TRUE(Form->SortByField(column));
@@ -462,6 +465,46 @@ TEST_F(ScrollBar, IsAGaugeUntilTheCountArrivesThenNumbersTheRecords) {
     grid->SetFocus();
     Sim.PressKey(VK_END, {ssCtrl});
     EXPECT_EQ(VerticalBar(grid).nPos, count);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using Selecting = VxGridFixture;
+
+TEST_F(Selecting, SelectAllSumsTheColumnInTheDatabaseAndEscStopsIt) {
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetFocus();
+    grid->SetSelectedField(Field("quantity"));
+    Form->SelectAllRows();
+    EXPECT_EQ(grid->GetBookmarks()->GetCount(), 300);
+    const std::string sum = FormatFloat("#,##0.##", Query("SELECT sum(quantity) FROM orders").AsFloat());
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("300 selected, sum of quantity " + sum), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE many AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "SELECT i AS id, i * 2 AS twice FROM n");
+    }
+    ASSERT_TRUE(Form->ChooseTable("many")) << Errors();
+    Sim.PressKey(VK_DOWN);
+    const std::int64_t at = Field("id")->GetAsInteger();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    Form->SelectAllRows();
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_EQ(grid->GetBookmarks()->GetCount(), 0);
+    EXPECT_EQ(Field("id")->GetAsInteger(), at);
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("Selection cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
 }
 
 }  // namespace
