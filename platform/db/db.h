@@ -11,5 +11,7 @@
 #include "platform/db/filterexpr.h"
 #include "platform/db/memdataset.h"
 #include "platform/db/pg_dataset.h"
+#include "platform/db/sqlite_catalogue.h"
+#include "platform/db/sqlite_counter.h"
 #include "platform/db/sqlite_dataset.h"
 #include "platform/db/sqlite_sample.h"

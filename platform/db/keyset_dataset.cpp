@@ -317,7 +317,7 @@ bool TKeysetDataSet::InternalGetRecord(const TBookmark& bookmark, TRecordBuffer&
         TSQLiteKey key;
         if (!KeyOf(bookmark, key)) return false;
         TRow row;
-        if (!FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, true)) return false;
+        if (!FetchByKey(key, row, true)) return false;
         Fill(row, buffer);
         // Keep the cached copy in step with the database.
         int cached = FindCached(row.Bookmark);
@@ -348,11 +348,18 @@ int TKeysetDataSet::InternalGetRecNo(const TRecordBuffer& record) const {
         int cached = FindCached(record.Bookmark);
         if (cached >= 0 && FCache[static_cast<std::size_t>(cached)].RecNo > 0)
             return static_cast<int>(FCache[static_cast<std::size_t>(cached)].RecNo);
-        TSQLiteKey key;
-        if (!self->KeyOf(record.Bookmark, key)) return -1;
-        // A jump: count the records before this one once, then number the
-        // cached neighbours from it.
-        std::int64_t recNo = FKeysetMode ? CountRows(&key) + 1 : key[0].Int;
+        std::int64_t recNo = 0;
+        if (cached >= 0 && FCacheAtEnd && FRecordCount >= 0 && FAppliesFilter) {
+            // At the end with the count known (a count handed over after a
+            // jump to the last record): numbered back from the count.
+            recNo = FRecordCount - static_cast<std::int64_t>(FCache.size() - 1) + cached;
+        } else {
+            TSQLiteKey key;
+            if (!self->KeyOf(record.Bookmark, key)) return -1;
+            // A jump: count the records before this one once, then number
+            // the cached neighbours from it.
+            recNo = FKeysetMode ? CountRows(&key) + 1 : key[0].Int;
+        }
         // The reads may have found the cache stale and dropped it.
         cached = FindCached(record.Bookmark);
         if (cached >= 0) {

@@ -123,6 +123,11 @@ protected:
     // is identity, under the dataset's conditions when withWhere; false
     // when there is none. By position, identity is the position.
     virtual bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) = 0;
+    // Reads the row of a key in the current order; by default through its
+    // identity.
+    virtual bool FetchByKey(const TSQLiteKey& key, TRow& row, bool withWhere) {
+        return FetchByIdentity(FKeysetMode ? IdentityOf(key) : key, row, withWhere);
+    }
     // The rows the dataset's conditions accept: all of them, or those
     // before the key.
     virtual std::int64_t CountRows(const TSQLiteKey* before) const = 0;

@@ -435,14 +435,15 @@ bool SQLiteOrderUsesIndex(TSQLiteConnection& connection, std::string_view table,
         for (int k : info.PrimaryKey) identity.push_back(info.Columns[static_cast<std::size_t>(k)].Name);
     for (const std::string& name : identity) term(name, false);
     // A page is read with a limit: the plan SQLite makes for that.
-    sql += " LIMIT 1";
-    TSQLiteStatement plan(connection.Handle(), "EXPLAIN QUERY PLAN " + sql);
+    return !SQLiteStatementSorts(connection, sql + " LIMIT 1");
+}
+
+bool SQLiteStatementSorts(TSQLiteConnection& connection, std::string_view select) {
+    TSQLiteStatement plan(connection.Handle(), "EXPLAIN QUERY PLAN " + std::string(select));
     bool sorts = false;
-    while (plan.Step()) {
-        const std::string detail = UpperCase(plan.ColumnText(3));
-        if (detail.find("TEMP B-TREE") != std::string::npos) sorts = true;
-    }
-    return !sorts;
+    while (plan.Step())
+        if (UpperCase(plan.ColumnText(3)).find("TEMP B-TREE") != std::string::npos) sorts = true;
+    return sorts;
 }
 
 std::string SQLiteFirstTextColumn(TSQLiteConnection& connection, std::string_view table) {

@@ -68,6 +68,10 @@ struct TSQLiteOrderTerm {
 bool SQLiteOrderUsesIndex(TSQLiteConnection& connection, std::string_view table,
                           const std::vector<TSQLiteOrderTerm>& order);
 
+// Whether SQLite's plan for a SELECT sorts its rows in a temporary b-tree
+// (for ORDER BY, DISTINCT or GROUP BY) instead of reading them in order.
+bool SQLiteStatementSorts(TSQLiteConnection& connection, std::string_view select);
+
 // The first column of the table holding text (declared with a type SQLite
 // gives text affinity: CHAR, CLOB or TEXT in its name), not counting the
 // columns of the primary key; "" when there is none. Raises

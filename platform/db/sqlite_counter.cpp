@@ -40,8 +40,11 @@ TSQLiteCountResult CountOnOwnConnection(const TSQLiteCountRequest& request, std:
         std::lock_guard<std::mutex> guard(lock);
         shared = db;
     }
-    // A cancel that came before the connection was shared still counts.
-    if (cancelled) sqlite3_interrupt(db);
+    // SQLite forgets an interrupt that comes while no statement runs: the
+    // engine also looks at the flag itself as it goes.
+    sqlite3_progress_handler(
+        db, 1000, [](void* flag) { return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0; },
+        const_cast<std::atomic<bool>*>(&cancelled));
     try {
         TSQLiteStatement stmt(db, request.SQL);
         for (std::size_t i = 0; i < request.Binds.size(); ++i) request.Binds[i].Bind(stmt, static_cast<int>(i) + 1);

@@ -142,6 +142,7 @@ void TSQLiteDataSet::Revalidate() {
     BuildWhere();
     // Bookmarks of another order are found again by their identity.
     if (FKeysetMode != keysetMode || FKeyset.OrderBy(false) != order) ++FGeneration;
+    SourceReady();
 }
 
 void TSQLiteDataSet::RunCurrent(void (*request)(void*), void* context) {
@@ -176,6 +177,7 @@ void TSQLiteDataSet::InternalOpen() {
     FReadStatements = 0;
     FRowsRead = 0;
     BuildWhere();
+    SourceReady();
 }
 
 void TSQLiteDataSet::InternalClose() {
@@ -193,6 +195,7 @@ void TSQLiteDataSet::InternalRunAsUnitOfWork(const std::function<void()>& work) 
 void TSQLiteDataSet::InternalFilterChanged() {
     BuildWhere();
     InvalidateCache();
+    SourceReady();
 }
 
 void TSQLiteDataSet::BuildWhere() {
@@ -510,6 +513,18 @@ bool TSQLiteDataSet::FetchWhere(const TSQLiteBuilder& condition, TRow& row, bool
     return true;
 }
 
+bool TSQLiteDataSet::FetchByKey(const TSQLiteKey& key, TRow& row, bool withWhere) {
+    if (FKeyList.empty()) return TKeysetDataSet::FetchByKey(key, row, withWhere);
+    return FetchAtPosition(ListPosition(key), row);
+}
+
+bool TSQLiteDataSet::FetchAtPosition(std::int64_t pos, TRow& row) {
+    TSQLiteBuilder condition;
+    condition << QuoteIdentifier(FListPosition) << " = ";
+    condition.Param(TSQLiteValue::FromInt(pos));
+    return FetchWhere(condition, row, false);
+}
+
 std::int64_t TSQLiteDataSet::CountWhere(const TSQLiteBuilder* extra) const {
     auto* self = const_cast<TSQLiteDataSet*>(this);
     TSQLiteBuilder sql;
@@ -772,6 +787,7 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
                                  "' holds NaN (not a number), which the database cannot store.");
     }
     std::string table = QuoteIdentifier(FWriteTable);
+    std::int64_t listPosition = 0;  // an inserted row's place in the key list
 
     auto run = [&](const std::string& text, int firstBuilderIndex, const TSQLiteBuilder* where) {
         TSQLiteStatement stmt(connection.Handle(), text);
@@ -802,6 +818,33 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
         run(sql, 0, nullptr);
         if (connection.ChangesCount() != 1)
             throw EDatabaseError("The database did not insert the record (a trigger or rule ignored the insert).");
+        if (!FKeyList.empty()) {
+            // The new row goes at the end of the key list; the rowid of the
+            // table's insert stays the connection's last one.
+            sqlite3* db = connection.Handle();
+            const std::int64_t rowid = connection.LastInsertRowId();
+            TSQLiteBuilder add;
+            add << "INSERT INTO temp." << QuoteIdentifier(FKeyList) << "(pos";
+            for (const std::string& c : FListColumns) add << ", " << QuoteIdentifier(c);
+            add << ") VALUES (";
+            add.Param(TSQLiteValue::FromInt(FListNext));
+            if (FListSources.size() == 1 && FListColumns[0] == "rid") {
+                add << ", ";
+                add.Param(TSQLiteValue::FromInt(rowid));
+            } else {
+                const TSQLiteKey identity = IdentityFromValues(record);
+                for (const TSQLiteValue& v : identity) {
+                    add << ", ";
+                    add.Param(v);
+                }
+            }
+            add << ")";
+            TSQLiteStatement stmt(db, add.SQL());
+            add.BindTo(stmt);
+            stmt.Execute();
+            sqlite3_set_last_insert_rowid(db, rowid);
+            listPosition = FListNext++;
+        }
     } else if (!written.empty()) {
         TSQLiteKey identity;
         if (FKeysetMode && !original->Bookmark.empty()) {
@@ -833,7 +876,12 @@ void TSQLiteDataSet::WriteRecord(TRecordBuffer& record, const TRecordBuffer* ori
     // values triggers or conversions produced.
     TRow row;
     bool found = false;
-    if (FKeysetMode) {
+    if (!FKeyList.empty()) {
+        // An edited row keeps its place in the key list until the next sort.
+        found = FetchAtPosition(original ? ListPosition(DecodeSQLiteKey(std::string_view(original->Bookmark).substr(1)))
+                                         : listPosition,
+                                row);
+    } else if (FKeysetMode) {
         TSQLiteKey identity;
         if (FRowidIdentity) {
             // The rowid stays; the key's values guarding it may have changed.
@@ -909,6 +957,17 @@ void TSQLiteDataSet::InternalDelete(const TRecordBuffer& record) {
         if (changes == 0 && WrittenRowExists(identity))
             throw EDatabaseError("The database did not delete the record (a trigger or rule ignored the delete).");
         deleted = changes == 1;
+        if (!FKeyList.empty()) {
+            // Gone from the table, gone from the key list (also when
+            // another user deleted it first).
+            TSQLiteBuilder drop;
+            drop << "DELETE FROM temp." << QuoteIdentifier(FKeyList) << " WHERE pos = ";
+            drop.Param(TSQLiteValue::FromInt(ListPosition(DecodeSQLiteKey(std::string_view(record.Bookmark).substr(1)))));
+            TSQLiteStatement remove(Connection().Handle(), drop.SQL());
+            drop.BindTo(remove);
+            remove.Execute();
+            FListDense = false;
+        }
     });
     std::int64_t count = FRecordCount;
     InvalidateCache();
@@ -975,8 +1034,14 @@ void TSQLiteTable::SetKeyColumns() {
 
 TSQLiteTable::TSQLiteTable(TComponent* owner) : TSQLiteDataSet(owner) {}
 
-// The base class closes the dataset.
-TSQLiteTable::~TSQLiteTable() = default;
+// Closed here: closing drops the key list, which the base class's
+// destructor no longer knows of.
+TSQLiteTable::~TSQLiteTable() {
+    try {
+        Close();
+    } catch (...) {
+    }
+}
 
 void TSQLiteTable::SetTableName(const std::string& value) {
     if (value == FTableName) return;
@@ -988,6 +1053,7 @@ void TSQLiteTable::SetTableName(const std::string& value) {
 void TSQLiteTable::SetIndexFieldNames(const std::string& value) {
     if (value == FIndexFieldNames) return;
     if (GetActive()) {
+        CheckNotSorting();
         CheckBrowseMode();
         // Check the names first: a bad one keeps the old order.
         TSQLiteTableInfo info = Connection().TableInfo(FTableName);
@@ -999,10 +1065,7 @@ void TSQLiteTable::SetIndexFieldNames(const std::string& value) {
             OrderChanged();
             return;
         }
-        FIndexFieldNames = value;
-        FKeyset = std::move(keyset);
-        SetKeyColumns();
-        OrderChanged();
+        ApplyOrder(keyset, value);
         return;
     }
     FIndexFieldNames = value;
@@ -1064,6 +1127,13 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         if (fillDefs) return;
     }
 
+    // A source prepared anew pages the table itself until it is ready.
+    if (!FKeyList.empty()) {
+        DropTempTable(FKeyList);
+        FKeyList.clear();
+    }
+    FTableFrom.clear();
+
     // The columns behind the field definitions.
     FColumns.clear();
     std::vector<std::string> select;
@@ -1117,6 +1187,8 @@ void TSQLiteTable::PrepareSource(bool fillDefs) {
         FFieldColumns = columns.empty() ? std::string("NULL") : columns;
         SetKeyColumns();
         FFrom = "FROM " + QuoteIdentifier(info.Name);
+        FTableFrom = FFrom;
+        FPlainKeyset = FKeyset;
     } else {
         // A view (or a table whose rows cannot be addressed): rows by
         // position in the order asked for, read-only.
@@ -1512,9 +1584,9 @@ TSQLiteCountRequest TSQLiteDataSet::CountRequest() {
     request.DatabaseName = file;
     TSQLiteBuilder sql;
     sql << "SELECT count(*) " << CountSource();
-    if (!FWhere.Empty()) {
+    if (!CountConditions().Empty()) {
         sql << " WHERE ";
-        sql.Append(FWhere);
+        sql.Append(CountConditions());
     }
     request.SQL = sql.SQL();
     for (const TVariant& v : FQueryParams) request.Binds.push_back(TSQLiteValue::FromVariant(v));

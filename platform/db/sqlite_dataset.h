@@ -98,6 +98,9 @@ protected:
     // The FROM clause another connection counts the rows from (FFrom,
     // unless that reads what only this connection sees).
     virtual std::string CountSource() const { return FFrom; }
+    // The conditions of that count (FWhere, unless the source applies
+    // them already).
+    virtual const TSQLiteBuilder& CountConditions() const { return FWhere; }
 
     // --- the cursor interface
     void InternalInitFieldDefs() override;
@@ -139,7 +142,24 @@ protected:
     std::vector<TVariant> FQueryParams;  // position mode: bound to the source's parameters
     bool FRevalidating = false;       // PrepareSource runs again after the schema changed
 
-private:
+    // The source and its conditions are ready (opened, filter or master
+    // range changed, schema changed): a table may sort into a key list.
+    virtual void SourceReady() {}
+
+    // The key list (TSQLiteTable's OrderMode): the TEMP table, the name
+    // its position has in the source, the columns it holds per row.
+    std::string FKeyList;                 // "" when none
+    std::string FListPosition;            // the position's column in FFrom
+    std::vector<std::string> FListColumns;  // the TEMP table's identity columns
+    std::vector<std::string> FListSources;  // the table's columns they hold
+    bool FListDense = false;              // positions are 1..count, with no gaps
+    bool FListIndexed = false;            // the identity columns have an index
+    int FListLookups = 0;                 // rows found by identity since the sort
+    std::int64_t FListNext = 1;           // the position the next inserted row takes
+    std::int64_t ListPosition(const TSQLiteKey& key) const { return key.at(0).Int; }
+    // Reads the row at position pos of the key list.
+    bool FetchAtPosition(std::int64_t pos, TRow& row);
+
     void BuildWhere();
     // Compares the database's versions with those the cached rows were
     // read under (cheap while a statement has a row); a change of the data
@@ -192,7 +212,7 @@ private:
     // bookmark; false when it returns no row.
     bool FirstKey(const TSQLiteBuilder& sql, TBookmark& bookmark);
     void WriteRecord(TRecordBuffer& record, const TRecordBuffer* original);
-
+    bool FetchByKey(const TSQLiteKey& key, TRow& row, bool withWhere) override;
 
     TSQLiteBuilder FWhere;            // the fixed conditions, the master range, the filter
 
@@ -269,11 +289,35 @@ protected:
     void PrepareSource(bool fillDefs) override;
     bool ScansInKeyOrder() const override;
     std::string CountSource() const override;
+    const TSQLiteBuilder& CountConditions() const override { return FKeyList.empty() ? FWhere : FListWhere; }
     void InternalClose() override;
     void InternalRefresh() override;
     void InternalFilterChanged() override;
+    void SourceReady() override;
+    bool FetchByIdentity(const TSQLiteKey& identity, TRow& row, bool withWhere) override;
+    std::int64_t CountRows(const TSQLiteKey* before) const override;
+    bool KeyAtRecNo(int recNo, TBookmark& bookmark) override;
 
 private:
+    // Whether the order keyset for indexFieldNames is to be sorted into a
+    // key list.
+    bool WantsKeyList(const TSQLiteKeyset& keyset, const std::string& indexFieldNames);
+    // Sorts the rows under conditions into a new key list and pages
+    // through it; on any failure (an abort included) the table stays as it
+    // was and nothing new is left behind. Returns the rows sorted.
+    std::int64_t SortIntoKeyList(const TSQLiteKeyset& keyset, const TSQLiteBuilder& conditions);
+    // Back to paging the table itself in the plain order; the key list is
+    // dropped.
+    void LeaveKeyList();
+    void DropTempTable(const std::string& name) noexcept;
+    // The table follows keyset (the order for indexFieldNames) now: sorted
+    // into a key list or paged in SQL, as OrderMode asks.
+    void ApplyOrder(const TSQLiteKeyset& keyset, const std::string& indexFieldNames);
+    // Runs sql, which gives one integer (of the key list); false when it
+    // gives no row.
+    bool ListNumber(const TSQLiteBuilder& sql, std::int64_t& value) const;
+    // Raises EDatabaseError inside a sort (from OnSortProgress).
+    void CheckNotSorting() const;
     void SetKeyColumns();
     void BuildKeyset(const TSQLiteTableInfo& info, const std::string& indexFieldNames, TSQLiteKeyset& keyset);
 
@@ -282,8 +326,12 @@ private:
     std::vector<std::string> FRowidNames;  // the names that reach the rowid ("" entries: none)
     TSQLiteOrderMode FOrderMode = omKeyset;
     int FSortProgressInterval = 20000;
-    std::string FKeyList;                  // the TEMP table of the key list ("" when none)
     std::string FTableFrom;                // "FROM" the table itself
+    TSQLiteKeyset FPlainKeyset;            // the order with the identity, as SQL sorts it
+    TSQLiteBuilder FListWhere;             // the conditions the key list was sorted under
+    bool FSorting = false;                 // inside a sort into a key list
+    int FListSerial = 0;                   // tells this table's TEMP tables apart
+    bool FListFlip = false;                // the next key list takes the other of two names
 };
 
 // One parameter of a query: named (":name", "@name", "$name") or
