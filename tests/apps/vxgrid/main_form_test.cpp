@@ -509,3 +509,54 @@ TEST_F(Selecting, SelectAllSumsTheColumnInTheDatabaseAndEscStopsIt) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using KeyListSort = VxGridFixture;
+
+TEST_F(KeyListSort, AnIndexedColumnSortsThroughItsIndexAndAnotherThroughAKeyList) {
+    ASSERT_TRUE(Form->SortByField("amount"));
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_TRUE(Form->GetTable()->GetUsesKeyList());
+    // The list knows its count: no count has to run.
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    // Deleting a row in the sorted order takes it out of the list.
+    const std::int64_t first = Field("id")->GetAsInteger();
+    Answers.push_back(mrYes);
+    ASSERT_TRUE(Form->DeleteSelectedRows()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders WHERE id = " + std::to_string(first)), 0);
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 299);
+    // Back to the key order: the key pages again.
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+}
+
+TEST_F(KeyListSort, EscDuringTheSortKeepsTheOrderBefore) {
+    Form->GetTable()->SetSortProgressInterval(100);
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    EXPECT_TRUE(Form->SortByField("quantity"));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_EQ(Column("quantity")->GetTitle()->GetSortMarker(), smNoneVx);
+    EXPECT_EQ(Form->GetTable()->GetIndexFieldNames(), "");
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+    EXPECT_EQ(Field("id")->GetAsInteger(), 1);
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("Sorting cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    // Sorted again without an Esc, it goes through.
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_EQ(Column("quantity")->GetTitle()->GetSortMarker(), smUpVx);
+    EXPECT_TRUE(Form->GetTable()->GetUsesKeyList());
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
