@@ -9,12 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "apps/vxgrid/main_form.h"
 #include "platform/controls/controls.h"
@@ -97,6 +99,17 @@ struct TSession {
             for (int i = 0; i < times; ++i) Sim.PressKey(vk, shift);
         });
     }
+    // The first Ctrl+End, then the median of five more from the top: one
+    // step of a millisecond or two is at the mercy of the machine.
+    double EndMedian() {
+        std::vector<double> times{Keys(VK_END, {ssCtrl}, 1)};
+        for (int i = 0; i < 5; ++i) {
+            Keys(VK_HOME, {ssCtrl}, 1);
+            times.push_back(Keys(VK_END, {ssCtrl}, 1));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
     double Repaint(int times) {
         return Seconds([&] {
             for (int i = 0; i < times; ++i) {
@@ -124,7 +137,7 @@ void BM_Browse(benchmark::State& state) {
             open1k = s.Open(small);
             s.Form->GetGrid()->SetFocus();
             s.Keys(VK_NEXT, {}, 200);
-            end1k = s.Keys(VK_END, {ssCtrl}, 1);
+            end1k = s.EndMedian();
             rss1k = ResidentKb();
         }
         {
@@ -135,7 +148,7 @@ void BM_Browse(benchmark::State& state) {
             page = s.Keys(VK_NEXT, {}, 100) / 100;
             paint = s.Repaint(100) / 100;
             s.Keys(VK_NEXT, {}, 80);
-            end10m = s.Keys(VK_END, {ssCtrl}, 1);
+            end10m = s.EndMedian();
             rss10m = ResidentKb();
         }
         state.counters["ratio_open_10m_vs_1k"] = open10m / open1k;
