@@ -1026,10 +1026,18 @@ bool TVxGridForm::SelectionSum(TField* field, double& result) {
     } else {
         FUpdatingStatus = true;
         TFinally unlock([this] { FUpdatingStatus = false; });
+        // The rows shown stay where they are: back at the top row shown,
+        // then down to the current one.
+        TGridDataLinkVX* link = FGrid->GetDataLink();
+        const int active = link->GetActiveRecord();
+        link->SetActiveRecord(0);
+        const TBookmark top = FTable->GetBookmark();
+        link->SetActiveRecord(active);
         const TBookmark here = FTable->GetBookmark();
         FTable->DisableControls();
         TFinally back([&] {
-            FTable->GotoBookmark(here);
+            FTable->GotoBookmark(top.empty() ? here : top);
+            if (!top.empty()) FTable->MoveBy(active);
             FTable->EnableControls();
         });
         for (int i = 0; i < selected; ++i) {

@@ -560,3 +560,27 @@ TEST_F(KeyListSort, EscDuringTheSortKeepsTheOrderBefore) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(Selecting, TheSelectionsSumLeavesTheShownRowsWhereTheyWere) {
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetFocus();
+    for (int i = 0; i < 5; ++i) Sim.PressKey(VK_DOWN);
+    Sim.PressKey(VK_DOWN, {ssShift});
+    Sim.PressKey(VK_DOWN, {ssShift});
+    const int row = grid->GetDataLink()->GetActiveRecord();
+    ASSERT_EQ(row, 7);
+    grid->SetSelectedField(Field("amount"));
+    Sim.PressKey(VK_RIGHT);
+    ASSERT_EQ(grid->GetSelectedField(), Field("quantity"));
+    const std::string sum = Query("SELECT sum(quantity) FROM orders WHERE id BETWEEN 6 AND 8").AsString();
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("3 selected, sum of quantity " + sum), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    EXPECT_EQ(grid->GetDataLink()->GetActiveRecord(), row);
+    EXPECT_EQ(Field("id")->GetAsInteger(), 8);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
