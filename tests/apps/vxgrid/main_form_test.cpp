@@ -584,3 +584,32 @@ TEST_F(Selecting, TheSelectionsSumLeavesTheShownRowsWhereTheyWere) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(DataFeatures, ReferencesAndListsWithOddNames) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE \"ref \"\"tbl\"\"\" (\"k ey\" INTEGER PRIMARY KEY, \"n\xC3\xA4me\" TEXT)");
+        c.ExecSQL("CREATE TABLE \"odd child\" (id INTEGER PRIMARY KEY, \"select\" INTEGER REFERENCES "
+                  "\"ref \"\"tbl\"\"\"(\"k ey\"), \"st ate\" TEXT CHECK (\"st ate\" IN ('a''b', 'c')))");
+        c.ExecSQL("INSERT INTO \"ref \"\"tbl\"\"\" VALUES (1, 'one'), (2, 'two')");
+        c.ExecSQL("INSERT INTO \"odd child\" VALUES (1, 1, 'c')");
+    }
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "odd child")) << Errors();
+    ASSERT_NE(Column("select.n\xC3\xA4me"), nullptr);
+    EXPECT_EQ(Field("select.n\xC3\xA4me")->GetDisplayText(), "one");
+    EXPECT_EQ(Column("st ate")->GetPickList()->GetText(), "a'b\nc\n");
+    ASSERT_TRUE(Form->SetFieldText("select.n\xC3\xA4me", "two")) << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT \"select\" FROM \"odd child\" WHERE id = 1"), 2);
+    ASSERT_TRUE(Form->SortByField("select.n\xC3\xA4me"));
+    ASSERT_TRUE(Form->SortByField("st ate"));
+    EXPECT_EQ(Field("st ate")->GetAsString(), "c");
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
