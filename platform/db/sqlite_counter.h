@@ -11,10 +11,14 @@
 //     TSQLiteRowCounter counter([](std::function<void()> call) { PostThreadCall(std::move(call)); });
 //     TSQLiteCountRequest request = table->CountRequest();
 //     counter.Start(request, [=](const TSQLiteCountResult& r) {
-//         if (r.Succeeded()) table->SetKnownRecordCount(r.Count, request.Versions);
+//         // Refused when the database changed meanwhile: count again.
+//         if (r.Succeeded() && table->SetKnownRecordCount(r.Count, request.Versions))
+//             table->SetSequenced(true);  // numbers from now on, without a count of its own
 //     });
 //
-// Only one count runs at a time: starting another cancels the first.
+// The table is opened with Sequenced off, so that nothing asks it for a
+// count it would make itself (RecordCount counts when the count is not
+// known). Only one count runs at a time: starting another cancels the first.
 
 #include <cstdint>
 #include <functional>
