@@ -432,7 +432,8 @@ void TVxGridForm::ShowTable(const std::string& table) {
     // sorted once into a key list the pages are read from by position.
     data->SetOrderMode(omAuto);
     data->OnSortProgress = [this](TObject*, std::int64_t steps, bool& abort) {
-        if (LongWorkProgress("Sorting\u2026 (" + Thousands(steps) + " steps; Esc cancels)")) abort = true;
+        if (LongWorkProgress("Sorting\u2026 (" + Thousands(steps) + " steps; Esc cancels)") && FCancellable)
+            abort = true;
     };
     data->GetFieldDefs().Update();
     for (int i = 0; i < data->GetFieldDefs().GetCount(); ++i) data->GetFieldDefs()[i]->CreateField(data, data);
@@ -720,12 +721,20 @@ bool TVxGridForm::ApplyFilter(const std::string& text) {
         const std::string why = cancelled ? "Cancelled; the filter before stays." : e.what();
         FFilterError->SetLabelText(why);
         if (!cancelled) FErrors.push_back(why);
-        // The filter in force before stays in force.
+        // The filter in force before stays in force (putting it back may
+        // sort again: that one runs to its end).
+        FCancelRequested = false;
+        FCancellable = false;
+        TFinally cancellable([this] { FCancellable = true; });
         try {
             if (FTable->GetFilter() != oldText) FTable->SetFilter(oldText);
             if (FTable->GetFiltered() != oldFiltered) FTable->SetFiltered(oldFiltered);
         } catch (const std::exception&) {
-            FTable->SetFiltered(false);
+            try {
+                FTable->SetFiltered(false);
+            } catch (const std::exception&) {
+                // The table shows what it could read; the next command tells.
+            }
         }
         StartCount();
         UpdateStatus();

@@ -161,6 +161,7 @@ private:
     std::unique_ptr<TSQLiteRowCounter> FCounter;
     bool FBusy = false;
     bool FCancelRequested = false;
+    bool FCancellable = true;  // off while work that undoes a cancelled one runs
     std::uint64_t FLastProgress = 0;
     std::string FMessage;  // the last command's outcome, shown in the status bar
     std::vector<std::string> FErrors;

@@ -613,3 +613,28 @@ TEST_F(DataFeatures, ReferencesAndListsWithOddNames) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(KeyListSort, EscDuringAFilterOfASortedTableKeepsTheFilterBefore) {
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    ASSERT_TRUE(Form->GetTable()->GetUsesKeyList());
+    Form->GetTable()->SetSortProgressInterval(100);
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    Sim.KeyDown(VK_ESCAPE);  // a second one does not stop putting the old filter back
+    EXPECT_FALSE(Form->ApplyFilter("amount > 100"));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_NE(Form->GetFilterError().find("Cancelled"), std::string::npos) << Form->GetFilterError();
+    EXPECT_TRUE(Reported.empty()) << Errors();
+    EXPECT_FALSE(Form->GetTable()->GetFiltered());
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_EQ(Field("quantity")->GetAsInteger(), QueryInt("SELECT min(quantity) FROM orders"));
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
