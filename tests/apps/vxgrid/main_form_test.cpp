@@ -638,3 +638,27 @@ TEST_F(KeyListSort, EscDuringAFilterOfASortedTableKeepsTheFilterBefore) {
 
 }  // namespace
 }  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(DataFeatures, ACountArrivingDuringAnEditNumbersTheRecordsOnceTheEditEnds) {
+    Form->RefreshData();
+    ASSERT_EQ(Form->GetKnownCount(), -1);
+    ASSERT_TRUE(Form->SetFieldText("quantity", "6"));
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    // The edit is left alone: what was typed is still there.
+    EXPECT_EQ(Form->GetTable()->GetState(), dsEdit);
+    EXPECT_FALSE(Form->GetTable()->GetSequenced());
+    EXPECT_EQ(Field("quantity")->GetAsString(), "6");
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    Sim.ProcessMessages();
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 1 of 300"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    EXPECT_EQ(QueryInt("SELECT quantity FROM orders WHERE id = 1"), 6);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
