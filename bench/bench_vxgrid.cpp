@@ -9,12 +9,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "apps/vxgrid/main_form.h"
 #include "platform/controls/controls.h"
@@ -97,6 +99,17 @@ struct TSession {
             for (int i = 0; i < times; ++i) Sim.PressKey(vk, shift);
         });
     }
+    // The first Ctrl+End, then the median of five more from the top: one
+    // step of a millisecond or two is at the mercy of the machine.
+    double EndMedian() {
+        std::vector<double> times{Keys(VK_END, {ssCtrl}, 1)};
+        for (int i = 0; i < 5; ++i) {
+            Keys(VK_HOME, {ssCtrl}, 1);
+            times.push_back(Keys(VK_END, {ssCtrl}, 1));
+        }
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    }
     double Repaint(int times) {
         return Seconds([&] {
             for (int i = 0; i < times; ++i) {
@@ -110,6 +123,12 @@ struct TSession {
 void BM_Browse(benchmark::State& state) {
     const std::string small = MakeTable(1000);
     const std::string big = MakeTable(10'000'000);
+    {
+        // The first window of the process pays for the fonts and the
+        // window system's start: not part of either side.
+        TSession warm;
+        warm.Open(small);
+    }
     for (auto _ : state) {
         double open1k, open10m, end1k, end10m, page, paint;
         long rss1k, rss10m;
@@ -118,7 +137,7 @@ void BM_Browse(benchmark::State& state) {
             open1k = s.Open(small);
             s.Form->GetGrid()->SetFocus();
             s.Keys(VK_NEXT, {}, 200);
-            end1k = s.Keys(VK_END, {ssCtrl}, 1);
+            end1k = s.EndMedian();
             rss1k = ResidentKb();
         }
         {
@@ -129,7 +148,7 @@ void BM_Browse(benchmark::State& state) {
             page = s.Keys(VK_NEXT, {}, 100) / 100;
             paint = s.Repaint(100) / 100;
             s.Keys(VK_NEXT, {}, 80);
-            end10m = s.Keys(VK_END, {ssCtrl}, 1);
+            end10m = s.EndMedian();
             rss10m = ResidentKb();
         }
         state.counters["ratio_open_10m_vs_1k"] = open10m / open1k;
@@ -137,6 +156,9 @@ void BM_Browse(benchmark::State& state) {
         state.counters["ratio_page_vs_paint"] = page / paint;
         state.counters["ratio_rss_browse_10m_vs_1k"] = double(rss10m) / double(rss1k);
         state.counters["open_10m_ms"] = open10m * 1000;
+        state.counters["open_1k_ms"] = open1k * 1000;
+        state.counters["rss_1k_kb"] = double(rss1k);
+        state.counters["rss_10m_kb"] = double(rss10m);
         state.counters["end_10m_ms"] = end10m * 1000;
     }
 }
@@ -170,6 +192,32 @@ void BM_SortUnindexed(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SortUnindexed)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whether the footers' sums can stay live on a big table: a filter change
+// on 10,000,000 rows with the sum list active (the sums are made in the
+// database) against the same change without it. Figures for the limit
+// the window keeps, not a goal of their own.
+void BM_LiveSums(benchmark::State& state) {
+    const std::string big = MakeTable(10'000'000);
+    for (auto _ : state) {
+        double with = 0, without = 0;
+        for (bool sums : {false, true}) {
+            TSession s;
+            s.Open(big);
+            s.Form->FinishBackgroundWork();
+            s.Form->GetGrid()->GetSumList()->SetActive(sums);
+            s.Sim.ProcessMessages();
+            const double t = Seconds([&] {
+                s.Form->ApplyFilter("qty = 3");
+                s.Sim.ProcessMessages();
+            });
+            (sums ? with : without) = t;
+        }
+        state.counters["filter_10m_sums_ms"] = with * 1000;
+        state.counters["filter_10m_nosums_ms"] = without * 1000;
+    }
+}
+BENCHMARK(BM_LiveSums)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

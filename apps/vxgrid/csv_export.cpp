@@ -21,7 +21,12 @@ std::string CsvField(const std::string& value) {
     return quoted + "\"";
 }
 
-std::int64_t WriteCsv(TDataSet& data, TCustomDBGridVX* grid, const std::string& path) {
+namespace {
+constexpr std::int64_t ProgressEvery = 2000;
+}  // namespace
+
+std::int64_t WriteCsv(TDataSet& data, TCustomDBGridVX* grid, const std::string& path,
+                      const std::function<bool(std::int64_t written)>& progress) {
     std::vector<TField*> fields;
     std::string line;
     for (TColumnVX* column : grid->GetVisibleColumns()) {
@@ -53,6 +58,7 @@ std::int64_t WriteCsv(TDataSet& data, TCustomDBGridVX* grid, const std::string& 
         line += "\r\n";
         check(saver.Write(line));
         ++rows;
+        if (progress && rows % ProgressEvery == 0 && !progress(rows)) Abort();
     }
     check(saver.Commit());
     return rows;

@@ -1,25 +1,48 @@
 #include "apps/vxgrid/main_form.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <system_error>
 
 #include "apps/vxgrid/csv_export.h"
 #include "platform/controls/dialogs.h"
+#include "platform/db/sqlite_catalogue.h"
 #include "platform/inifiles/reginifile.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/formatting.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/window_manager.h"
+#include "platform/win/winapi.h"
 
 namespace vx::vxgrid {
 
 namespace {
 
-constexpr UINT WM_VXGRID_COUNT = WM_USER + 0x51;
 // Above this many rows (by the cheap estimate) the footers' sums are not
 // kept: computing them reads every row, on each change of the filter.
 constexpr std::int64_t LiveSumsRowLimit = 2'000'000;
+// Numbers the records once an edit that was going on when the count
+// arrived has ended.
+constexpr UINT WM_VXGRID_NUMBER = WM_USER + 0x51;
 constexpr int TableListWidth = 180;
+// Characters a lookup column shows at first.
+constexpr int LookupDisplayWidth = 24;
 constexpr int FilterBarHeight = 30;
+// A column is widened for its footer's sum up to this width.
+constexpr int MaxFooterFitWidth = 260;
+// Long work shows its progress this often.
+constexpr std::chrono::milliseconds ProgressInterval{100};
+// A count refused because the database changed meanwhile is tried again
+// this often before the table is counted in the window's thread.
+constexpr int CountTries = 3;
+// A select-all reports its progress every so many rows.
+constexpr std::int64_t SelectProgressEvery = 2000;
+// Above this many selected rows (not all of them) the status bar gives no
+// sum: it would read each row by itself.
+constexpr int SelectionSumLimit = 100'000;
+// The selection's sum made in the database keeps this many decimals.
+constexpr std::int64_t SelectionSumScale = 10000;
 
 // The settings store's file under $XDG_CONFIG_HOME.
 constexpr const char* SettingsKey = "vxgrid";
@@ -95,9 +118,13 @@ TVxGridForm::TVxGridForm(TComponent* owner) : TForm(owner) {
     AddCheckBox(*FCheckImages, true);
     BuildControls();
     BuildMenus();
+    // The count's answer comes back through the window system's queue.
+    FCounter = std::make_unique<TSQLiteRowCounter>([](std::function<void()> call) { PostThreadCall(std::move(call)); });
 }
 
 TVxGridForm::~TVxGridForm() {
+    // No count may answer a window that is going.
+    FCounter.reset();
     // The owned components go after this part of the form: none may call
     // back into it meanwhile.
     FSource->OnDataChange = nullptr;
@@ -365,6 +392,7 @@ bool TVxGridForm::ChooseTable(const std::string& table) {
 }
 
 void TVxGridForm::CloseTable() {
+    if (FCounter) FCounter->Cancel();
     if (FTable) {
         try {
             SaveLayout();
@@ -374,6 +402,7 @@ void TVxGridForm::CloseTable() {
         // The old table's sums and columns go before the grid meets another
         // dataset.
         FGrid->GetSumList()->SetActive(false);
+        FStaticCountField.clear();
         FGrid->BeginLayout();
         FGrid->SetFrozenCols(0);
         FGrid->GetColumns()->Clear();
@@ -399,6 +428,13 @@ void TVxGridForm::ShowTable(const std::string& table) {
     FTable = data;
     data->SetConnection(FConnection);
     data->SetTableName(table);
+    // An order an index serves pages through the index; any other is
+    // sorted once into a key list the pages are read from by position.
+    data->SetOrderMode(omAuto);
+    data->OnSortProgress = [this](TObject*, std::int64_t steps, bool& abort) {
+        if (LongWorkProgress("Sorting\u2026 (" + Thousands(steps) + " steps; Esc cancels)") && FCancellable)
+            abort = true;
+    };
     data->GetFieldDefs().Update();
     for (int i = 0; i < data->GetFieldDefs().GetCount(); ++i) data->GetFieldDefs()[i]->CreateField(data, data);
     for (const TLookupColumn& lookup : FSchema.Lookups) {
@@ -419,16 +455,20 @@ void TVxGridForm::ShowTable(const std::string& table) {
         field->SetLookupResultField(lookup.RefText);
         field->SetLookupCache(true);
         field->SetSize(60);
+        // Wide enough for a name, not for the longest one possible.
+        field->SetDisplayWidth(LookupDisplayWidth);
         field->SetDataSet(data);
     }
     data->Open();
     FTableName = table;
     FSource->SetDataSet(data);
     SetUpGrid();
+    FitFooterWidths();
     RestoreLayout();
 }
 
 void TVxGridForm::SetUpGrid() {
+    FStaticCountField.clear();
     FGrid->BeginLayout();
     TFinally done([this] { FGrid->EndLayout(); });
     TDBGridColumnsVX* columns = FGrid->GetColumns();
@@ -495,7 +535,43 @@ void TVxGridForm::SetUpGrid() {
             column->GetFooter()->SetValueType(fvtSum);
     }
     const bool liveSums = FSchema.RowsEstimate >= 0 && FSchema.RowsEstimate <= LiveSumsRowLimit;
+    if (!liveSums) {
+        // Without the sum list the footers would show zeros: the sums stay
+        // blank and the count footer shows the count once it is known.
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            TColumnFooterVx* footer = columns->GetColumn(i)->GetFooter();
+            if (footer->GetValueType() == fvtSum || footer->GetValueType() == fvtCount) {
+                footer->SetValueType(fvtStaticText);
+                footer->SetValue("");
+            }
+        }
+        FStaticCountField = columns->GetCount() > 0 ? columns->GetColumn(0)->GetFieldName() : std::string();
+    }
     FGrid->GetSumList()->SetActive(liveSums);
+}
+
+void TVxGridForm::ShowStaticCount(const std::string& text) {
+    if (FStaticCountField.empty()) return;
+    TDBGridColumnsVX* columns = FGrid->GetColumns();
+    for (int i = 0; i < columns->GetCount(); ++i)
+        if (columns->GetColumn(i)->GetFieldName() == FStaticCountField) {
+            columns->GetColumn(i)->GetFooter()->SetValue(text);
+            return;
+        }
+}
+
+void TVxGridForm::FitFooterWidths() {
+    if (!FGrid->GetSumList()->GetActive() || !FGrid->HandleAllocated()) return;
+    TCanvas* canvas = FGrid->GetCanvas();
+    TDBGridColumnsVX* columns = FGrid->GetColumns();
+    for (int i = 0; i < columns->GetCount(); ++i) {
+        TColumnVX* column = columns->GetColumn(i);
+        if (column->GetFooter()->GetValueType() != fvtSum && column->GetFooter()->GetValueType() != fvtCount) continue;
+        canvas->GetFont()->Assign(column->GetFooter()->GetFont());
+        // The text and the cell's margins on both sides.
+        const int wanted = canvas->TextWidth(FGrid->GetFooterValue(0, column)) + 8;
+        if (wanted > column->GetWidth()) column->SetWidth(std::min(wanted, MaxFooterFitWidth));
+    }
 }
 
 // --- layouts ---------------------------------------------------------------------------
@@ -573,15 +649,32 @@ bool TVxGridForm::ApplyOrder(const std::string& fieldName, TSortMarkerVX marker)
     std::string order;
     if (marker == smUpVx) order = column;
     if (marker == smDownVx) order = column + " DESC";
+    const std::string oldOrder = FTable->GetIndexFieldNames();
     try {
         FTable->CheckBrowseMode();
         FGrid->GetBookmarks()->Clear();
+        ForgetCount();
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([this] { FBusy = false; });
         FTable->SetIndexFieldNames(order);
         FTable->First();
+    } catch (const EAbort&) {
+        // Esc: the order in force before stays.
+        StartCount();
+        ShowMessageText("Sorting cancelled.");
+        return false;
     } catch (const std::exception& e) {
+        try {
+            if (FTable->GetIndexFieldNames() != oldOrder) FTable->SetIndexFieldNames(oldOrder);
+        } catch (const std::exception&) {
+            // The table stays in whatever order it could take.
+        }
+        StartCount();
         ReportError("Cannot sort by " + fieldName + ": " + e.what());
         return false;
     }
+    StartCount();
     ShowMessageText(marker == smNoneVx ? "In key order." : "Sorted by " + fieldName + (marker == smDownVx ? ", descending." : "."));
     return true;
 }
@@ -608,6 +701,10 @@ bool TVxGridForm::ApplyFilter(const std::string& text) {
     try {
         FTable->CheckBrowseMode();
         FGrid->GetBookmarks()->Clear();
+        ForgetCount();
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([this] { FBusy = false; });
         if (trimmed.empty()) {
             FTable->SetFiltered(false);
             FTable->SetFilter("");
@@ -620,15 +717,27 @@ bool TVxGridForm::ApplyFilter(const std::string& text) {
             }
         }
     } catch (const std::exception& e) {
-        FFilterError->SetLabelText(e.what());
-        FErrors.push_back(e.what());
-        // The filter in force before stays in force.
+        const bool cancelled = dynamic_cast<const EAbort*>(&e) != nullptr;
+        const std::string why = cancelled ? "Cancelled; the filter before stays." : e.what();
+        FFilterError->SetLabelText(why);
+        if (!cancelled) FErrors.push_back(why);
+        // The filter in force before stays in force (putting it back may
+        // sort again: that one runs to its end).
+        FCancelRequested = false;
+        FCancellable = false;
+        TFinally cancellable([this] { FCancellable = true; });
         try {
             if (FTable->GetFilter() != oldText) FTable->SetFilter(oldText);
             if (FTable->GetFiltered() != oldFiltered) FTable->SetFiltered(oldFiltered);
         } catch (const std::exception&) {
-            FTable->SetFiltered(false);
+            try {
+                FTable->SetFiltered(false);
+            } catch (const std::exception&) {
+                // The table shows what it could read; the next command tells.
+            }
         }
+        StartCount();
+        UpdateStatus();
         return false;
     }
     FFilterError->SetLabelText("");
@@ -639,24 +748,95 @@ bool TVxGridForm::ApplyFilter(const std::string& text) {
 
 // --- counting --------------------------------------------------------------------------
 
-void TVxGridForm::StartCount() {
+void TVxGridForm::ForgetCount() {
+    if (FCounter) FCounter->Cancel();
     FKnownCount = -1;
-    if (!FTable || !HandleAllocated()) {
-        FCountPending = FTable != nullptr;
-        return;
-    }
-    FCountPending = true;
-    PostMessage(GetHandle(), WM_VXGRID_COUNT, 0, 0);
+    FCountPending = false;
+    ShowStaticCount("");
+    // Numbered records would make the dataset count in this thread.
+    if (FTable && FTable->GetSequenced()) FTable->SetSequenced(false);
 }
 
-void TVxGridForm::FinishBackgroundWork() {
-    if (FCountPending && FTable && FTable->GetActive()) CountArrived(FTable->GetRecordCount());
+void TVxGridForm::StartCount() {
+    ForgetCount();
+    FCountTries = 0;
+    if (!FTable || !FTable->GetActive()) return;
+    FCountPending = true;
+    // A table paged through its key list knows its count.
+    if (FTable->GetUsesKeyList()) {
+        CountArrived(FTable->GetRecordCount());
+        return;
+    }
+    TSQLiteCountRequest request;
+    try {
+        request = FTable->CountRequest();
+    } catch (const EDatabaseError&) {
+        // No other connection can count these rows (the engine tests
+        // them, or the database is in memory): count them here.
+        CountArrived(FTable->GetRecordCount());
+        return;
+    }
+    TSQLiteTable* table = FTable;
+    FCounter->Start(request, [this, table, versions = request.Versions](const TSQLiteCountResult& result) {
+        if (table != FTable || !FCountPending) return;
+        if (!result.Succeeded()) {
+            FCountPending = false;
+            ShowMessageText("The rows could not be counted: " + result.Error);
+            return;
+        }
+        if (FTable->SetKnownRecordCount(result.Count, versions)) {
+            CountArrived(result.Count);
+            return;
+        }
+        // The database changed while it was counted.
+        const int tries = FCountTries + 1;
+        if (tries >= CountTries) {
+            CountArrived(FTable->GetRecordCount());
+            return;
+        }
+        StartCount();
+        FCountTries = tries;
+    });
+}
+
+bool TVxGridForm::FinishBackgroundWork(int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (FCountPending) {
+        Application->ProcessMessages();
+        if (!FCountPending) break;
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
 void TVxGridForm::CountArrived(std::int64_t count) {
     FCountPending = false;
     FKnownCount = count;
+    ShowStaticCount(count >= 0 ? Thousands(count) : std::string());
+    // Records are numbered from now on (the scroll bar counts them); an
+    // edit in progress is left alone until it ends.
+    if (count >= 0 && FTable && FTable->GetState() == dsBrowse && !FTable->GetSequenced()) FTable->SetSequenced(true);
     UpdateStatus();
+}
+
+bool TVxGridForm::LongWorkProgress(const std::string& text) {
+    // Keys pressed meanwhile: Esc stops the work, the others would act on
+    // a table that is not ready and are dropped.
+    WindowManager().Backend().PumpEvents(0);
+    MSG msg;
+    while (PeekMessage(msg, nullptr, WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE))
+        if (msg.wParam == VK_ESCAPE) FCancelRequested = true;
+    const auto now = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+    if (FStatusBar && (FLastProgress == 0 || now - FLastProgress >= std::uint64_t(ProgressInterval.count()))) {
+        FLastProgress = now;
+        FStatusBar->SetPanel(2, text);
+        if (FStatusBar->HandleAllocated()) UpdateWindow(FStatusBar->GetHandle());
+        WindowManager().PresentAll();
+    }
+    return FCancelRequested;
 }
 
 // --- records ---------------------------------------------------------------------------
@@ -665,8 +845,13 @@ void TVxGridForm::RefreshData() {
     if (!FTable) return;
     try {
         FTable->CheckBrowseMode();
+        ForgetCount();
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([this] { FBusy = false; });
         FTable->Refresh();
     } catch (const std::exception& e) {
+        StartCount();
         ReportError("Cannot read the rows again: " + std::string(e.what()));
         return;
     }
@@ -676,9 +861,33 @@ void TVxGridForm::RefreshData() {
 
 void TVxGridForm::SelectAllRows() {
     if (!FTable) return;
+    TBookmarkListVX* marks = FGrid->GetBookmarks();
+    TBookmark here;
+    // Selecting walks every row: the walk reports its progress and stops
+    // at an Esc.
+    const TDataSetNotifyEvent chained = FTable->AfterScroll;
+    std::int64_t walked = 0;
+    const std::string of = FKnownCount >= 0 ? " of " + Thousands(FKnownCount) : std::string();
     try {
         FTable->CheckBrowseMode();
-        FGrid->GetBookmarks()->SelectAll();
+        here = FTable->GetBookmark();
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([&] {
+            FBusy = false;
+            FTable->AfterScroll = chained;
+        });
+        FTable->AfterScroll = [&](TDataSet* data) {
+            if (chained) chained(data);
+            if (++walked % SelectProgressEvery == 0 &&
+                LongWorkProgress("Selecting\u2026 " + Thousands(walked) + of + " rows (Esc cancels)"))
+                Abort();
+        };
+        marks->SelectAll();
+    } catch (const EAbort&) {
+        marks->Clear();
+        if (!here.empty() && FTable->BookmarkValid(here)) FTable->GotoBookmark(here);
+        ShowMessageText("Selection cancelled.");
     } catch (const std::exception& e) {
         ReportError(e.what());
     }
@@ -774,7 +983,17 @@ bool TVxGridForm::ExportCsv(const std::string& path) {
     std::int64_t rows = 0;
     try {
         FTable->CheckBrowseMode();
-        rows = WriteCsv(*FTable, FGrid, path);
+        FBusy = true;
+        FCancelRequested = false;
+        TFinally idle([this] { FBusy = false; });
+        const std::string of = FKnownCount >= 0 ? " of " + Thousands(FKnownCount) : std::string();
+        rows = WriteCsv(*FTable, FGrid, path, [this, &of](std::int64_t written) {
+            return !LongWorkProgress("Exporting\u2026 " + Thousands(written) + of + " rows (Esc cancels)");
+        });
+    } catch (const EAbort&) {
+        ShowMessageText("Export cancelled; nothing was written.");
+        UpdateStatus();
+        return false;
     } catch (const std::exception& e) {
         ReportError("The export failed; nothing was written: " + std::string(e.what()));
         return false;
@@ -786,24 +1005,48 @@ bool TVxGridForm::ExportCsv(const std::string& path) {
 // --- the status bar --------------------------------------------------------------------
 
 void TVxGridForm::DataChange(TObject*, TField*) { UpdateStatus(); }
-void TVxGridForm::StateChange(TObject*) { UpdateStatus(); }
+void TVxGridForm::StateChange(TObject*) {
+    // A count that arrived during an edit numbers the records once it ends
+    // (not inside the dataset's own notices).
+    if (FTable && FTable->GetState() == dsBrowse && FKnownCount >= 0 && !FTable->GetSequenced() && HandleAllocated())
+        PostMessage(GetHandle(), WM_VXGRID_NUMBER, 0, 0);
+    UpdateStatus();
+}
 
-double TVxGridForm::SelectionSum(TField* field) {
+bool TVxGridForm::SelectionSum(TField* field, double& result) {
     TBookmarkListVX* marks = FGrid->GetBookmarks();
     const int selected = marks->GetCount();
     // Kept until the selection or the column changes: moving through the
     // selected rows is a read of each.
     const std::string key = field->GetFieldName() + "/" + std::to_string(selected) + "/" +
                             (selected > 0 ? marks->GetItem(0) + marks->GetItem(selected - 1) : std::string());
-    if (key == FSelectionSumKey) return FSelectionSum;
+    if (key == FSelectionSumKey) {
+        result = FSelectionSum;
+        return FSelectionSumKnown;
+    }
     double sum = 0;
-    {
+    bool known = true;
+    TDataSet::TScaledSums all;
+    if (FKnownCount == selected && FTable->GetScaledSums({field}, SelectionSumScale, all) && all.Count == selected) {
+        // Every row is selected: the database adds them up.
+        sum = double(all.Sums[0]) / double(SelectionSumScale);
+    } else if (selected > SelectionSumLimit) {
+        known = false;
+    } else {
         FUpdatingStatus = true;
         TFinally unlock([this] { FUpdatingStatus = false; });
+        // The rows shown stay where they are: back at the top row shown,
+        // then down to the current one.
+        TGridDataLinkVX* link = FGrid->GetDataLink();
+        const int active = link->GetActiveRecord();
+        link->SetActiveRecord(0);
+        const TBookmark top = FTable->GetBookmark();
+        link->SetActiveRecord(active);
         const TBookmark here = FTable->GetBookmark();
         FTable->DisableControls();
         TFinally back([&] {
-            FTable->GotoBookmark(here);
+            FTable->GotoBookmark(top.empty() ? here : top);
+            if (!top.empty()) FTable->MoveBy(active);
             FTable->EnableControls();
         });
         for (int i = 0; i < selected; ++i) {
@@ -813,20 +1056,26 @@ double TVxGridForm::SelectionSum(TField* field) {
     }
     FSelectionSumKey = key;
     FSelectionSum = sum;
-    return sum;
+    FSelectionSumKnown = known;
+    result = sum;
+    return known;
 }
 
 void TVxGridForm::UpdateStatus() {
-    if (!FStatusBar || FUpdatingStatus) return;
+    // Long work shows its own progress; the position follows once it ends.
+    if (!FStatusBar || FUpdatingStatus || FBusy) return;
     std::string position, selection;
     if (FTable && FTable->GetActive()) {
-        const std::string count = FKnownCount >= 0 ? Thousands(FKnownCount) : "counting\u2026";
+        const std::string count = FKnownCount >= 0    ? Thousands(FKnownCount)
+                                  : FCountPending      ? std::string("counting\u2026")
+                                                       : std::string("?");
         if (FTable->IsEmpty()) {
-            position = FKnownCount >= 0 ? "No records" : "counting\u2026";
+            position = FKnownCount >= 0 ? "No records" : count;
         } else if (FTable->GetState() == dsInsert) {
             position = "New record of " + count;
         } else {
-            const int recNo = FTable->GetRecNo();
+            // Records have numbers once the count is known.
+            const int recNo = FTable->GetSequenced() ? FTable->GetRecNo() : -1;
             if (recNo > 0)
                 position = "Record " + Thousands(recNo) + " of " + count;
             else if (FTable->GetBOF())
@@ -834,14 +1083,16 @@ void TVxGridForm::UpdateStatus() {
             else if (FTable->GetEOF() && FKnownCount >= 0)
                 position = "Record " + count + " of " + count;
             else
-                position = count + " records";
+                position = FKnownCount >= 0 ? count + " records" : count;
         }
         const int selected = FGrid->GetBookmarks()->GetCount();
         if (selected > 0) {
             selection = Thousands(selected) + " selected";
             TField* field = FGrid->GetSelectedField();
-            if (field && field->GetFieldKind() == fkData && IsNumericFieldType(field->GetDataType()))
-                selection += ", sum of " + field->GetDisplayName() + " " + FormatFloat("#,##0.##", SelectionSum(field));
+            double sum = 0;
+            if (field && field->GetFieldKind() == fkData && IsNumericFieldType(field->GetDataType()) &&
+                SelectionSum(field, sum))
+                selection += ", sum of " + field->GetDisplayName() + " " + FormatFloat("#,##0.##", sum);
         }
     }
     FStatusBar->SetPanel(0, position);
@@ -850,8 +1101,12 @@ void TVxGridForm::UpdateStatus() {
 }
 
 void TVxGridForm::WndProc(TMessage& message) {
-    if (message.Msg == WM_VXGRID_COUNT) {
-        FinishBackgroundWork();
+    if (message.Msg == WM_VXGRID_NUMBER) {
+        if (FTable && FTable->GetActive() && FTable->GetState() == dsBrowse && FKnownCount >= 0 &&
+            !FTable->GetSequenced()) {
+            FTable->SetSequenced(true);
+            UpdateStatus();
+        }
         return;
     }
     TForm::WndProc(message);

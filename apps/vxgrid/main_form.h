@@ -16,6 +16,7 @@
 #include "grid/db_grid_vx.h"
 #include "platform/controls/controls.h"
 #include "platform/db/db.h"
+#include "platform/db/sqlite_counter.h"
 #include "platform/graphics/imagelist.h"
 #include "platform/stdctrls/stdctrls.h"
 
@@ -79,8 +80,13 @@ public:
     // The errors reported since the last call (and cleared by it).
     std::vector<std::string> TakeErrors();
 
-    // Runs the long work's pending steps (the count); scripts wait for it.
-    void FinishBackgroundWork();
+    // Waits until the count running in the background has arrived
+    // (scripts and screenshots wait for it); false when it did not within
+    // timeoutMs.
+    bool FinishBackgroundWork(int timeoutMs = 60000);
+    // Long work in the window's own thread (sorting into a key list, the
+    // export) runs now; Esc asks it to stop.
+    bool GetBusy() const { return FBusy; }
 
     // How errors reach the user: a dialog by default.
     std::function<void(const std::string&)> OnReportError;
@@ -105,10 +111,22 @@ private:
     std::string LayoutSection() const;
     // Puts the table in the order of a column (the key order for smNoneVx).
     bool ApplyOrder(const std::string& fieldName, TSortMarkerVX marker);
-    double SelectionSum(TField* field);
+    // The sum of field over the selected rows; false when there are too
+    // many to read one by one.
+    bool SelectionSum(TField* field, double& result);
     void ApplySortMarkers(const std::string& field, TSortMarkerVX marker);
     void StartCount();
     void CountArrived(std::int64_t count);
+    // Before a change that makes the count unknown (filter, order,
+    // refresh): records lose their numbers until the new count arrives.
+    void ForgetCount();
+    // Called now and then by long work: shows its progress in the status
+    // bar and looks for an Esc among the keys pressed meanwhile (the other
+    // keys are dropped, the mouse waits). True when asked to stop.
+    bool LongWorkProgress(const std::string& text);
+    // Widens columns whose footer sum does not fit them (up to a limit).
+    void FitFooterWidths();
+    void ShowStaticCount(const std::string& text);
     void UpdateStatus();
     void DataChange(TObject* sender, TField* field);
     void StateChange(TObject* sender);
@@ -136,12 +154,22 @@ private:
     TTableSchema FSchema;
     std::int64_t FKnownCount = -1;
     bool FCountPending = false;
+    // The column whose footer shows the count when the sum list is off
+    // (a big table); "" when the sum list counts.
+    std::string FStaticCountField;
+    int FCountTries = 0;
+    std::unique_ptr<TSQLiteRowCounter> FCounter;
+    bool FBusy = false;
+    bool FCancelRequested = false;
+    bool FCancellable = true;  // off while work that undoes a cancelled one runs
+    std::uint64_t FLastProgress = 0;
     std::string FMessage;  // the last command's outcome, shown in the status bar
     std::vector<std::string> FErrors;
     bool FChangingTable = false;
     bool FUpdatingStatus = false;
     std::string FSelectionSumKey;
     double FSelectionSum = 0;
+    bool FSelectionSumKnown = false;
 };
 
 // The section of the settings store that holds a table's layout.

@@ -1,5 +1,6 @@
 #include "apps/vxgrid/table_schema.h"
 
+#include "platform/db/sqlite_catalogue.h"
 #include "platform/db/sqlite_statement.h"
 #include "platform/rtl/sysutils.h"
 
@@ -23,6 +24,27 @@ TTableSchema ReadTableSchema(TSQLiteConnection& connection, const std::string& t
     schema.Table = info.Name;
     schema.IsView = info.IsView;
     for (int index : info.PrimaryKey) schema.KeyColumns.push_back(info.Columns[static_cast<std::size_t>(index)].Name);
+    if (!info.IsView) {
+        // A reference by one column to one key column is shown through the
+        // referenced table's first text column; a table without one keeps
+        // showing the key.
+        for (const TSQLiteForeignKey& key : SQLiteForeignKeys(connection, info.Name)) {
+            if (key.Columns.size() != 1 || key.ReferencedColumns.size() != 1) continue;
+            std::string text;
+            try {
+                text = SQLiteFirstTextColumn(connection, key.ReferencedTable);
+            } catch (const EDatabaseError&) {
+                continue;  // a reference to a table that is not there
+            }
+            if (text.empty() || schema.FindLookup(key.Columns[0])) continue;
+            schema.Lookups.push_back({key.Columns[0], key.ReferencedTable, key.ReferencedColumns[0], text});
+        }
+        for (const TSQLiteCheckList& check : SQLiteCheckLists(connection, info.Name)) {
+            TPickListColumn list{check.Column, {}};
+            for (const TVariant& value : check.Values) list.Values.push_back(value.AsString());
+            if (!list.Values.empty()) schema.PickLists.push_back(std::move(list));
+        }
+    }
     if (info.HasRowid()) {
         const TVariant top =
             connection.QueryValue("SELECT max(" + info.RowidName + ") FROM " + QuoteIdentifier(info.Name));

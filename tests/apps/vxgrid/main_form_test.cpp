@@ -1,8 +1,11 @@
 #include "tests/apps/vxgrid/vxgrid_fixture.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "apps/vxgrid/csv_export.h"
+#include "platform/rtl/formatting.h"
 
 namespace vx::vxgrid::test {
 namespace {
@@ -249,6 +252,412 @@ TEST(LayoutSection, KeepsToCharactersTheStoreHolds) {
     EXPECT_EQ(section.find_first_of(" ]=\n"), std::string::npos) << section;
     EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/x.db", "b"));
     EXPECT_NE(LayoutSectionFor("/tmp/x.db", "a"), LayoutSectionFor("/tmp/y.db", "a"));
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using DataFeatures = VxGridFixture;
+
+TEST_F(DataFeatures, ReferencesAreShownByTheReferencedTablesText) {
+    TColumnVX* customer = Column("customer_id.name");
+    ASSERT_NE(customer, nullptr);
+    EXPECT_EQ(customer->GetTitle()->GetCaption(), "customer");
+    ASSERT_NE(Column("product_id.name"), nullptr);
+    // The key columns themselves are not shown a second time, and nothing
+    // sums a reference.
+    EXPECT_EQ(Column("customer_id"), nullptr);
+    EXPECT_NE(customer->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_NE(Column("product_id.name")->GetFooter()->GetValueType(), fvtSum);
+    const std::string name = Query("SELECT c.name FROM orders o JOIN customers c ON c.id = o.customer_id "
+                                   "WHERE o.id = 1").AsString();
+    EXPECT_EQ(Field("customer_id.name")->GetDisplayText(), name);
+    // Choosing a name stores the row's key.
+    const std::string other = Query("SELECT name FROM customers WHERE id = 7").AsString();
+    ASSERT_TRUE(Form->SetFieldText("customer_id.name", other)) << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT customer_id FROM orders WHERE id = 1"), 7);
+    // A name no row has is refused before anything is written.
+    EXPECT_FALSE(Form->SetFieldText("customer_id.name", "Nobody Of That Name"));
+    Form->CancelRecord();
+    EXPECT_EQ(QueryInt("SELECT customer_id FROM orders WHERE id = 1"), 7);
+}
+
+TEST_F(DataFeatures, CheckListsBecomePickListsAndReferencesWithoutTextStayKeys) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE codes (code INTEGER PRIMARY KEY)");
+        c.ExecSQL("CREATE TABLE tickets (id INTEGER PRIMARY KEY, state TEXT NOT NULL CHECK (state IN ('open', "
+                  "'closed', 'won''t fix')), level INTEGER CHECK (level IN (1, 2, 3)), code INTEGER REFERENCES "
+                  "codes(code), cost REAL)");
+        c.ExecSQL("INSERT INTO codes VALUES (5)");
+        c.ExecSQL("INSERT INTO tickets VALUES (1, 'open', 2, 5, 1.5)");
+    }
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "tickets")) << Errors();
+    ASSERT_NE(Column("state"), nullptr);
+    EXPECT_EQ(Column("state")->GetPickList()->GetText(), "open\nclosed\nwon't fix\n");
+    EXPECT_EQ(Column("level")->GetPickList()->GetText(), "1\n2\n3\n");
+    // A value from a list is no quantity to sum; a plain number is.
+    EXPECT_NE(Column("level")->GetFooter()->GetValueType(), fvtSum);
+    EXPECT_EQ(Column("cost")->GetFooter()->GetValueType(), fvtSum);
+    // codes has no text to show: the key column stays as it is.
+    ASSERT_NE(Column("code"), nullptr);
+    EXPECT_EQ(Field("code")->GetFieldKind(), fkData);
+    // The database still has the last word on a value outside the list.
+    ASSERT_TRUE(Form->SetFieldText("state", "lost"));
+    EXPECT_FALSE(Form->PostRecord());
+    EXPECT_EQ(Query("SELECT state FROM tickets WHERE id = 1").AsString(), "open");
+}
+
+TEST_F(DataFeatures, TheCountArrivesFromTheBackgroundAndNumbersTheRecords) {
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    // A new filter forgets the count: the status bar says so until the
+    // answer for the filter has come back.
+    ASSERT_TRUE(Form->ApplyFilter("quantity = 2"));
+    EXPECT_EQ(Form->GetKnownCount(), -1);
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("counting\u2026"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    const std::int64_t expected = QueryInt("SELECT count(*) FROM orders WHERE quantity = 2");
+    EXPECT_EQ(Form->GetKnownCount(), expected);
+    Form->GetGrid()->SetFocus();
+    Sim.PressKey(VK_DOWN);
+    Sim.PressKey(VK_DOWN);
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 3 of " + std::to_string(expected)), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+}
+
+TEST_F(DataFeatures, ACountThatAnOwnWriteOvertookIsMadeAgain) {
+    // The answer for 300 rows comes after a row was added: it is not taken.
+    ASSERT_TRUE(Form->InsertRecord());
+    for (auto [field, text] : {std::pair{"customer_id.name", Query("SELECT name FROM customers WHERE id = 1").AsString()},
+                               std::pair{"product_id.name", Query("SELECT name FROM products WHERE id = 1").AsString()},
+                               std::pair{"order_date", std::string("1/5/2024")}, std::pair{"amount", std::string("1")},
+                               std::pair{"quantity", std::string("1")}})
+        ASSERT_TRUE(Form->SetFieldText(field, text)) << field << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 301);
+    EXPECT_EQ(Form->GetTable()->GetRecordCount(), 301);
+}
+
+TEST_F(DataFeatures, SortingGivesTheColumnsOrderWithOrWithoutAnIndex) {
+    // amount has an index, quantity has none.
+    for (const char* column : {"amount", "quantity"}) {
+        ASSERT_TRUE(Form->SortByField(column));
+        ASSERT_TRUE(Form->FinishBackgroundWork());
+        EXPECT_EQ(Form->GetKnownCount(), 300) << column;
+        std::vector<double> seen;
+        TSQLiteTable* table = Form->GetTable();
+        table->DisableControls();
+        for (table->First(); !table->GetEOF(); table->Next()) seen.push_back(table->FieldByName(column)->GetAsFloat());
+        table->EnableControls();
+        ASSERT_EQ(seen.size(), 300u) << column;
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << column;
+        ASSERT_TRUE(Form->SortByField(column));
+        table->First();
+        EXPECT_DOUBLE_EQ(table->FieldByName(column)->GetAsFloat(),
+                         Query(std::string("SELECT max(") + column + ") FROM orders").AsFloat());
+        ASSERT_TRUE(Form->SortByField(column));
+    }
+}
+
+TEST_F(DataFeatures, EscStopsAnExportAndNothingIsWritten) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE many AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "SELECT i AS id, i * 2 AS twice FROM n");
+    }
+    ASSERT_TRUE(Form->ChooseTable("many")) << Errors();
+    vx::test::TTempFolder out{"vxgrid_csv_cancel"};
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    EXPECT_FALSE(Form->ExportCsv(out.Path("rows.csv")));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_FALSE(std::filesystem::exists(out.Path("rows.csv")));
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    // Without an Esc it goes through.
+    EXPECT_TRUE(Form->ExportCsv(out.Path("rows.csv"))) << Errors();
+    EXPECT_TRUE(std::filesystem::exists(out.Path("rows.csv")));
+}
+
+TEST_F(DataFeatures, AColumnWithASumIsWideEnoughForIt) {
+    TDBGridVX* grid = Form->GetGrid();
+    TCanvas* canvas = grid->GetCanvas();
+    for (const char* name : {"amount", "quantity"}) {
+        TColumnVX* column = Column(name);
+        canvas->GetFont()->Assign(column->GetFooter()->GetFont());
+        EXPECT_GE(column->GetWidth(), canvas->TextWidth(grid->GetFooterValue(0, column))) << name;
+    }
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using BigTables = VxGridFixture;
+
+TEST_F(BigTables, WithoutLiveSumsTheFootersShowNoZerosAndTheCountOnceKnown) {
+    // Its largest rowid makes the table look far too big for live sums.
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE wide (id INTEGER PRIMARY KEY, amount REAL)");
+        c.ExecSQL("INSERT INTO wide VALUES (1, 2.5), (2, 4), (50000000, 1)");
+    }
+    ASSERT_TRUE(Form->ChooseTable("wide")) << Errors();
+    TDBGridVX* grid = Form->GetGrid();
+    EXPECT_FALSE(grid->GetSumList()->GetActive());
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "3");
+    EXPECT_EQ(grid->GetFooterValue(0, Column("amount")), "");
+    ASSERT_TRUE(Form->ApplyFilter("amount > 2"));
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "");
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(grid->GetFooterValue(0, Column("id")), "2");
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using ScrollBar = VxGridFixture;
+
+SCROLLINFO VerticalBar(TDBGridVX* grid) {
+    SCROLLINFO info;
+    info.fMask = SIF_ALL;
+    GetScrollInfo(grid->GetHandle(), SB_VERT, info);
+    return info;
+}
+
+TEST_F(ScrollBar, IsAGaugeUntilTheCountArrivesThenNumbersTheRecords) {
+    TDBGridVX* grid = Form->GetGrid();
+    // A filter makes the count unknown: the bar cannot number the records.
+    ASSERT_TRUE(Form->ApplyFilter("quantity > 1"));
+    SCROLLINFO gauge = VerticalBar(grid);
+    EXPECT_EQ(gauge.nMin, 0);
+    EXPECT_EQ(gauge.nMax, 4);
+    EXPECT_EQ(gauge.nPos, 0);
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    Sim.ProcessMessages();
+    const std::int64_t count = QueryInt("SELECT count(*) FROM orders WHERE quantity > 1");
+    SCROLLINFO numbered = VerticalBar(grid);
+    EXPECT_EQ(numbered.nMin, 1);
+    EXPECT_EQ(numbered.nMax, count + static_cast<int>(numbered.nPage) - 1);
+    EXPECT_EQ(numbered.nPos, 1);
+    grid->SetFocus();
+    Sim.PressKey(VK_END, {ssCtrl});
+    EXPECT_EQ(VerticalBar(grid).nPos, count);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using Selecting = VxGridFixture;
+
+TEST_F(Selecting, SelectAllSumsTheColumnInTheDatabaseAndEscStopsIt) {
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetFocus();
+    grid->SetSelectedField(Field("quantity"));
+    Form->SelectAllRows();
+    EXPECT_EQ(grid->GetBookmarks()->GetCount(), 300);
+    const std::string sum = FormatFloat("#,##0.##", Query("SELECT sum(quantity) FROM orders").AsFloat());
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("300 selected, sum of quantity " + sum), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE many AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5000) "
+                  "SELECT i AS id, i * 2 AS twice FROM n");
+    }
+    ASSERT_TRUE(Form->ChooseTable("many")) << Errors();
+    Sim.PressKey(VK_DOWN);
+    const std::int64_t at = Field("id")->GetAsInteger();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    Form->SelectAllRows();
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_EQ(grid->GetBookmarks()->GetCount(), 0);
+    EXPECT_EQ(Field("id")->GetAsInteger(), at);
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("Selection cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+using KeyListSort = VxGridFixture;
+
+TEST_F(KeyListSort, AnIndexedColumnSortsThroughItsIndexAndAnotherThroughAKeyList) {
+    ASSERT_TRUE(Form->SortByField("amount"));
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_TRUE(Form->GetTable()->GetUsesKeyList());
+    // The list knows its count: no count has to run.
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    // Deleting a row in the sorted order takes it out of the list.
+    const std::int64_t first = Field("id")->GetAsInteger();
+    Answers.push_back(mrYes);
+    ASSERT_TRUE(Form->DeleteSelectedRows()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT count(*) FROM orders WHERE id = " + std::to_string(first)), 0);
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 299);
+    // Back to the key order: the key pages again.
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+}
+
+TEST_F(KeyListSort, EscDuringTheSortKeepsTheOrderBefore) {
+    Form->GetTable()->SetSortProgressInterval(100);
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    EXPECT_TRUE(Form->SortByField("quantity"));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_EQ(Column("quantity")->GetTitle()->GetSortMarker(), smNoneVx);
+    EXPECT_EQ(Form->GetTable()->GetIndexFieldNames(), "");
+    EXPECT_FALSE(Form->GetTable()->GetUsesKeyList());
+    EXPECT_EQ(Field("id")->GetAsInteger(), 1);
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("Sorting cancelled"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    // Sorted again without an Esc, it goes through.
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    EXPECT_EQ(Column("quantity")->GetTitle()->GetSortMarker(), smUpVx);
+    EXPECT_TRUE(Form->GetTable()->GetUsesKeyList());
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(Selecting, TheSelectionsSumLeavesTheShownRowsWhereTheyWere) {
+    TDBGridVX* grid = Form->GetGrid();
+    grid->SetFocus();
+    for (int i = 0; i < 5; ++i) Sim.PressKey(VK_DOWN);
+    Sim.PressKey(VK_DOWN, {ssShift});
+    Sim.PressKey(VK_DOWN, {ssShift});
+    const int row = grid->GetDataLink()->GetActiveRecord();
+    ASSERT_EQ(row, 7);
+    grid->SetSelectedField(Field("amount"));
+    Sim.PressKey(VK_RIGHT);
+    ASSERT_EQ(grid->GetSelectedField(), Field("quantity"));
+    const std::string sum = Query("SELECT sum(quantity) FROM orders WHERE id BETWEEN 6 AND 8").AsString();
+    EXPECT_NE(Form->GetStatusBar()->GetAllText().find("3 selected, sum of quantity " + sum), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    EXPECT_EQ(grid->GetDataLink()->GetActiveRecord(), row);
+    EXPECT_EQ(Field("id")->GetAsInteger(), 8);
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(DataFeatures, ReferencesAndListsWithOddNames) {
+    {
+        TSQLiteConnection c;
+        c.SetDatabaseName(Db.Path());
+        c.Open();
+        c.ExecSQL("CREATE TABLE \"ref \"\"tbl\"\"\" (\"k ey\" INTEGER PRIMARY KEY, \"n\xC3\xA4me\" TEXT)");
+        c.ExecSQL("CREATE TABLE \"odd child\" (id INTEGER PRIMARY KEY, \"select\" INTEGER REFERENCES "
+                  "\"ref \"\"tbl\"\"\"(\"k ey\"), \"st ate\" TEXT CHECK (\"st ate\" IN ('a''b', 'c')))");
+        c.ExecSQL("INSERT INTO \"ref \"\"tbl\"\"\" VALUES (1, 'one'), (2, 'two')");
+        c.ExecSQL("INSERT INTO \"odd child\" VALUES (1, 1, 'c')");
+    }
+    ASSERT_TRUE(Form->OpenDatabase(Db.Path(), "odd child")) << Errors();
+    ASSERT_NE(Column("select.n\xC3\xA4me"), nullptr);
+    EXPECT_EQ(Field("select.n\xC3\xA4me")->GetDisplayText(), "one");
+    EXPECT_EQ(Column("st ate")->GetPickList()->GetText(), "a'b\nc\n");
+    ASSERT_TRUE(Form->SetFieldText("select.n\xC3\xA4me", "two")) << Errors();
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    EXPECT_EQ(QueryInt("SELECT \"select\" FROM \"odd child\" WHERE id = 1"), 2);
+    ASSERT_TRUE(Form->SortByField("select.n\xC3\xA4me"));
+    ASSERT_TRUE(Form->SortByField("st ate"));
+    EXPECT_EQ(Field("st ate")->GetAsString(), "c");
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(KeyListSort, EscDuringAFilterOfASortedTableKeepsTheFilterBefore) {
+    ASSERT_TRUE(Form->SortByField("quantity"));
+    ASSERT_TRUE(Form->GetTable()->GetUsesKeyList());
+    Form->GetTable()->SetSortProgressInterval(100);
+    Form->GetGrid()->SetFocus();
+    Sim.SetAutoProcess(false);
+    Sim.KeyDown(VK_ESCAPE);
+    Sim.KeyDown(VK_ESCAPE);  // a second one does not stop putting the old filter back
+    EXPECT_FALSE(Form->ApplyFilter("amount > 100"));
+    Sim.SetAutoProcess(true);
+    Sim.ProcessMessages();
+    EXPECT_NE(Form->GetFilterError().find("Cancelled"), std::string::npos) << Form->GetFilterError();
+    EXPECT_TRUE(Reported.empty()) << Errors();
+    EXPECT_FALSE(Form->GetTable()->GetFiltered());
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    EXPECT_EQ(Field("quantity")->GetAsInteger(), QueryInt("SELECT min(quantity) FROM orders"));
+}
+
+}  // namespace
+}  // namespace vx::vxgrid::test
+
+namespace vx::vxgrid::test {
+namespace {
+
+TEST_F(DataFeatures, ACountArrivingDuringAnEditNumbersTheRecordsOnceTheEditEnds) {
+    Form->RefreshData();
+    ASSERT_EQ(Form->GetKnownCount(), -1);
+    ASSERT_TRUE(Form->SetFieldText("quantity", "6"));
+    ASSERT_TRUE(Form->FinishBackgroundWork());
+    EXPECT_EQ(Form->GetKnownCount(), 300);
+    // The edit is left alone: what was typed is still there.
+    EXPECT_EQ(Form->GetTable()->GetState(), dsEdit);
+    EXPECT_FALSE(Form->GetTable()->GetSequenced());
+    EXPECT_EQ(Field("quantity")->GetAsString(), "6");
+    ASSERT_TRUE(Form->PostRecord()) << Errors();
+    Sim.ProcessMessages();
+    EXPECT_TRUE(Form->GetTable()->GetSequenced());
+    EXPECT_NE(Form->GetStatusBar()->GetPanel(0).find("Record 1 of 300"), std::string::npos)
+        << Form->GetStatusBar()->GetAllText();
+    EXPECT_EQ(QueryInt("SELECT quantity FROM orders WHERE id = 1"), 6);
 }
 
 }  // namespace

@@ -166,6 +166,32 @@ TEST_F(Program, ASessionSortsFiltersPagesDeletesEditsAndInserts) {
     EXPECT_EQ(Query("SELECT count(*) FROM orders WHERE order_date = '2023-06-07' AND quantity = 5").AsInt64(), 1);
 }
 
+TEST_F(Program, ASessionEditsThroughLookupsAndSortsAColumnWithoutAnIndex) {
+    const std::string name = Query("SELECT name FROM customers WHERE id = 9").AsString();
+    std::string output;
+    const int code = Script(
+        "wait\n"
+        "key Down Down Down\n"
+        "expect-status Record 4 of 300\n"
+        "set customer_id.name " + name + "\n"
+        "post\n"
+        "expect-no-error\n"
+        "expect customer_id.name " + name + "\n"
+        "set customer_id.name Nobody Of That Name\n"
+        "expect-error not in customer\n"
+        "cancel\n"
+        "sort quantity\n"
+        "wait\n"
+        "expect-status Record 1 of 300\n"
+        "key Ctrl+End\n"
+        "expect-status Record 300 of 300\n"
+        "expect quantity " + Query("SELECT max(quantity) FROM orders").AsString() + "\n"
+        "quit\n",
+        output);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_EQ(Query("SELECT customer_id FROM orders WHERE id = 4").AsInt64(), 9);
+}
+
 TEST_F(Program, TheLayoutIsThereOnTheNextStart) {
     std::string output;
     ASSERT_EQ(Script("sort quantity\nsort quantity\nquit\n", output), 0) << output;
