@@ -307,9 +307,7 @@ public:
     TDBGridVxScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
     void SetVertScrollBar(TDBGridVxScrollBar* value) { FVertScrollBar->Assign(value); }
 
-    // --- events. All are published, so forms may assign them; the ones
-    // marked "not raised yet" belong to features that are not built yet
-    // (the grid's own mouse handling, the editor's buttons).
+    // --- events. All are published, so forms may assign them.
     TDBGridVXClickEvent OnCellClick;
     TDBGridVXClickEvent OnTitleClick;
     TNotifyEvent OnColEnter;
@@ -441,7 +439,7 @@ protected:
 
     // --- where the layout and the data reactions meet the scroll bars, the
     // row selection, the title tree, the footers, navigation and editing
-    // (grid_hooks.cpp). Several of these do nothing yet, as each says.
+    // (grid_hooks.cpp).
     // Unselects every row.
     void ClearSelectedRows();
     // Tells the selected rows that the data link became (in)active.

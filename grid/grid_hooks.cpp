@@ -1,8 +1,6 @@
 // Where the grid's layout and data reactions meet the scroll bars, the row
 // selection, the multi-level titles, the footers, keyboard navigation and
-// the editing protocol. Where a feature is not built yet its hook says
-// "does nothing yet" (or what it answers meanwhile); the feature's own code
-// replaces the body.
+// the editing protocol.
 
 #include "grid/db_grid.h"
 
