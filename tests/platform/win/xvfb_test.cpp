@@ -155,15 +155,30 @@ void Settle(int rounds) {
     }
 }
 
-// The number of pixels in which a and b differ (both of one size).
+// The number of pixels in which a and b differ; -1 when their sizes differ.
 int DifferingPixels(const TSurface& a, const TSurface& b) {
-    EXPECT_EQ(a.Width(), b.Width());
-    EXPECT_EQ(a.Height(), b.Height());
     if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
     int differ = 0;
     for (int y = 0; y < a.Height(); ++y)
         for (int x = 0; x < a.Width(); ++x)
             if (a.PixelColor(x, y) != b.PixelColor(x, y)) ++differ;
+    return differ;
+}
+
+// How many pixels of what the server shows for h differ from expected (the
+// window system's own surface of h when null), read back until they agree
+// or two seconds have passed: a loaded machine's server may take a while to
+// carry out what it was sent. -1: not read back, or not of that size.
+int ShownDiffering(HWND h, const TSurface* expected = nullptr) {
+    int differ = -1;
+    for (int i = 0; i < 200; ++i) {
+        std::unique_ptr<TSurface> shown;
+        if (WindowManager().Backend().ReadBack(h, shown))
+            differ = DifferingPixels(*shown, expected ? *expected : *WindowManager().Snapshot(h));
+        if (differ == 0) return 0;
+        WindowManager().ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return differ;
 }
 
@@ -191,9 +206,9 @@ TEST(Xvfb, SdlWindowShowsTheHeadlessPixels) {
     EXPECT_EQ(WindowManager().DesktopRect(), Rect(0, 0, 1024, 768));
     HWND h = BuildScene();
     Settle(20);
+    EXPECT_EQ(ShownDiffering(h, headless.get()), 0);
     std::unique_ptr<TSurface> shown;
     ASSERT_TRUE(WindowManager().Backend().ReadBack(h, shown));
-    EXPECT_EQ(DifferingPixels(*shown, *headless), 0);
     // Something was drawn: the child's colour and the text's black.
     EXPECT_EQ(shown->PixelColor(112, 17), RGB(0xFF, 0xF0, 0xC0));
     EXPECT_EQ(shown->PixelColor(12, 12), clBlack);  // the line from the child's corner
@@ -235,9 +250,7 @@ TEST(Xvfb, ScrolledPixelsMovedByTheServerMatchTheSurface) {
         const TPresentStats& stats = backend.PresentStats();
         EXPECT_GT(stats.MovedBytes, 0u);
         EXPECT_LT(stats.Bytes, stats.MovedBytes);
-        std::unique_ptr<TSurface> shown;
-        ASSERT_TRUE(backend.ReadBack(h, shown));
-        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+        EXPECT_EQ(ShownDiffering(h), 0);
 
         // A new size takes a new surface; what shows still follows it.
         SetWindowPos(h, nullptr, 0, 0, 300, 190, SWP_NOMOVE | SWP_NOZORDER);
@@ -245,9 +258,10 @@ TEST(Xvfb, ScrolledPixelsMovedByTheServerMatchTheSurface) {
         ScrollWindowEx(child, 0, -9, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
         Settle(5);
         EXPECT_EQ(backend.SharesPixels(h), sharedMemory);
+        EXPECT_EQ(ShownDiffering(h), 0);
+        std::unique_ptr<TSurface> shown;
         ASSERT_TRUE(backend.ReadBack(h, shown));
         EXPECT_EQ(shown->Width(), 300);
-        EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
         DestroyWindow(h);
     }
 }
@@ -288,9 +302,7 @@ TEST(Xvfb, AFirstWindowLargerThanTheScreenAndTheNextOneShareTheirPixels) {
     HWND h = BuildScene();
     Settle(20);
     EXPECT_EQ(backend.SharesPixels(h), true);
-    std::unique_ptr<TSurface> shown;
-    ASSERT_TRUE(backend.ReadBack(h, shown));
-    EXPECT_EQ(DifferingPixels(*shown, *WindowManager().Snapshot(h)), 0);
+    EXPECT_EQ(ShownDiffering(h), 0);
     DestroyWindow(h);
     DestroyWindow(large);
 }
