@@ -307,6 +307,9 @@ public:
     TDBGridVxScrollBar* GetVertScrollBar() const { return FVertScrollBar.get(); }
     void SetVertScrollBar(TDBGridVxScrollBar* value) { FVertScrollBar->Assign(value); }
 
+    // Data rows fully visible between the titles and the footers.
+    int VisibleDataRowCount() const;
+
     // --- events. All are published, so forms may assign them.
     TDBGridVXClickEvent OnCellClick;
     TDBGridVXClickEvent OnTitleClick;
@@ -452,8 +455,6 @@ protected:
     bool VertScrollBarShowing() const;
     // Whether the horizontal bar may show.
     bool HorzScrollBarVisible() const;
-    // Data rows fully visible between the titles and the footers.
-    int VisibleDataRowCount() const;
     // Rebuilds the multi-level title tree and sets the title row height.
     void RebuildTitleTree();
     // The sum list sums the data source's dataset.

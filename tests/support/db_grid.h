@@ -37,7 +37,6 @@ public:
     using TCustomDBGridVX::Scroll;
     using TCustomDBGridVX::UpdateRowCount;
     using TCustomDBGridVX::CreateColumns;
-    using TCustomDBGridVX::VisibleDataRowCount;
     using TCustomDBGridVX::CanEditModify;
     using TCustomDBGridVX::CanEditAcceptKey;
     using TCustomDBGridVX::GetEditText;
