@@ -116,6 +116,16 @@ bool TScriptRunner::Step(const std::string& line, std::string& error) {
     }
     if (command == "sort") {
         if (rest.empty()) return fail("sort needs a field");
+        // A click on the title when it is shown, as a user sorts.
+        TDBGridVX* grid = FForm.GetGrid();
+        TDBGridColumnsVX* columns = grid->GetColumns();
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            if (!SameText(columns->GetColumn(i)->GetFieldName(), rest)) continue;
+            const TRect title = grid->CellRect(grid->DataToRawColumn(i), 0);
+            if (title.Width() <= 0 || title.Height() <= 0) break;
+            FSim.Click(grid->GetHandle(), {(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2});
+            return ok();
+        }
         FForm.SortByField(rest);
         return ok();
     }
