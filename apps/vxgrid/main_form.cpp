@@ -8,6 +8,7 @@
 #include "apps/vxgrid/csv_export.h"
 #include "platform/controls/dialogs.h"
 #include "platform/db/sqlite_catalogue.h"
+#include "grid/inplace_edit_vx.h"
 #include "platform/inifiles/reginifile.h"
 #include "platform/rtl/finally.h"
 #include "platform/rtl/formatting.h"
@@ -25,6 +26,9 @@ constexpr std::int64_t LiveSumsRowLimit = 2'000'000;
 // Numbers the records once an edit that was going on when the count
 // arrived has ended.
 constexpr UINT WM_VXGRID_NUMBER = WM_USER + 0x51;
+// Counts anew after records were deleted other than by the window's own
+// command (the grid's Ctrl+Del in a cell).
+constexpr UINT WM_VXGRID_RECOUNT = WM_USER + 0x52;
 constexpr int TableListWidth = 180;
 // Characters a lookup column shows at first.
 constexpr int LookupDisplayWidth = 24;
@@ -120,9 +124,17 @@ TVxGridForm::TVxGridForm(TComponent* owner) : TForm(owner) {
     BuildMenus();
     // The count's answer comes back through the window system's queue.
     FCounter = std::make_unique<TSQLiteRowCounter>([](std::function<void()> call) { PostThreadCall(std::move(call)); });
+    // What fails in the grid's own handling (a refused post from its
+    // editor, text a field cannot take) reaches the user as the commands'
+    // errors do.
+    if (Application && !Application->OnException) {
+        Application->OnException = [this](TObject*, const std::exception& e) { ReportError(e.what()); };
+        FReportsApplicationErrors = true;
+    }
 }
 
 TVxGridForm::~TVxGridForm() {
+    if (FReportsApplicationErrors && Application) Application->OnException = nullptr;
     // No count may answer a window that is going.
     FCounter.reset();
     // The owned components go after this part of the form: none may call
@@ -234,11 +246,19 @@ void TVxGridForm::BuildMenus() {
 }
 
 bool TVxGridForm::IsShortCut(int key, TShiftState shift) {
-    // In the filter box the editing keys are the box's own.
-    if (GetActiveControl() == FFilterEdit && FFilterEdit->Focused()) {
+    // In the filter box and in the grid's cell editor the editing keys are
+    // the box's own.
+    const bool inFilter = GetActiveControl() == FFilterEdit && FFilterEdit->Focused();
+    const bool inCell = FGrid->GetEditorMode() && FGrid->GetInplaceEditor() && FGrid->GetInplaceEditor()->Focused();
+    if (inFilter || inCell) {
         const bool plain = !shift.Contains(ssCtrl) && !shift.Contains(ssAlt);
         if (plain && (key == VK_INSERT || key == VK_DELETE)) return TForm::IsShortCut(key, shift);
         if (shift.Contains(ssCtrl) && (key == VK_A || key == VK_DELETE)) return TForm::IsShortCut(key, shift);
+        // Ctrl+Enter clicks a cell's button; elsewhere it posts the record
+        // with the text typed into the cell.
+        auto* editor = dynamic_cast<TDBGridInplaceEdit*>(FGrid->GetInplaceEditor());
+        if (inCell && shift == TShiftState{ssCtrl} && key == VK_RETURN && editor && editor->GetEditStyle() == esEllipsis)
+            return TForm::IsShortCut(key, shift);
     }
     if (FMenuBar->HandleShortCut(key, shift)) return true;
     return TForm::IsShortCut(key, shift);
@@ -434,6 +454,11 @@ void TVxGridForm::ShowTable(const std::string& table) {
     data->OnSortProgress = [this](TObject*, std::int64_t steps, bool& abort) {
         if (LongWorkProgress("Sorting\u2026 (" + Thousands(steps) + " steps; Esc cancels)") && FCancellable)
             abort = true;
+    };
+    data->AfterDelete = [this](TDataSet*) {
+        if (FRecountPosted || !HandleAllocated()) return;
+        FRecountPosted = true;
+        PostMessage(GetHandle(), WM_VXGRID_RECOUNT, 0, 0);
     };
     data->GetFieldDefs().Update();
     for (int i = 0; i < data->GetFieldDefs().GetCount(); ++i) data->GetFieldDefs()[i]->CreateField(data, data);
@@ -918,6 +943,7 @@ bool TVxGridForm::DeleteSelectedRows() {
         return false;
     }
     ShowMessageText(selected > 1 ? "Deleted " + Thousands(selected) + " records." : "Deleted 1 record.");
+    FRecountPosted = false;
     StartCount();
     return true;
 }
@@ -1107,6 +1133,12 @@ void TVxGridForm::WndProc(TMessage& message) {
             FTable->SetSequenced(true);
             UpdateStatus();
         }
+        return;
+    }
+    if (message.Msg == WM_VXGRID_RECOUNT) {
+        if (!FRecountPosted) return;
+        FRecountPosted = false;
+        if (FTable && FTable->GetActive()) StartCount();
         return;
     }
     TForm::WndProc(message);

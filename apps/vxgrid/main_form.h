@@ -166,6 +166,8 @@ private:
     std::string FMessage;  // the last command's outcome, shown in the status bar
     std::vector<std::string> FErrors;
     bool FChangingTable = false;
+    bool FRecountPosted = false;  // a count after deleted records is on its way
+    bool FReportsApplicationErrors = false;  // the application's errors come to this window
     bool FUpdatingStatus = false;
     std::string FSelectionSumKey;
     double FSelectionSum = 0;

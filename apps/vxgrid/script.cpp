@@ -1,11 +1,14 @@
 #include "apps/vxgrid/script.h"
 
+#include <memory>
 #include <sstream>
 
 #include "apps/vxgrid/main_form.h"
 #include "platform/controls/dialogs.h"
 #include "platform/controls/menus.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/win/window_manager.h"
+#include "platform/win/winapi.h"
 
 namespace vx::vxgrid {
 
@@ -26,6 +29,26 @@ bool SaveWindowPng(HWND wnd, const std::string& path) {
     std::unique_ptr<TSurface> shot;
     if (!WindowManager().Backend().ReadBack(wnd, shot)) shot = WindowManager().Snapshot(wnd);
     return shot && shot->SaveToPng(path);
+}
+
+bool SaveScreenAreaPng(HWND wnd, const std::string& path) {
+    TRect bounds;
+    if (!GetWindowRect(wnd, bounds) || bounds.Width() <= 0 || bounds.Height() <= 0) return false;
+    std::unique_ptr<TSurface> screen = WindowManager().SnapshotDesktop();
+    if (!screen) return false;
+    const TRect desk = WindowManager().DesktopRect();
+    TSurface area(bounds.Width(), bounds.Height());
+    area.Flush();
+    for (int y = 0; y < area.Height(); ++y) {
+        const int sy = bounds.Top - desk.Top + y;
+        for (int x = 0; x < area.Width(); ++x) {
+            const int sx = bounds.Left - desk.Left + x;
+            const bool inside = sx >= 0 && sy >= 0 && sx < screen->Width() && sy < screen->Height();
+            area.Row(y)[x] = inside ? screen->Row(sy)[sx] : 0xFF000000u;
+        }
+    }
+    area.MarkDirty();
+    return area.SaveToPng(path);
 }
 
 TScriptRunner::TScriptRunner(TVxGridForm& form, TSimulator& simulator) : FForm(form), FSim(simulator) {}
@@ -93,6 +116,16 @@ bool TScriptRunner::Step(const std::string& line, std::string& error) {
     }
     if (command == "sort") {
         if (rest.empty()) return fail("sort needs a field");
+        // A click on the title when it is shown, as a user sorts.
+        TDBGridVX* grid = FForm.GetGrid();
+        TDBGridColumnsVX* columns = grid->GetColumns();
+        for (int i = 0; i < columns->GetCount(); ++i) {
+            if (!SameText(columns->GetColumn(i)->GetFieldName(), rest)) continue;
+            const TRect title = grid->CellRect(grid->DataToRawColumn(i), 0);
+            if (title.Width() <= 0 || title.Height() <= 0) break;
+            FSim.Click(grid->GetHandle(), {(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2});
+            return ok();
+        }
         FForm.SortByField(rest);
         return ok();
     }
@@ -171,6 +204,12 @@ bool TScriptRunner::Step(const std::string& line, std::string& error) {
         if (rest.empty()) return fail("export needs a file");
         FForm.ExportCsv(rest);
         return ok();
+    }
+    if (command == "screenshot-screen") {
+        if (rest.empty()) return fail("screenshot-screen needs a file");
+        FSim.ProcessMessages();
+        if (!SaveScreenAreaPng(FForm.GetHandle(), rest)) return fail("cannot save " + rest);
+        return true;
     }
     if (command == "screenshot") {
         if (rest.empty()) return fail("screenshot needs a file");

@@ -18,6 +18,8 @@
 //   wait                  let the count and other long work finish
 //   export PATH           write the shown rows as CSV
 //   screenshot PATH       save the window as a PNG file
+//   screenshot-screen PATH  save the window's part of the screen, an open
+//                         drop-down over it included
 //   expect FIELD TEXT     the current record's field shows TEXT
 //   expect-status TEXT    the status bar contains TEXT
 //   expect-error TEXT     an error containing TEXT was reported since the last check
@@ -60,5 +62,8 @@ private:
 
 // Saves the window's pixels (the OS window's when it shows one).
 bool SaveWindowPng(HWND wnd, const std::string& path);
+// Saves what the window system's desktop shows where the window is, the
+// popups over it included.
+bool SaveScreenAreaPng(HWND wnd, const std::string& path);
 
 }  // namespace vx::vxgrid

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "apps/vxgrid/command_line.h"
 #include "platform/db/db.h"
@@ -212,6 +216,51 @@ TEST_F(Program, AFileThatIsNoDatabaseIsReported) {
     WriteFile(Dir.Path("steps.txt"), "expect-error not a database\nquit\n");
     EXPECT_EQ(RunProgram(Dir, "--script '" + Dir.Path("steps.txt") + "' '" + Dir.Path("junk.db") + "'", output), 0)
         << output;
+}
+
+// The pixels of a PNG file, row after row; empty when it cannot be read.
+std::vector<std::uint32_t> ReadPng(const std::string& path, int& width, int& height) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(path.c_str());
+    std::vector<std::uint32_t> pixels;
+    width = height = 0;
+    if (cairo_surface_status(image) == CAIRO_STATUS_SUCCESS) {
+        width = cairo_image_surface_get_width(image);
+        height = cairo_image_surface_get_height(image);
+        const int stride = cairo_image_surface_get_stride(image);
+        const unsigned char* data = cairo_image_surface_get_data(image);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+            pixels.insert(pixels.end(), row, row + width);
+        }
+    }
+    cairo_surface_destroy(image);
+    return pixels;
+}
+
+TEST_F(Program, AScreenShotOfTheScreenShowsTheOpenDropDownOverTheWindow) {
+    std::string output;
+    const std::string plain = Dir.Path("plain.png"), screen = Dir.Path("screen.png");
+    ASSERT_EQ(Script("click 2 1\nkey F2\nkey Alt+Down\nscreenshot " + plain + "\nscreenshot-screen " + screen +
+                         "\nkey Esc Esc Esc\nquit\n",
+                     output),
+              0)
+        << output;
+    int w1 = 0, h1 = 0, w2 = 0, h2 = 0;
+    const std::vector<std::uint32_t> a = ReadPng(plain, w1, h1), b = ReadPng(screen, w2, h2);
+    ASSERT_EQ(w1, 1000);
+    ASSERT_EQ(h1, 600);
+    ASSERT_EQ(w2, w1);
+    ASSERT_EQ(h2, h1);
+    // The same window, but for the list below the cell.
+    int differ = 0, differAbove = 0;
+    for (int y = 0; y < h1; ++y)
+        for (int x = 0; x < w1; ++x)
+            if (a[y * w1 + x] != b[y * w1 + x]) {
+                ++differ;
+                if (y < 60) ++differAbove;
+            }
+    EXPECT_GT(differ, 100 * 50);
+    EXPECT_EQ(differAbove, 0);
 }
 
 }  // namespace
