@@ -114,7 +114,9 @@ void TCustomGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y
     }
     bool moveShown = false;
     if (button == mbLeft && shift.Contains(ssDouble)) {
-        DblClick();
+        // A control with click events had its DblClick from the
+        // double-click message already.
+        if (!GetControlStyle().Contains(csClickEvents)) DblClick();
     } else if (button == mbLeft) {
         TGridDrawInfo info;
         CalcDrawInfo(info);

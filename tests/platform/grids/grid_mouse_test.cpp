@@ -51,6 +51,13 @@ TEST_F(GridMouse, DraggingAColumnBorderResizesAndReportsOnce) {
     EXPECT_EQ(Grid->GetGridState(), gsNormal);
 }
 
+TEST_F(GridMouse, ADoubleClickRaisesOnDblClickOnce) {
+    int doubleClicks = 0;
+    Grid->OnDblClick = [&](TObject*) { ++doubleClicks; };
+    Sim.DoubleClick(GridWnd(), {100, 60});
+    EXPECT_EQ(doubleClicks, 1);
+}
+
 TEST_F(GridMouse, ASizeDragShowsItsLineUntilReleased) {
     Grid->SetColor(clWhite);
     Grid->SetOptions(Grid->GetOptions() + goColSizing);
