@@ -90,7 +90,7 @@ TDesignHost::TDesignHost(TComponent* owner) : TForm(owner) {
         if (i >= 0) Select(dynamic_cast<TPersistent*>(FComponentList->GetItems()->GetObject(i)));
     });
 
-    FInspector = new TPropertyInspector(this);
+    FInspector = new TPropertyPane(this);
     FInspector->SetParent(this);
     FInspector->SetAlign(alClient);
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "apps/vxdesign/form_file.h"
-#include "apps/vxdesign/inspector.h"
+#include "apps/vxdesign/property_pane.h"
 #include "platform/controls/controls.h"
 #include "platform/designer/form_designer.h"
 #include "platform/stdctrls/listbox.h"
@@ -38,7 +38,7 @@ public:
 
     TCustomForm* GetDesignedForm() const { return FForm; }
     TFormDesigner* GetFormDesigner() const { return FDesigner.get(); }
-    TPropertyInspector* GetInspector() const { return FInspector; }
+    TPropertyPane* GetInspector() const { return FInspector; }
     TToolBar* GetPalette() const { return FPalette; }
     TListBox* GetComponentList() const { return FComponentList; }
     const TFormFile& GetFile() const { return FFile; }
@@ -80,7 +80,7 @@ private:
     TImageList* FPaletteImages = nullptr;
     std::vector<const TClassInfo*> FPaletteClasses;
     TListBox* FComponentList = nullptr;
-    TPropertyInspector* FInspector = nullptr;
+    TPropertyPane* FInspector = nullptr;
     TPopupMenu* FContextMenu = nullptr;
     std::vector<TGrabHandle*> FHandles;
     TCustomForm* FForm = nullptr;

@@ -99,7 +99,7 @@ protected:
             if (auto* e = dynamic_cast<TDBGridVXColumnsEditor*>(f)) return e;
         return nullptr;
     }
-    TPropertyInspector* Inspector() const { return Host->GetInspector(); }
+    TPropertyPane* Inspector() const { return Host->GetInspector(); }
     std::string Value(const std::string& path) const {
         const int row = Inspector()->FindRow(path);
         return row < 0 ? "(no row)" : Inspector()->ValueText(row);
@@ -372,7 +372,7 @@ TEST_F(DesignHost, TheInspectorTakesClicksTypingAndTheWheel) {
     OpenTextForm();
     TColumnVX* column = Grid()->GetColumns()->GetColumn(0);
     Host->Select(column);
-    TPropertyInspector* inspector = Inspector();
+    TPropertyPane* inspector = Inspector();
     auto rowPoint = [&](const std::string& path) {
         const int row = inspector->FindRow(path);
         EXPECT_GE(row, 0) << path;

@@ -19,17 +19,17 @@
 
 namespace vx {
 
-struct TInspectorRow {
+struct TPropertyRow {
     std::string Path;  // "Title.Caption"
     int Level = 0;
     std::unique_ptr<TPropertyEditor> Editor;
     bool Expanded = false;
 };
 
-class TPropertyInspector : public TCustomControl {
+class TPropertyPane : public TCustomControl {
 public:
-    explicit TPropertyInspector(TComponent* owner);
-    ~TPropertyInspector() override;
+    explicit TPropertyPane(TComponent* owner);
+    ~TPropertyPane() override;
 
     // Not owned.
     void SetDesigner(IDesigner* value);
@@ -39,7 +39,7 @@ public:
     void Refresh();
 
     int RowCount() const { return int(FRows.size()); }
-    const TInspectorRow& Row(int index) const { return FRows.at(std::size_t(index)); }
+    const TPropertyRow& Row(int index) const { return FRows.at(std::size_t(index)); }
     // The row of a property path; -1 when not shown.
     int FindRow(const std::string& path) const;
     // The value text of a row as shown.
@@ -75,7 +75,7 @@ protected:
     VX_END_MESSAGE_MAP
 
 private:
-    void AddRows(std::vector<TInspectorRow>& rows, std::vector<std::unique_ptr<TPropertyEditor>> editors,
+    void AddRows(std::vector<TPropertyRow>& rows, std::vector<std::unique_ptr<TPropertyEditor>> editors,
                  const std::string& prefix, int level);
     void BeginTyping(int row);
     void EndTyping(bool apply);
@@ -83,7 +83,7 @@ private:
     bool Apply(int row, const std::function<void(TPropertyEditor&)>& change);
 
     IDesigner* FDesigner = nullptr;
-    std::vector<TInspectorRow> FRows;
+    std::vector<TPropertyRow> FRows;
     std::vector<std::string> FExpanded;
     std::string FSelectionText;
     int FNameWidth = 110;

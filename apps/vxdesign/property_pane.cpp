@@ -1,4 +1,4 @@
-#include "apps/vxdesign/inspector.h"
+#include "apps/vxdesign/property_pane.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ std::string Describe(TPersistent* p) {
 
 }  // namespace
 
-TPropertyInspector::TPropertyInspector(TComponent* owner) : TCustomControl(owner) {
+TPropertyPane::TPropertyPane(TComponent* owner) : TCustomControl(owner) {
     SetColor(clWindow);
     FEdit = new TEdit(this);
     FEdit->SetVisible(false);
@@ -44,21 +44,21 @@ TPropertyInspector::TPropertyInspector(TComponent* owner) : TCustomControl(owner
     FValues = new TPopupMenu(this);
 }
 
-TPropertyInspector::~TPropertyInspector() = default;
+TPropertyPane::~TPropertyPane() = default;
 
-void TPropertyInspector::SetDesigner(IDesigner* value) {
+void TPropertyPane::SetDesigner(IDesigner* value) {
     FDesigner = value;
     Refresh();
 }
 
-int TPropertyInspector::RowHeight() const { return std::max(16, GetFont()->GetHeight() < 0 ? -GetFont()->GetHeight() + 6 : 16); }
+int TPropertyPane::RowHeight() const { return std::max(16, GetFont()->GetHeight() < 0 ? -GetFont()->GetHeight() + 6 : 16); }
 
-void TPropertyInspector::AddRows(std::vector<TInspectorRow>& rows, std::vector<std::unique_ptr<TPropertyEditor>> editors,
+void TPropertyPane::AddRows(std::vector<TPropertyRow>& rows, std::vector<std::unique_ptr<TPropertyEditor>> editors,
                                  const std::string& prefix, int level) {
     std::sort(editors.begin(), editors.end(),
               [](const auto& a, const auto& b) { return CompareText(a->GetName(), b->GetName()) < 0; });
     for (auto& editor : editors) {
-        TInspectorRow row;
+        TPropertyRow row;
         row.Path = prefix + editor->GetName();
         row.Level = level;
         row.Expanded = std::find(FExpanded.begin(), FExpanded.end(), row.Path) != FExpanded.end() &&
@@ -76,11 +76,11 @@ void TPropertyInspector::AddRows(std::vector<TInspectorRow>& rows, std::vector<s
     }
 }
 
-void TPropertyInspector::Refresh() {
+void TPropertyPane::Refresh() {
     if (FRefreshing) return;
     FRefreshing = true;
     if (FEditing >= 0) EndTyping(false);
-    std::vector<TInspectorRow> rows;
+    std::vector<TPropertyRow> rows;
     FSelectionText.clear();
     TDesignerSelectionList selection;
     if (FDesigner) FDesigner->GetSelections(selection);
@@ -107,14 +107,14 @@ void TPropertyInspector::Refresh() {
     Invalidate();
 }
 
-int TPropertyInspector::FindRow(const std::string& path) const {
+int TPropertyPane::FindRow(const std::string& path) const {
     for (std::size_t i = 0; i < FRows.size(); ++i)
         if (SameText(FRows[i].Path, path)) return int(i);
     return -1;
 }
 
-std::string TPropertyInspector::ValueText(int row) const {
-    const TInspectorRow& r = Row(row);
+std::string TPropertyPane::ValueText(int row) const {
+    const TPropertyRow& r = Row(row);
     try {
         if (!r.Editor->AllEqual()) return {};
         return r.Editor->GetValue();
@@ -123,9 +123,9 @@ std::string TPropertyInspector::ValueText(int row) const {
     }
 }
 
-std::string TPropertyInspector::SelectionText() const { return FSelectionText; }
+std::string TPropertyPane::SelectionText() const { return FSelectionText; }
 
-bool TPropertyInspector::Apply(int row, const std::function<void(TPropertyEditor&)>& change) {
+bool TPropertyPane::Apply(int row, const std::function<void(TPropertyEditor&)>& change) {
     if (row < 0) return false;
     try {
         change(*FRows[std::size_t(row)].Editor);
@@ -138,14 +138,14 @@ bool TPropertyInspector::Apply(int row, const std::function<void(TPropertyEditor
     return true;
 }
 
-bool TPropertyInspector::SetValue(const std::string& path, const std::string& text) {
+bool TPropertyPane::SetValue(const std::string& path, const std::string& text) {
     const int row = FindRow(path);
     if (row < 0) return false;
     if (Row(row).Editor->GetAttributes().Contains(paReadOnly)) return false;
     return Apply(row, [&](TPropertyEditor& e) { e.SetValue(text); });
 }
 
-void TPropertyInspector::Expand(const std::string& path, bool expanded) {
+void TPropertyPane::Expand(const std::string& path, bool expanded) {
     FExpanded.erase(std::remove_if(FExpanded.begin(), FExpanded.end(),
                                    [&](const std::string& p) { return SameText(p, path); }),
                     FExpanded.end());
@@ -153,22 +153,22 @@ void TPropertyInspector::Expand(const std::string& path, bool expanded) {
     Refresh();
 }
 
-void TPropertyInspector::EditDialog(const std::string& path) {
+void TPropertyPane::EditDialog(const std::string& path) {
     const int row = FindRow(path);
     if (row >= 0 && Row(row).Editor->GetAttributes().Contains(paDialog)) Apply(row, [](TPropertyEditor& e) { e.Edit(); });
 }
 
-std::vector<std::string> TPropertyInspector::Values(const std::string& path) {
+std::vector<std::string> TPropertyPane::Values(const std::string& path) {
     const int row = FindRow(path);
     if (row < 0 || !Row(row).Editor->GetAttributes().Contains(paValueList)) return {};
     return InspectorValues(*FRows[std::size_t(row)].Editor);
 }
 
-int TPropertyInspector::VisibleRowCount() const {
+int TPropertyPane::VisibleRowCount() const {
     return std::max(1, (GetClientHeight() - HeaderHeight()) / RowHeight());
 }
 
-void TPropertyInspector::SetTopRow(int value) {
+void TPropertyPane::SetTopRow(int value) {
     value = std::max(0, std::min(value, RowCount() - VisibleRowCount()));
     if (value == FTopRow) return;
     if (FEditing >= 0) EndTyping(true);
@@ -176,19 +176,19 @@ void TPropertyInspector::SetTopRow(int value) {
     Invalidate();
 }
 
-void TPropertyInspector::WMMouseWheel(TMessage& message) {
+void TPropertyPane::WMMouseWheel(TMessage& message) {
     SetTopRow(FTopRow - WheelRows(message));
     message.Result = 0;
 }
 
-TRect TPropertyInspector::ValueRect(int row) const {
+TRect TPropertyPane::ValueRect(int row) const {
     const int top = HeaderHeight() + (row - FTopRow) * RowHeight();
     return TRect{FNameWidth + 1, top, GetClientWidth(), top + RowHeight()};
 }
 
 // --- typing and lists
 
-void TPropertyInspector::BeginTyping(int row) {
+void TPropertyPane::BeginTyping(int row) {
     FEditing = row;
     const TRect r = ValueRect(row);
     FEdit->SetBounds(r.Left, r.Top, r.Right - r.Left - (Row(row).Editor->GetAttributes().Contains(paValueList) ? 16 : 0),
@@ -199,7 +199,7 @@ void TPropertyInspector::BeginTyping(int row) {
     FEdit->SelectAll();
 }
 
-void TPropertyInspector::EndTyping(bool apply) {
+void TPropertyPane::EndTyping(bool apply) {
     if (FEditing < 0) return;
     const int row = FEditing;
     const std::string text = FEdit->GetText();
@@ -208,7 +208,7 @@ void TPropertyInspector::EndTyping(bool apply) {
     if (apply && row < RowCount()) SetValue(Row(row).Path, text);
 }
 
-void TPropertyInspector::ShowValueList(int row) {
+void TPropertyPane::ShowValueList(int row) {
     const std::string path = Row(row).Path;
     TMenuItem* items = FValues->GetItems();
     while (items->GetCount() > 0) {
@@ -232,7 +232,7 @@ void TPropertyInspector::ShowValueList(int row) {
 
 // --- painting and the mouse
 
-void TPropertyInspector::Paint() {
+void TPropertyPane::Paint() {
     TCanvas* c = GetCanvas();
     const int w = GetClientWidth();
     const int h = RowHeight();
@@ -245,7 +245,7 @@ void TPropertyInspector::Paint() {
     c->GetBrush()->SetColor(clWindow);
     c->FillRect({0, HeaderHeight(), w, GetClientHeight()});
     for (int i = FTopRow; i < RowCount(); ++i) {
-        const TInspectorRow& row = Row(i);
+        const TPropertyRow& row = Row(i);
         const int top = HeaderHeight() + (i - FTopRow) * h;
         if (top > GetClientHeight()) break;
         const TPropertyAttributes attrs = row.Editor->GetAttributes();
@@ -276,7 +276,7 @@ void TPropertyInspector::Paint() {
     c->LineTo(FNameWidth, GetClientHeight());
 }
 
-void TPropertyInspector::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+void TPropertyPane::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
     TCustomControl::MouseDown(button, shift, x, y);
     TakeFocusOnPress(this);
     if (button != mbLeft || y < HeaderHeight()) return;
