@@ -190,19 +190,7 @@ void BM_Scan(benchmark::State& state) {
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Open10MVs1K(benchmark::State& state) {
-    TBench big(10000000);
-    TBench small(1000);
-    Clock::duration bigTime{}, smallTime{};
-    auto openOnce = [](TBench& bench) {
-        auto start = Clock::now();
-        OpenWindow(bench);
-        return Clock::now() - start;
-    };
-    for (auto _ : state) {
-        bigTime += openOnce(big);
-        smallTime += openOnce(small);
-    }
-    Report(state, "open_10m_vs_1k", bigTime, smallTime);
+    ReportOpen10MVs1K<TBench>(state, [](TBench& bench) { OpenWindow(bench); });
 }
 BENCHMARK(BM_Open10MVs1K)->Unit(benchmark::kMicrosecond);
 

@@ -42,4 +42,24 @@ inline void Report(benchmark::State& state, const char* goal, Clock::duration ou
     state.counters["bare_us"] = Seconds(bare) * 1e6 / n;
 }
 
+// ratio_open_10m_vs_1k: opening the first window of a 10,000,000-row
+// table against a 1,000-row one, each Bench built from its row count and
+// opened by open(bench).
+template <typename Bench, typename Open>
+void ReportOpen10MVs1K(benchmark::State& state, Open open) {
+    Bench big(10000000);
+    Bench small(1000);
+    Clock::duration bigTime{}, smallTime{};
+    auto openOnce = [&open](Bench& bench) {
+        auto start = Clock::now();
+        open(bench);
+        return Clock::now() - start;
+    };
+    for (auto _ : state) {
+        bigTime += openOnce(big);
+        smallTime += openOnce(small);
+    }
+    Report(state, "open_10m_vs_1k", bigTime, smallTime);
+}
+
 }  // namespace vx::bench
